@@ -1,0 +1,202 @@
+// The program runner; see runner.h.
+//
+// One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, fork, let the
+// child enter "work" with its standard streams on /dev/null and two capture files, set its
+// resource limits and exec the program; the parent waits on a pidfd with the time limit, reaps the
+// child with wait4 (which yields CPU time and peak RSS), collects the folder and removes it.
+// The child runs only async-signal-safe calls between fork and exec, so callers may be threaded.
+#include "runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace runner {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_whole(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("runner: cannot write " + path.string());
+}
+
+// The child's environment: ours, plus sanitizer settings that keep status 1 free for refusals.
+std::vector<std::string> child_environment() {
+  std::vector<std::string> env;
+  bool has_asan = false, has_ubsan = false;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    has_asan = has_asan || entry.rfind("ASAN_OPTIONS=", 0) == 0;
+    has_ubsan = has_ubsan || entry.rfind("UBSAN_OPTIONS=", 0) == 0;
+    env.push_back(std::move(entry));
+  }
+  if (!has_asan) env.emplace_back("ASAN_OPTIONS=exitcode=99:abort_on_error=0");
+  if (!has_ubsan) env.emplace_back("UBSAN_OPTIONS=exitcode=99:print_stacktrace=1");
+  return env;
+}
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Waits for the child until `deadline`; returns false if it is still running then.
+bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (pidfd >= 0) {
+      pollfd p{pidfd, POLLIN, 0};
+      int r = poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1000)));
+      if (r > 0) {
+        close(pidfd);
+        return true;
+      }
+    } else {  // no pidfd: poll the child's state every millisecond
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        return true;
+      usleep(1000);
+    }
+  }
+  if (pidfd >= 0) close(pidfd);
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> Result::file(const std::string& name) const {
+  auto it = files.find(name);
+  if (it == files.end()) return std::nullopt;
+  return it->second;
+}
+
+bool Result::sanitizer_report() const {
+  return standard_error.find("ERROR: AddressSanitizer") != std::string::npos ||
+         standard_error.find("ERROR: LeakSanitizer") != std::string::npos ||
+         standard_error.find("runtime error:") != std::string::npos;
+}
+
+std::string Result::how_it_ended() const {
+  std::ostringstream text;
+  if (timed_out) {
+    text << "timeout after " << wall_seconds << " s";
+  } else if (exited) {
+    text << "exit " << status;
+  } else {
+    text << "signal " << signal << " (" << strsignal(signal) << ")";
+  }
+  return text.str();
+}
+
+Result run(const std::string& program, const Folder& folder, const Limits& limits) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/runner-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("runner: cannot create a folder in " + pattern);
+  const fs::path base = pattern, work = base / "work";
+  struct Cleanup {
+    fs::path path;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } cleanup{base};
+
+  fs::create_directory(work);
+  for (const auto& [name, bytes] : folder.files) write_whole(work / name, bytes);
+  for (const auto& [name, target] : folder.links) fs::create_symlink(target, work / name);
+  for (const auto& name : folder.directories) fs::create_directory(work / name);
+
+  // Everything the child needs is prepared before fork: it may only make async-signal-safe calls.
+  const std::string work_dir = work.string(), out_path = (base / "stdout").string(), err_path = (base / "stderr").string();
+  std::vector<std::string> env_strings = child_environment();
+  std::vector<char*> envp;
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program_copy = program;
+  char* argv[] = {program_copy.data(), nullptr};
+  rlimit stack{};
+  getrlimit(RLIMIT_STACK, &stack);
+  stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? limits.stack_bytes : std::min<rlim_t>(limits.stack_bytes, stack.rlim_max);
+  const rlimit no_core{0, 0};
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error(std::string("runner: fork failed: ") + std::strerror(errno));
+  if (pid == 0) {
+    setpgid(0, 0);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(work_dir.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setrlimit(RLIMIT_STACK, &stack);
+    setrlimit(RLIMIT_CORE, &no_core);
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+
+  Result result;
+  const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(limits.wall_seconds));
+  if (!wait_until(pid, deadline)) {
+    result.timed_out = true;
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+  }
+  int wstatus = 0;
+  rusage usage{};
+  while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
+  }
+  result.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  result.peak_rss_kib = usage.ru_maxrss;
+  if (WIFEXITED(wstatus)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(wstatus);
+    if (result.status == 127 || result.status == 126) {
+      // exec or the child's setup failed: say so rather than pass it off as the program's status
+      if (!fs::exists(program)) throw std::runtime_error("runner: no program at " + program);
+    }
+  } else if (WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  }
+  result.standard_output = read_whole(base / "stdout");
+  result.standard_error = read_whole(base / "stderr");
+  for (const auto& entry : fs::directory_iterator(work)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      result.files[name] = read_whole(entry.path());
+    } else {
+      result.others.push_back(name);
+    }
+  }
+  return result;
+}
+
+}  // namespace runner

@@ -1,0 +1,58 @@
+// The runner's own behaviour, on a fixture program whose mode is set by a file in its folder.
+#include "runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+runner::Result run_fixture(const std::string& mode, runner::Folder folder = {}, double wall_seconds = 20) {
+  folder.files["mode"] = mode;
+  runner::Limits limits;
+  limits.wall_seconds = wall_seconds;
+  return runner::run(FIXTURE, folder, limits);
+}
+
+TEST(Runner, ReportsStatusStreamsAndEveryFileLeftBehind) {
+  runner::Folder folder;
+  folder.files["in"] = std::string("a\0b\n", 4);
+  auto r = run_fixture("write", folder);
+  EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
+  EXPECT_EQ(r.standard_output, "hi\n");
+  EXPECT_EQ(r.standard_error, "hi\n");
+  EXPECT_EQ(r.file("out"), std::string("a\0b\n", 4));
+  EXPECT_EQ(r.file("in"), std::string("a\0b\n", 4));
+  EXPECT_FALSE(r.file("missing").has_value());
+  EXPECT_EQ(r.files.size(), 3u);  // mode, in, out
+}
+
+TEST(Runner, ReportsSignalsStatusesAndTimeouts) {
+  auto aborted = run_fixture("abort");
+  EXPECT_FALSE(aborted.exited);
+  EXPECT_EQ(aborted.signal, SIGABRT);
+  EXPECT_TRUE(run_fixture("exit3").exited_with(3));
+  auto spun = run_fixture("spin", {}, 0.3);
+  EXPECT_TRUE(spun.timed_out);
+  EXPECT_EQ(spun.signal, SIGKILL);
+  EXPECT_GT(spun.cpu_seconds, 0.05);
+  EXPECT_LT(spun.wall_seconds, 5.0);
+}
+
+TEST(Runner, NeverFollowsLinksAndKeepsDirectoriesApart) {
+  runner::Folder folder;
+  folder.links["out"] = "/dev/full";
+  folder.directories.push_back("sub");
+  auto r = run_fixture("exit3", folder);
+  EXPECT_FALSE(r.file("out").has_value());
+  EXPECT_EQ(r.others.size(), 2u);
+}
+
+TEST(Runner, MeasuresPeakMemoryAndGivesTheStackReserve) {
+  auto r = run_fixture("eat");
+  EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
+  EXPECT_GE(r.peak_rss_kib, 64 * 1024);
+  EXPECT_TRUE(run_fixture("stack").exited_with(0)) << "50 MiB of recursion needs the 256 MiB stack reserve";
+}
+
+}  // namespace
