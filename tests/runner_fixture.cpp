@@ -27,8 +27,8 @@ int main() {
   } else if (mode == "abort") {
     std::abort();
   } else if (mode == "spin") {
-    for (volatile unsigned long i = 0;; i = i + 1) {
-    }
+    volatile unsigned long spins = 0;
+    for (;;) spins = spins + 1;
   } else if (mode == "exit3") {
     return 3;
   } else if (mode == "eat") {
