@@ -1,0 +1,194 @@
+// buckets_nested: can the compulsory moves end with every item in the bucket of its colour?
+//
+// Three buckets hold n <= 55 items of colours 1..3; each operation (x, y) moves one item, of any
+// colour bucket x holds, from bucket x to bucket y. A configuration is the 3 x 3 grid of counts
+// (row = bucket, column = colour); the program follows the set of configurations reachable after
+// each operation and answers YES when the last set holds a goal grid (diagonal sum n).
+//
+// Method: the steps of buckets_packed on nested growable arrays. A grid is a vector of three rows,
+// each its own vector of three counts (four heap blocks); a set is a vector of grids. Every member
+// is copied into a working grid, every candidate is a full copy of it, the candidates are sorted
+// (grids change places by moving) and stripped of adjacent duplicates, and the surviving set is
+// copied member by member into the current one. Grid order is row by row, count by count: the
+// order of the packed keys.
+//
+// Files: reads "buckets.in" (n, m, n buckets, n colours, m pairs x y) through standard input,
+// writes "YES" or "NO" and a line end to "buckets.out" through standard output; both streams are
+// re-bound with freopen, and a failed re-binding stops the program through an assertion (also in
+// NDEBUG builds). Malformed input is refused with one line on standard error and status 1,
+// leaving "buckets.out" empty. Running out of memory ends the program abnormally, no answer.
+//
+// Cost: O(k log k) grid comparisons per operation for k <= 3s candidates from s members, with a
+// large constant: four allocations per copy, pointer chasing per comparison, and a second copy of
+// every survivor. A set never exceeds 19,285 grids for n <= 55 (about 150 bytes each).
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" [[noreturn]] void __assert_fail(const char* expression, const char* file, unsigned int line,
+                                           const char* function) noexcept;
+
+// An assertion that stays in every build type: the expression is evaluated even under NDEBUG.
+#define ALWAYS_ASSERT(expression) \
+  ((expression) ? static_cast<void>(0) : __assert_fail(#expression, __FILE__, __LINE__, __func__))
+
+namespace {
+
+const char program_name[] = "buckets_nested";
+const char input_name[] = "buckets.in";
+const char output_name[] = "buckets.out";
+
+const int32_t item_capacity = 55;
+
+// Item i lies in bucket_of[i] and has colour colour_of[i]; both 0-based once the lists are read.
+int32_t bucket_of[item_capacity];
+int32_t colour_of[item_capacity];
+
+// Which number the reader is after: it decides the wording of a refusal.
+enum class Field { n, m, bucket, colour, operation };
+
+// Integers read so far; the next one is whitespace-separated token number tokens_read of the file.
+int64_t tokens_read = 0;
+
+[[noreturn]] void refuse(const char* file, const std::string& what) {
+  std::fprintf(stderr, "%s: %s: %s\n", program_name, file, what.c_str());
+  std::exit(1);
+}
+
+// "n", "item 3: bucket", "operation 2: bucket": the place a value came from.
+std::string place_of(Field field, int32_t index) {
+  switch (field) {
+    case Field::n: return "n";
+    case Field::m: return "m";
+    case Field::bucket: return "item " + std::to_string(index + 1) + ": bucket";
+    case Field::colour: return "item " + std::to_string(index + 1) + ": colour";
+    case Field::operation: return "operation " + std::to_string(index + 1) + ": bucket";
+  }
+  return "";
+}
+
+// The token with the given number, read again from the start of the file (at most 64 characters
+// are kept); empty when the file holds fewer tokens. Runs only on the way to a refusal.
+std::string token_number(int64_t wanted) {
+  std::rewind(stdin);
+  std::string token;
+  for (int64_t k = 0; k <= wanted; ++k) {
+    int c = std::getc(stdin);
+    while (c != EOF && std::isspace(c)) c = std::getc(stdin);
+    token.clear();
+    while (c != EOF && !std::isspace(c)) {
+      if (k == wanted && token.size() < 64) token.push_back(static_cast<char>(c));
+      c = std::getc(stdin);
+    }
+    if (token.empty() && k == wanted) break;
+  }
+  return token;
+}
+
+// Refuses the input for the token that could not be read as field (index of total).
+[[noreturn]] void refuse_token(Field field, int32_t index, int32_t total, bool out_of_range) {
+  if (std::ferror(stdin)) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
+  std::string token = token_number(tokens_read);
+  if (token.empty()) {
+    switch (field) {
+      case Field::n: refuse(input_name, "the file ends before n");
+      case Field::m: refuse(input_name, "the file ends before m");
+      case Field::bucket:
+        refuse(input_name, "the file ends after " + std::to_string(index) + " of " + std::to_string(total) + " buckets");
+      case Field::colour:
+        refuse(input_name, "the file ends after " + std::to_string(index) + " of " + std::to_string(total) + " colours");
+      case Field::operation:
+        refuse(input_name,
+               "the file ends after " + std::to_string(index) + " of " + std::to_string(total) + " operations");
+    }
+  }
+  if (out_of_range) refuse(input_name, place_of(field, index) + " " + token + " does not fit 32 bits");
+  refuse(input_name, place_of(field, index) + " \"" + token + "\" is not a decimal integer");
+}
+
+// Reads the next token as a signed 32-bit decimal integer and checks it against lo..hi. A token
+// is an optional sign and digits, followed by white space or the end of the file.
+int32_t read_number(Field field, int32_t index, int32_t total, int32_t lo, int32_t hi) {
+  long long value = 0;
+  errno = 0;
+  if (std::scanf("%lld", &value) != 1) refuse_token(field, index, total, false);
+  if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) refuse_token(field, index, total, true);
+  int next = std::getc(stdin);
+  if (next != EOF && !std::isspace(next)) refuse_token(field, index, total, false);
+  ++tokens_read;
+  if (value < lo || value > hi)
+    refuse(input_name, place_of(field, index) + " " + std::to_string(value) + " is outside " + std::to_string(lo) +
+                           ".." + std::to_string(hi));
+  return static_cast<int32_t>(value);
+}
+
+// One configuration: grid[bucket][colour] is the number of items of that colour in that bucket.
+using Grid = std::vector<std::vector<int32_t>>;
+// A set of configurations; after an operation its members are distinct and ascending.
+using GridSet = std::vector<Grid>;
+
+// Writes the answer and makes sure it reached the file.
+int write_answer(const char* word) {
+  if (std::puts(word) == EOF || std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0)
+    refuse(output_name, std::string("cannot write the answer: ") + std::strerror(errno));
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  ALWAYS_ASSERT(freopen("buckets.in", "r", stdin));
+  ALWAYS_ASSERT(freopen("buckets.out", "w", stdout));
+
+  const int32_t n = read_number(Field::n, 0, 0, 0, item_capacity);
+  const int32_t m = read_number(Field::m, 0, 0, 0, INT32_MAX);
+  if (n > 0) {
+    for (int32_t i = 0; i < n; ++i) bucket_of[i] = read_number(Field::bucket, i, n, 1, 3);
+    for (int32_t i = 0; i < n; ++i) colour_of[i] = read_number(Field::colour, i, n, 1, 3);
+    for (int32_t i = 0; i < n; ++i) {
+      --bucket_of[i];
+      --colour_of[i];
+    }
+  }
+
+  Grid start(3, std::vector<int32_t>(3, 0));
+  for (int32_t i = 0; i < n; ++i) ++start[static_cast<size_t>(bucket_of[i])][static_cast<size_t>(colour_of[i])];
+  GridSet current;
+  current.push_back(start);
+
+  for (int32_t j = 0; j < m; ++j) {
+    const auto x = static_cast<size_t>(read_number(Field::operation, j, m, 1, 3) - 1);
+    const auto y = static_cast<size_t>(read_number(Field::operation, j, m, 1, 3) - 1);
+    GridSet next;
+    for (const Grid& member : current) {
+      Grid work = member;
+      for (size_t c = 0; c < 3; ++c) {
+        if (work[x][c] > 0) {
+          --work[x][c];
+          ++work[y][c];
+          next.push_back(work);
+          ++work[x][c];
+          --work[y][c];
+        }
+      }
+    }
+    if (!next.empty()) {
+      std::sort(next.begin(), next.end());
+      next.erase(std::unique(next.begin(), next.end()), next.end());
+    }
+    current = next;
+  }
+
+  for (const Grid& member : current) {
+    Grid work = member;
+    if (work[0][0] + work[1][1] + work[2][2] == n) return write_answer("YES");
+  }
+  return write_answer("NO");
+}
