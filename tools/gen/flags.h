@@ -1,0 +1,89 @@
+// Command-line flags of the generators: "--name value" pairs, each name at most once. Unknown,
+// repeated or malformed flags end the program with one line on standard error and status 2.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace gen {
+
+class Flags {
+ public:
+  // `known` lists every flag name the program takes (without the leading dashes).
+  Flags(const char* program, int argc, char** argv, std::set<std::string> known) : program_(program) {
+    for (int i = 1; i < argc; ++i) {
+      const std::string word = argv[i];
+      if (word.rfind("--", 0) != 0) fail("unexpected argument \"" + word + "\"");
+      const std::string name = word.substr(2);
+      if (known.count(name) == 0) fail("unknown flag \"" + word + "\"");
+      if (values_.count(name) != 0) fail("flag \"" + word + "\" given twice");
+      if (i + 1 >= argc) fail("flag \"" + word + "\" needs a value");
+      values_[name] = argv[++i];
+    }
+  }
+
+  [[noreturn]] void fail(const std::string& reason) const {
+    std::fprintf(stderr, "%s: %s\n", program_, reason.c_str());
+    std::exit(2);
+  }
+
+  std::optional<std::string> text(const std::string& name) const {
+    auto it = values_.find(name);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // A decimal integer within [lo, hi]; absent flags yield nothing.
+  std::optional<std::int64_t> number(const std::string& name, std::int64_t lo, std::int64_t hi) const {
+    auto value = text(name);
+    if (!value) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(value->c_str(), &end, 10);
+    if (value->empty() || *end != '\0' || errno == ERANGE)
+      fail("--" + name + " needs a decimal integer, not \"" + *value + "\"");
+    if (parsed < lo || parsed > hi)
+      fail("--" + name + " " + *value + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    return parsed;
+  }
+
+  std::int64_t required(const std::string& name, std::int64_t lo, std::int64_t hi) const {
+    auto value = number(name, lo, hi);
+    if (!value) fail("--" + name + " is required");
+    return *value;
+  }
+
+  // The seed: any 64-bit value, written as a signed or unsigned decimal number.
+  std::uint64_t seed() const {
+    auto value = text("seed");
+    if (!value) fail("--seed is required");
+    errno = 0;
+    char* end = nullptr;
+    const bool negative = !value->empty() && (*value)[0] == '-';
+    const std::uint64_t parsed = negative ? static_cast<std::uint64_t>(std::strtoll(value->c_str(), &end, 10))
+                                          : std::strtoull(value->c_str(), &end, 10);
+    if (value->empty() || *end != '\0' || errno == ERANGE) fail("--seed needs a decimal integer, not \"" + *value + "\"");
+    return parsed;
+  }
+
+ private:
+  const char* program_;
+  std::map<std::string, std::string> values_;
+};
+
+// Writes the generated text to standard output; a failed write is reported (status 1), never lost.
+inline int write_out(const char* program, const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write to standard output\n", program);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace gen
