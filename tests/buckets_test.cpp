@@ -1,0 +1,298 @@
+// The buckets programs: every one must give the same answer, refuse the same malformed inputs with
+// the same line, and never report a failed write as success. Answers are checked against worked
+// cases and against a tiny item-by-item model on every small input and on seeded random ones.
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char input_name[] = "buckets.in";
+const char output_name[] = "buckets.out";
+
+const std::vector<std::string> all_programs = {"buckets_packed", "buckets_nested", "buckets_keyset",
+                                               "buckets_gridset"};
+
+// One item: the bucket it starts in and its colour, both 1..3.
+struct Item {
+  int bucket;
+  int colour;
+};
+using Operation = std::pair<int, int>;
+
+// The input file in its customary layout.
+std::string input_of(const std::vector<Item>& items, const std::vector<Operation>& operations) {
+  std::ostringstream text;
+  text << items.size() << ' ' << operations.size() << '\n';
+  for (const Item& item : items) text << item.bucket << ' ';
+  text << '\n';
+  for (const Item& item : items) text << item.colour << ' ';
+  text << '\n';
+  for (const auto& [x, y] : operations) text << x << ' ' << y << '\n';
+  return text.str();
+}
+
+std::vector<Item> repeated(int count, Item item) { return std::vector<Item>(static_cast<size_t>(count), item); }
+
+std::vector<Operation> repeated(int times, const std::vector<Operation>& block) {
+  std::vector<Operation> operations;
+  for (int t = 0; t < times; ++t) operations.insert(operations.end(), block.begin(), block.end());
+  return operations;
+}
+
+// 18, 18 and 19 items of colours 1, 2, 3 at home, and six moves that shuffle them fifteen times:
+// the reachable set grows to its largest size for 55 items, 19,285 configurations.
+std::string largest_set_input() {
+  std::vector<Item> items = repeated(18, {1, 1});
+  for (const Item& item : repeated(18, {2, 2})) items.push_back(item);
+  for (const Item& item : repeated(19, {3, 3})) items.push_back(item);
+  return input_of(items, repeated(15, {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {1, 3}, {3, 1}}));
+}
+
+// The model: follows the individual items and tries every choice of item for every operation.
+// Exponential, written from the definition alone, and only ever run on a handful of items.
+bool model_reaches_goal(std::vector<int>& where, const std::vector<Item>& items, const std::vector<Operation>& ops,
+                        size_t next) {
+  if (next == ops.size()) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (where[i] != items[i].colour) return false;
+    return true;
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (where[i] != ops[next].first) continue;
+    where[i] = ops[next].second;
+    const bool reached = model_reaches_goal(where, items, ops, next + 1);
+    where[i] = ops[next].first;
+    if (reached) return true;
+  }
+  return false;
+}
+
+std::string model_answer(const std::vector<Item>& items, const std::vector<Operation>& ops) {
+  std::vector<int> where;
+  for (const Item& item : items) where.push_back(item.bucket);
+  return model_reaches_goal(where, items, ops, 0) ? "YES\n" : "NO\n";
+}
+
+class EveryProgram : public ::testing::TestWithParam<std::string> {
+ protected:
+  const std::string& program() const { return GetParam(); }
+  bool is_gridset() const { return program() == "buckets_gridset"; }
+  runner::Result run(const std::string& input) const { return support::run_on(program(), input_name, input); }
+
+  // Runs the program on every input and compares with the model; stops at the first mismatch.
+  void expect_model_answers(const std::vector<std::pair<std::vector<Item>, std::vector<Operation>>>& inputs,
+                            const std::string& origin) const {
+    for (const auto& [items, ops] : inputs) {
+      const std::string input = input_of(items, ops);
+      const auto result = run(input);
+      ASSERT_TRUE(support::answered(result, output_name, model_answer(items, ops)))
+          << origin << "\n--- buckets.in ---\n" << input;
+    }
+  }
+};
+
+struct AnswerCase {
+  const char* name;
+  std::string input;
+  const char* answer;  // "YES" or "NO"
+  bool gridset_only;   // 56 or 57 items: only buckets_gridset has room for them
+};
+
+TEST_P(EveryProgram, AnswersTheWorkedCases) {
+  const std::vector<AnswerCase> cases = {
+      {"no items, no operations", "0 0\n", "YES", false},
+      {"no items: the first operation finds its bucket empty", "0 1\n1 2\n", "NO", false},
+      {"one item at home, no operations", "1 0\n1\n1\n", "YES", false},
+      {"one item away from home, no operations", "1 0\n1\n2\n", "NO", false},
+      {"one item moved home", "1 1\n1\n2\n1 2\n", "YES", false},
+      {"an operation from an empty bucket", "1 1\n1\n2\n2 1\n", "NO", false},
+      {"every operation must be carried out", "1 1\n1\n1\n1 2\n", "NO", false},
+      {"there and back again", "1 2\n1\n1\n1 2\n2 1\n", "YES", false},
+      {"(x, x) from a non-empty bucket keeps the configuration", "2 1\n1 2\n1 2\n1 1\n", "YES", false},
+      {"(x, x) from an empty bucket empties the set", "2 1\n1 2\n1 2\n3 3\n", "NO", false},
+      {"the colour moved is chosen freely", "2 1\n1 1\n1 2\n1 2\n", "YES", false},
+      {"three colours sent to their buckets", "3 2\n1 1 1\n1 2 3\n1 2\n1 3\n", "YES", false},
+      {"the second move needs the colour already taken", "3 2\n1 1 1\n1 2 3\n1 2\n1 2\n", "NO", false},
+      {"(x, x) on a bucket holding all three colours, then the moves home",
+       "3 3\n1 1 1\n1 2 3\n1 1\n1 2\n1 3\n", "YES", false},
+      {"operations after the set became empty still leave it empty", "1 3\n2\n2\n1 2\n2 2\n2 2\n", "NO", false},
+      {"numbers split over lines, tabs and a sign", "1\n\n1\t+1\n  2\n1\r\n2", "YES", false},
+      {"text after the last operation is never read", "1 1\n1\n2\n1 2\nthis is not read 0x\n", "YES", false},
+      {"items in bucket 3 at home", "2 0\n3 3\n3 3\n", "YES", false},
+      {"55 items of one colour at home", input_of(repeated(55, {1, 1}), {}), "YES", false},
+      {"55 items of one colour in the wrong bucket", input_of(repeated(55, {1, 3}), {}), "NO", false},
+      {"55 items of one colour in one bucket, moved home one by one",
+       input_of(repeated(55, {1, 2}), repeated(55, {{1, 2}})), "YES", false},
+      {"one move too few for 55 items", input_of(repeated(55, {1, 2}), repeated(54, {{1, 2}})), "NO", false},
+      {"the largest reachable set, 19,285 configurations", largest_set_input(), "YES", false},
+      {"56 items at home", input_of(repeated(56, {2, 2}), {}), "YES", true},
+      {"57 items moved home one by one", input_of(repeated(57, {3, 1}), repeated(57, {{3, 1}})), "YES", true},
+      {"57 items, one left behind", input_of(repeated(57, {3, 1}), repeated(56, {{3, 1}})), "NO", true},
+  };
+  for (const AnswerCase& c : cases) {
+    if (c.gridset_only && !is_gridset()) continue;
+    EXPECT_TRUE(support::answered(run(c.input), output_name, std::string(c.answer) + "\n")) << c.name;
+  }
+}
+
+// Every input with at most two items and at most one operation (items taken as a multiset).
+TEST_P(EveryProgram, AgreesWithTheModelOnEveryTinyInput) {
+  std::vector<std::vector<Item>> starts = {{}};
+  for (int b = 1; b <= 3; ++b)
+    for (int c = 1; c <= 3; ++c) {
+      starts.push_back({{b, c}});
+      for (int b2 = 1; b2 <= 3; ++b2)
+        for (int c2 = 1; c2 <= 3; ++c2)
+          if (b2 * 3 + c2 >= b * 3 + c) starts.push_back({{b, c}, {b2, c2}});  // each pair once
+    }
+  std::vector<Operation> moves;
+  for (int x = 1; x <= 3; ++x)
+    for (int y = 1; y <= 3; ++y) moves.push_back({x, y});
+
+  std::vector<std::pair<std::vector<Item>, std::vector<Operation>>> inputs;
+  for (const auto& items : starts) {
+    inputs.push_back({items, {}});
+    for (const Operation& move : moves) inputs.push_back({items, {move}});
+  }
+  expect_model_answers(inputs, "exhaustive");
+}
+
+// Random inputs of up to 6 items and 7 operations. Half of them take their colours from where a
+// random walk of the items ends, so that YES is as common as NO.
+TEST_P(EveryProgram, AgreesWithTheModelOnRandomInputs) {
+  const uint32_t seed = 20261217;
+  std::mt19937 random(seed);
+  // A random integer in lo..hi, both inclusive.
+  auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+
+  std::vector<std::pair<std::vector<Item>, std::vector<Operation>>> inputs;
+  for (int k = 0; k < 200; ++k) {
+    std::vector<Item> items(static_cast<size_t>(between(0, 6)));
+    for (Item& item : items) item = {between(1, 3), between(1, 3)};
+    std::vector<Operation> ops(static_cast<size_t>(between(0, 7)));
+    if (k % 2 == 0 || items.empty()) {
+      for (Operation& op : ops) op = {between(1, 3), between(1, 3)};
+    } else {
+      std::vector<int> where;
+      for (const Item& item : items) where.push_back(item.bucket);
+      for (Operation& op : ops) {
+        int& moved = where[static_cast<size_t>(between(0, static_cast<int>(items.size()) - 1))];
+        op = {moved, between(1, 3)};
+        moved = op.second;
+      }
+      for (size_t i = 0; i < items.size(); ++i) items[i].colour = where[i];
+    }
+    inputs.push_back({items, ops});
+  }
+  expect_model_answers(inputs, "random, seed " + std::to_string(seed));
+}
+
+struct RefusalCase {
+  std::string input;
+  std::string message;  // after "program: buckets.in: "; "CAP" stands for the program's item capacity
+  enum { all, not_gridset } applies;
+};
+
+TEST_P(EveryProgram, RefusesMalformedInputNamingThePlaceAndTheRange) {
+  const std::vector<RefusalCase> cases = {
+      {"", "the file ends before n", RefusalCase::all},
+      {" \n\t ", "the file ends before n", RefusalCase::all},
+      {"1", "the file ends before m", RefusalCase::all},
+      {"2 0\n1", "the file ends after 1 of 2 buckets", RefusalCase::all},
+      {"2 0\n1 1\n2", "the file ends after 1 of 2 colours", RefusalCase::all},
+      {"1 2\n1\n1\n1 2\n", "the file ends after 1 of 2 operations", RefusalCase::all},
+      {"1 2\n1\n1\n1 2\n2", "the file ends after 1 of 2 operations", RefusalCase::all},
+      {"0 2\n1 2\n", "the file ends after 1 of 2 operations", RefusalCase::all},
+      {"abc 0", "n \"abc\" is not a decimal integer", RefusalCase::all},
+      {"1 0\n12abc\n1", "item 1: bucket \"12abc\" is not a decimal integer", RefusalCase::all},
+      {"1 0\n5-3\n1", "item 1: bucket \"5-3\" is not a decimal integer", RefusalCase::all},
+      {"1 0\n1\n-", "item 1: colour \"-\" is not a decimal integer", RefusalCase::all},
+      {"1 0\n1\n+-1", "item 1: colour \"+-1\" is not a decimal integer", RefusalCase::all},
+      {"1 0\n1\n1.0", "item 1: colour \"1.0\" is not a decimal integer", RefusalCase::all},
+      {"1 1\n1\n1\n0x1 2", "operation 1: bucket \"0x1\" is not a decimal integer", RefusalCase::all},
+      {"1 0\n1\n4294967297", "item 1: colour 4294967297 does not fit 32 bits", RefusalCase::all},
+      {"99999999999999999999 0", "n 99999999999999999999 does not fit 32 bits", RefusalCase::all},
+      {"0 2147483648", "m 2147483648 does not fit 32 bits", RefusalCase::all},
+      {"0 -2147483649", "m -2147483649 does not fit 32 bits", RefusalCase::all},
+      {"2147483647 0", "n 2147483647 is outside 0..CAP", RefusalCase::all},
+      {"-1 0", "n -1 is outside 0..CAP", RefusalCase::all},
+      {input_of(repeated(56, {1, 1}), {}), "n 56 is outside 0..CAP", RefusalCase::not_gridset},
+      {input_of(repeated(58, {1, 1}), {}), "n 58 is outside 0..CAP", RefusalCase::all},
+      {"0 -2147483648", "m -2147483648 is outside 0..2147483647", RefusalCase::all},
+      {"3 0\n1 7 2\n1 1 1", "item 2: bucket 7 is outside 1..3", RefusalCase::all},
+      {"2 0\n1 1\n1 0", "item 2: colour 0 is outside 1..3", RefusalCase::all},
+      {"1 1\n1\n1\n-1 2", "operation 1: bucket -1 is outside 1..3", RefusalCase::all},
+      {"1 2\n1\n1\n1 2\n2 4", "operation 2: bucket 4 is outside 1..3", RefusalCase::all},
+      {"0 3\n1 2\n2 3\n3 0", "operation 3: bucket 0 is outside 1..3", RefusalCase::all},
+  };
+  const std::string capacity = is_gridset() ? "57" : "55";
+  for (const RefusalCase& c : cases) {
+    if (c.applies == RefusalCase::not_gridset && is_gridset()) continue;
+    std::string message = c.message;
+    if (auto at = message.find("CAP"); at != std::string::npos) message.replace(at, 3, capacity);
+    const auto result = run(c.input);
+    EXPECT_TRUE(support::refused(result, program(), output_name)) << "input: " << c.input;
+    EXPECT_EQ(result.standard_error, program() + ": buckets.in: " + message + "\n") << "input: " << c.input;
+    EXPECT_EQ(result.file(output_name), "") << "the output file is created, and stays empty";
+  }
+}
+
+TEST_P(EveryProgram, RefusesAnInputThatCannotBeRead) {
+  runner::Folder folder;
+  folder.directories.push_back(input_name);
+  const auto result = runner::run(support::program_path(program()), folder);
+  EXPECT_TRUE(support::refused(result, program(), output_name));
+  EXPECT_EQ(result.standard_error, program() + ": buckets.in: cannot read: Is a directory\n");
+}
+
+TEST_P(EveryProgram, ReportsAnAnswerThatCouldNotBeWritten) {
+  const auto result = support::run_with_full_disk(program(), input_name, "1 0\n1\n1\n", output_name);
+  EXPECT_TRUE(support::refused(result, program(), output_name));
+  EXPECT_EQ(result.standard_error, program() + ": buckets.out: cannot write the answer: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buckets, EveryProgram, ::testing::ValuesIn(all_programs),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+// buckets_packed and buckets_nested stop through an assertion when a task file cannot be re-bound;
+// the input is bound first, so a missing input leaves no output file behind.
+TEST(BucketsRebinding, PackedAndNestedAssertOnATaskFileThatCannotBeOpened) {
+  for (const std::string program : {"buckets_packed", "buckets_nested"}) {
+    const auto missing = runner::run(support::program_path(program), {});
+    EXPECT_TRUE(support::asserted(missing, "freopen(\"buckets.in\", \"r\", stdin)", output_name)) << program;
+    EXPECT_FALSE(missing.file(output_name).has_value()) << program;
+    EXPECT_TRUE(missing.others.empty()) << program;
+
+    runner::Folder folder;
+    folder.files[input_name] = "0 0\n";
+    folder.directories.push_back(output_name);
+    EXPECT_TRUE(support::asserted(runner::run(support::program_path(program), folder),
+                                  "freopen(\"buckets.out\", \"w\", stdout)", output_name))
+        << program;
+  }
+}
+
+TEST(BucketsRebinding, KeysetAndGridsetRefuseATaskFileThatCannotBeOpened) {
+  for (const std::string program : {"buckets_keyset", "buckets_gridset"}) {
+    const auto missing = runner::run(support::program_path(program), {});
+    EXPECT_TRUE(support::refused(missing, program, output_name));
+    EXPECT_EQ(missing.standard_error, program + ": buckets.in: cannot open: No such file or directory\n");
+
+    runner::Folder folder;
+    folder.files[input_name] = "0 0\n";
+    folder.directories.push_back(output_name);
+    const auto unwritable = runner::run(support::program_path(program), folder);
+    EXPECT_TRUE(support::refused(unwritable, program, output_name));
+    EXPECT_EQ(unwritable.standard_error, program + ": buckets.out: cannot open: Is a directory\n");
+  }
+}
+
+}  // namespace
