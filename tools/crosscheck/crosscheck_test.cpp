@@ -1,0 +1,232 @@
+// The tools' own tests: the generators are deterministic and write valid inputs, the zentrofa
+// checker gives the right verdicts, and the cross-checker catches, saves and shrinks a wrong
+// program and a program that breaks the error convention on malformed input (stand-ins built from
+// standins/tips_standin.cpp, pointed at under the real programs' names).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "generate.h"
+#include "tasks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Command {
+  int status = -1;
+  std::string output;  // standard output, then standard error when `merge`
+};
+
+Command shell(const std::string& command, bool merge = true) {
+  Command c;
+  FILE* pipe = popen((command + (merge ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+  if (pipe == nullptr) return c;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) c.output.append(buffer, got);
+  const int raw = pclose(pipe);
+  c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return c;
+}
+
+std::string tool(const std::string& name) { return std::string(TOOL_DIR) + "/" + name; }
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder holding the stand-ins under the given program names.
+struct Programs {
+  fs::path dir;
+  explicit Programs(const std::map<std::string, std::string>& links) {
+    char pattern[] = "/tmp/crosscheck-test-XXXXXX";
+    dir = mkdtemp(pattern);
+    fs::create_directory(dir / "bin");
+    for (const auto& [name, standin] : links) fs::create_symlink(std::string(STANDIN_DIR) + "/" + standin, dir / "bin" / name);
+  }
+  ~Programs() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  Command crosscheck(const std::string& flags) const {
+    return shell(tool("crosscheck") + " --programs " + (dir / "bin").string() + " --failures " + (dir / "failures").string() +
+                 " --examples " + (dir / "no-examples").string() + " --jobs 4 " + flags);
+  }
+  // The one shrunk failure's input, and checks that the folder holds the original and its notes.
+  std::string shrunk() const {
+    for (const auto& entry : fs::directory_iterator(dir / "failures")) {
+      EXPECT_TRUE(fs::exists(entry.path() / "input.in"));
+      EXPECT_TRUE(fs::exists(entry.path() / "info.txt"));
+      if (fs::exists(entry.path() / "shrunk.in")) return read_file(entry.path() / "shrunk.in");
+    }
+    ADD_FAILURE() << "no shrunk.in under " << dir / "failures";
+    return "";
+  }
+};
+
+long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+TEST(Generators, SameFlagsSameBytesAndTheSeedMatters) {
+  const std::string commands[] = {
+      "gen_buckets --items 40 --ops 50",
+      "gen_zentrofa --goal-min 0 --goal-max 1000000000000 --shape boundary",
+      "gen_tips --pairs 1000 --shape distinct --range 100000",
+      "gen_tips --pairs 500 --distinct 7",
+      "gen_kettrix --n 300 --q 200 --shape point",
+  };
+  for (const std::string& command : commands) {
+    const Command first = shell(tool(command) + " --seed 5", false), again = shell(tool(command) + " --seed 5", false);
+    const Command other = shell(tool(command) + " --seed 6", false);
+    EXPECT_EQ(first.status, 0) << command;
+    EXPECT_EQ(first.output, again.output) << command;
+    EXPECT_NE(first.output, other.output) << command;
+  }
+}
+
+TEST(Generators, ShapesHoldWhatTheyPromise) {
+  using xc::Task;
+  struct Row {
+    Task task;
+    gen::TipsParams tips;
+    std::size_t distinct_sums;
+  };
+  // Exact distinct-sum counts, and every input valid for its task.
+  auto distinct_sums = [](const std::string& text) {
+    std::istringstream in(text);
+    long long n = 0, a = 0, b = 0;
+    in >> n;
+    std::set<long long> sums;
+    while (n-- > 0 && in >> a >> b) sums.insert(a + b);
+    return sums.size();
+  };
+  const Row rows[] = {
+      {Task::tips, {3, 1000, "distinct", std::nullopt, 600}, 1000},
+      {Task::tips, {4, 1000, "random", 17, 1000000}, 17},
+      {Task::tips, {5, 50, "random", 80, 30}, 50},
+      {Task::tips, {6, 400, "equal", std::nullopt, 1000}, 1},
+  };
+  for (const Row& row : rows) {
+    const std::string text = gen::tips(row.tips);
+    EXPECT_EQ(xc::invalid_reason(Task::tips, text), std::nullopt);
+    EXPECT_EQ(distinct_sums(text), row.distinct_sums) << row.tips.shape;
+  }
+  const std::string extremes = gen::tips({7, 300, "extremes", std::nullopt, 5});
+  EXPECT_EQ(xc::invalid_reason(Task::tips, extremes), std::nullopt);  // every sum within 32 bits
+  {
+    std::istringstream in(extremes);
+    long long n = 0, a = 0, b = 0;
+    in >> n;
+    while (n-- > 0 && in >> a >> b) EXPECT_GE(std::llabs(a + b), 2147483632LL) << a << " " << b;
+  }
+
+  EXPECT_EQ(gen::buckets({1, 0, 90, "largest"}).substr(0, 6), "55 90\n");
+  for (int level = 0; level < xc::kLevels; ++level)
+    for (Task task : xc::kTasks)
+      for (std::uint64_t seed = 1; seed <= (level < 3 ? 20u : 3u); ++seed)
+        EXPECT_EQ(xc::invalid_reason(task, xc::generate(xc::random_spec(task, seed, level))), std::nullopt)
+            << xc::describe(xc::random_spec(task, seed, level));
+  // The default bound lets the length-bounded program build its blocks.
+  EXPECT_EQ(gen::block_construction_length(100), 19);
+  EXPECT_EQ(gen::block_construction_length(3), 6);
+  EXPECT_EQ(gen::zentrofa({9, 100, 100, std::nullopt, "random"}).substr(0, 4), "100 ");
+}
+
+TEST(Generators, RefuseBadFlagsWithOneLineAndStatus2) {
+  for (const std::string command : {"gen_tips --seed 1", "gen_tips --seed 1 --pairs 5 --colour 2", "gen_tips --seed x --pairs 5",
+                                    "gen_kettrix --seed 1 --n 0 --q 3", "gen_buckets --seed 1 --items 58 --ops 1",
+                                    "gen_zentrofa --seed 1 --goal-min 5 --goal-max 4", "gen_tips --seed 1 --pairs 5 --shape equal --distinct 2",
+                                    "gen_tips --seed 1 --pairs 10 --shape distinct --range 1"}) {
+    const Command c = shell(tool(command));
+    EXPECT_EQ(c.status, 2) << command;
+    EXPECT_EQ(lines(c.output), 1) << command << ": " << c.output;
+  }
+}
+
+TEST(ZentrofaCheck, Verdicts) {
+  struct Row {
+    std::string input, output;
+    bool bounded;
+    int status;
+    std::string says;
+  };
+  const Row rows[] = {
+      {"100 20\n", "aaaaaaaabaaacaadaeaf\n", false, 0, "OK"},
+      {"100 20\n", "aaaaaaaabaaabaababa\n", true, 0, "OK"},
+      {"100 20\n", "aaaaaaaabaaacaadaeaf\n", true, 1, "WRONG: character 16 is 'd'"},
+      {"100 18\n", "aaaaaaaabaaacaacaca\n", true, 1, "WRONG: the answer has 19 letters, more than the bound 18"},
+      {"0 -3\n", "\n", true, 0, "OK"},
+      {"10\n", "aaaa\n", false, 0, "OK"},
+      {"10\n", "aaaa", false, 1, "WRONG: the answer does not end with a line end"},
+      {"10\n", "aaaa\n\n", false, 1, "WRONG: character 5"},
+      {"10\n", "", false, 1, "WRONG: the answer is empty"},
+      {"11\n", "aaaa\n", false, 1, "WRONG: the score is 10, the goal 11"},
+      {"-5\n", "\n", false, 1, "WRONG: the goal -5 is negative"},
+      {"166666666650000\n", std::string(100000, 'a') + "\n", false, 0, "OK"},
+      {"abc\n", "\n", false, 2, "zentrofa_check: "},
+  };
+  char pattern[] = "/tmp/zentrofa-check-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  for (const Row& row : rows) {
+    std::ofstream(dir / "z.in", std::ios::binary) << row.input;
+    std::ofstream(dir / "z.out", std::ios::binary) << row.output;
+    const Command c = shell(tool("zentrofa_check") + " " + (dir / "z.in").string() + " " + (dir / "z.out").string() + (row.bounded ? " --bounded" : ""));
+    EXPECT_EQ(c.status, row.status) << row.input << " / " << row.output.substr(0, 30);
+    EXPECT_EQ(c.output.rfind(row.says, 0), 0u) << c.output;
+  }
+  EXPECT_EQ(shell(tool("zentrofa_check") + " " + (dir / "z.in").string()).status, 2);
+  EXPECT_EQ(shell(tool("zentrofa_check") + " " + (dir / "nothing.in") .string() + " " + (dir / "z.out").string()).status, 2);
+  fs::remove_all(dir);
+}
+
+TEST(Crosscheck, CatchesSavesAndShrinksAWrongProgram) {
+  const Programs programs({{"tips_sorted", "tips_wrong"}, {"tips_set", "tips_right"}});
+  const Command run = programs.crosscheck("--task tips --tests 16 --shrink-seconds 20");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("DIFFERS"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("missing in"), std::string::npos);  // tips_quadratic is not there
+  const std::string shrunk = programs.shrunk();
+  EXPECT_LE(lines(shrunk), 4) << shrunk;  // n and three pairs: the smallest input with a sum that returns
+  EXPECT_EQ(xc::invalid_reason(xc::Task::tips, shrunk), std::nullopt) << shrunk;
+
+  std::smatch replay;
+  ASSERT_TRUE(std::regex_search(run.output, replay, std::regex("reproduce: (.*)"))) << run.output;
+  const Command again = shell(replay[1].str());
+  EXPECT_EQ(again.status, 1) << again.output;
+  EXPECT_NE(again.output.find("tips_sorted"), std::string::npos);
+  EXPECT_NE(again.output.find("tips_set"), std::string::npos);
+}
+
+TEST(Crosscheck, PassesProgramsThatAgreeOnValidAndMalformedInputs) {
+  const Programs programs({{"tips_sorted", "tips_right"}, {"tips_set", "tips_right"}});
+  const Command run = programs.crosscheck("--task tips --tests 24 --malformed");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("OK: 0 failures"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(programs.dir / "failures"));
+}
+
+TEST(Crosscheck, MalformedModeCatchesStatusZeroWithoutAnAnswer) {
+  const Programs programs({{"tips_sorted", "tips_right"}, {"tips_set", "tips_silent"}});
+  const Command run = programs.crosscheck("--task tips --tests 24 --malformed --shrink-seconds 20");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("tips_set ERROR: status 0 without an answer"), std::string::npos) << run.output;
+  EXPECT_LE(lines(programs.shrunk()), 2) << programs.shrunk();
+}
+
+TEST(Crosscheck, RefusesBadUsage) {
+  for (const std::string flags : {"", "--programs /tmp --task chess", "--programs /tmp --tests x", "--programs /tmp --replay f"}) {
+    const Command c = shell(tool("crosscheck") + " " + flags);
+    EXPECT_EQ(c.status, 2) << flags;
+    EXPECT_EQ(c.output.rfind("crosscheck: ", 0), 0u) << c.output;
+  }
+}
+
+}  // namespace
