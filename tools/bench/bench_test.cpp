@@ -1,0 +1,104 @@
+// The benchmark's own arithmetic: the growth-exponent fit and the models whose slopes the measured
+// exponents are judged against. A wrong model flags a sound program or hides a slow one, and
+// nothing else would notice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "bench.h"
+#include "fit.h"
+
+namespace {
+
+using bench::log_log_slope;
+
+TEST(Fit, RecoversTheExponentOfAPowerLaw) {
+  for (double k : {0.0, 1.0, 2.0, 0.5}) {
+    std::vector<double> x{1000, 2000, 4000, 8000}, y;
+    for (double v : x) y.push_back(3e-6 * std::pow(v, k));
+    EXPECT_NEAR(log_log_slope(x, y), k, 1e-12) << "k = " << k;
+  }
+}
+
+TEST(Fit, LocalSlopeOfNLogNLiesAboveOne) {
+  std::vector<double> x{250000, 500000, 1000000, 2000000}, y;
+  for (double v : x) y.push_back(v * std::log2(v));
+  const double slope = log_log_slope(x, y);
+  EXPECT_GT(slope, 1.04);
+  EXPECT_LT(slope, 1.08);
+}
+
+TEST(Fit, MedianAndSpread) {
+  EXPECT_DOUBLE_EQ(bench::median({3, 1, 2}), 2);
+  EXPECT_DOUBLE_EQ(bench::median({4, 1, 3, 2}), 2.5);
+  EXPECT_DOUBLE_EQ(bench::spread({1, 2, 3}), 1.0);  // (3 − 1) / 2
+  EXPECT_DOUBLE_EQ(bench::spread({5}), 0);
+}
+
+int64_t letters(const std::vector<int64_t>& runs) { return std::accumulate(runs.begin(), runs.end(), int64_t{0}); }
+
+// The run decompositions the zentrofa methods are documented to produce.
+TEST(ZentrofaModel, BlockRunsOfDocumentedGoals) {
+  EXPECT_EQ(bench::block_runs(0), std::vector<int64_t>{});
+  EXPECT_EQ(bench::block_runs(100), (std::vector<int64_t>{8, 3, 2, 1, 1}));
+  EXPECT_EQ(bench::block_runs(84), (std::vector<int64_t>{8}));
+  const auto largest = bench::block_runs(20834208345500055);
+  EXPECT_EQ(largest, (std::vector<int64_t>{500006, 9084, 551, 84, 20, 8, 2}));
+  EXPECT_EQ(letters(largest) + static_cast<int64_t>(largest.size()), 509762);  // with one separator per run
+}
+
+TEST(ZentrofaModel, BisectRunsStopAtTheLongestRun) {
+  double steps = 0;
+  EXPECT_EQ(bench::bisect_runs(1000000000000000000, &steps),
+            (std::vector<int64_t>{1817120, 18040, 804, 105, 23, 5}));
+  EXPECT_GT(steps, 6 * 20 * 1000.0);  // about 21 probes per run
+  const auto most = bench::bisect_runs(INT64_MAX, nullptr);
+  EXPECT_EQ(most, (std::vector<int64_t>{1999999, 1999999, 1999999, 1999999, 1999999, 1999999, 1943434, 19669, 851,
+                                        61, 20, 5}));
+  EXPECT_EQ(letters(most) + static_cast<int64_t>(most.size()) - 1, 13964045);
+  EXPECT_EQ(bench::bisect_runs(9, nullptr), (std::vector<int64_t>{3, 2, 1}));
+  EXPECT_EQ(bench::bisect_runs(19, nullptr), (std::vector<int64_t>{4, 2, 2, 1}));
+}
+
+TEST(ZentrofaModel, GoalForLettersGivesThatManyLetters) {
+  for (int64_t l : {int64_t{8}, int64_t{1} << 16, int64_t{1999999}, int64_t{1} << 21, int64_t{1} << 23}) {
+    const int64_t g = bench::goal_for_letters(l);
+    ASSERT_GT(g, 0) << l;
+    EXPECT_EQ(letters(bench::bisect_runs(g, nullptr)), l) << l;
+    if (l <= 1999999) {
+      EXPECT_EQ(bench::block_runs(g), std::vector<int64_t>{l}) << l;
+    }
+  }
+}
+
+// The largest-set cycle reaches 19,285 members; the memory models read the most alive at once.
+TEST(BucketsModel, FollowsTheReachableSetToItsLargestSize) {
+  const auto path = std::filesystem::temp_directory_path() / "bench_test_buckets.in";
+  {
+    std::ofstream in(path);
+    in << "55 180\n";
+    for (int c = 1; c <= 3; ++c)
+      for (int i = 0; i < (c == 3 ? 19 : 18); ++i) in << c << ' ';
+    in << '\n';
+    for (int c = 1; c <= 3; ++c)
+      for (int i = 0; i < (c == 3 ? 19 : 18); ++i) in << c << ' ';
+    in << '\n';
+    const int ops[6][2] = {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {1, 3}, {3, 1}};
+    for (int j = 0; j < 180; ++j) in << ops[j % 6][0] << ' ' << ops[j % 6][1] << '\n';
+  }
+  bench::Workload w;
+  w.task = "buckets";
+  w.path = path.string();
+  ASSERT_TRUE(bench::derive_parameters(w));
+  std::filesystem::remove(path);
+  EXPECT_EQ(w.largest_set, 19285);
+  EXPECT_GT(w.most_members, 2 * 19285.0);
+  EXPECT_LE(w.most_members, 3 * 19285.0);
+  EXPECT_GT(w.set_work, 90 * 19285.0 * 3);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The tables of the benchmark: every program with the memory its method states, the series of
+// doubling workloads with the cost each method states there, and the fixed workloads.
+//
+// A cost model counts the method's dominant steps for one workload (comparisons of a sort, letters
+// scored, summation steps, set operations); only its growth matters. The exponent it predicts over
+// a range of sizes is the least-squares slope of log(work) against log(size) over the same points
+// as the measured slope, so "n log n" is compared with its local slope (about 1.05 to 1.1), not 1.
+// A memory model gives the bytes the method's own data takes; the C and C++ runtime is the floor
+// the benchmark subtracts (see bench.cpp).
+#include <cmath>
+#include <string>
+
+#include "bench.h"
+
+namespace bench {
+namespace {
+
+double log2p(double x) { return std::log2(std::max(x, 2.0)); }
+double num(int64_t v) { return static_cast<double>(v); }
+
+// ---- zentrofa answer lengths ----
+double blocks_letters(const Workload& w) {
+  double letters = 0;
+  for (int64_t r : block_runs(w.goal)) letters += num(r) + 1;  // each run and its separator
+  return letters;
+}
+double greedy_letters(const Workload& w) { return std::max(0.0, blocks_letters(w) - 1); }
+double bisect_work(const Workload& w) {
+  double steps = 0, letters = 0;
+  const auto runs = bisect_runs(w.goal, &steps);
+  for (int64_t r : runs) letters += num(r) + 1;
+  return steps + letters;
+}
+
+// ---- memory models (bytes) ----
+double fixed_bytes(double b) { return b; }
+double packed_memory(const Workload&) { return fixed_bytes(2 * 1000010.0 * 8); }
+// Four heap blocks per grid (row table 80 B, three rows of 32 B with the allocator's headers) and
+// the grid's 24-byte header, twice for the growth slack of the set arrays: 248 B per configuration.
+double nested_memory(const Workload& w) { return 248 * w.most_candidates; }
+// One red-black tree node per key: 32 bytes of links and colour, the 8-byte key, 48 B allocated.
+double keyset_memory(const Workload& w) { return 48 * w.most_members; }
+// One tree node with the compact grid's header (64 B), its row table (64 B), two rows (2 × 32 B).
+double gridset_memory(const Workload& w) { return 192 * w.most_members; }
+double no_bytes(const Workload&) { return 0; }
+// Two tables of 500,007 64-bit entries, then the answer: the string (capacity up to 2L), its copy
+// for scoring (L) and two arrays of L 32-bit values.
+double blocks_memory(const Workload& w) { return 2 * 500007.0 * 8 + 11 * blocks_letters(w); }
+double greedy_memory(const Workload& w) { return 11 * greedy_letters(w); }
+double sampler_memory(const Workload&) { return 100010.0 + 2 * 100010.0 * 4; }
+double sums_memory(const Workload& w) { return 4 * num(w.pairs); }
+// One red-black tree node per distinct sum: 32 bytes of links and colour, the 4-byte key, 48 B.
+double set_memory(const Workload& w) { return 48 * num(std::min(w.distinct, w.pairs)); }
+double diff_memory(const Workload&) { return 3 * 100500.0 * 4; }
+double segtree_memory(const Workload& w) { return 400500.0 * 4 + 8 * num(w.n); }
+double naive_memory(const Workload&) { return 2 * 100500.0 * 4; }
+double kettrix_baseline_memory(const Workload&) { return 100500.0 * 4; }
+
+// ---- cost models (steps) ----
+double set_steps(const Workload& w) { return w.set_work; }
+double buckets_tokens(const Workload& w) { return 2 + 2 * num(w.items) + 2 * num(w.ops); }
+double blocks_work(const Workload& w) {
+  // Two tables filled, the scans (about one entry per letter of each run), the answer scored.
+  return 2 * 500007.0 + 2 * blocks_letters(w);
+}
+double greedy_work(const Workload& w) {
+  const double l = greedy_letters(w);
+  return 1 + l * l;  // two scorings per letter, of strings up to L letters
+}
+double sampler_work(const Workload& w) { return 1 + 2 * num(w.bound); }  // N − 1 pieces tried, N letters
+double constant_work(const Workload&) { return 1; }
+double n_log_n_pairs(const Workload& w) { return num(w.pairs) * log2p(num(w.pairs)); }
+double n_log_d_pairs(const Workload& w) { return num(w.pairs) * log2p(num(std::min(w.distinct, w.pairs)) + 1); }
+// First-occurrence scans: n(n − 1)/2 comparisons when all sums differ, about n·d with d distinct.
+double quadratic_scans(const Workload& w) { return num(w.pairs) * num(std::min(w.distinct, w.pairs)); }
+double tips_tokens(const Workload& w) { return 1 + 2 * num(w.pairs); }
+double kettrix_covered(const Workload& w) {
+  const double n = num(w.n), q = num(w.q);
+  if (w.shape == "full") return q * n;
+  if (w.shape == "point") return q;
+  return q * (n + 2) / 3;  // l and r two uniform positions, ordered
+}
+double diff_work(const Workload& w) { return 2 * num(w.n) * log2p(num(w.n)) + num(w.q); }
+double segtree_work(const Workload& w) { return (num(w.n) + num(w.q)) * log2p(num(w.n)) + num(w.n) * log2p(num(w.n)); }
+double naive_work(const Workload& w) { return 2 * num(w.n) * log2p(num(w.n)) + kettrix_covered(w); }
+double kettrix_tokens(const Workload& w) { return 2 + num(w.n) + 2 * num(w.q); }
+
+std::string with_commas(int64_t v) {
+  std::string digits = std::to_string(v < 0 ? -v : v), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return v < 0 ? "-" + out : out;
+}
+
+// ---- workloads ----
+Workload buckets_workload(int64_t items, int64_t ops, const std::string& shape, double size, int64_t seed = 1) {
+  Workload w;
+  w.task = "buckets";
+  w.items = shape == "largest" ? 55 : items;
+  w.ops = ops;
+  w.shape = shape;
+  w.size = size;
+  w.generator = {"gen_buckets", "--seed", std::to_string(seed), "--items", std::to_string(w.items), "--ops",
+                 std::to_string(ops), "--shape", shape};
+  w.label = shape == "largest" ? "largest set (55 items), " + with_commas(ops) + " operations"
+                               : with_commas(w.items) + " items, " + with_commas(ops) + " random operations";
+  return w;
+}
+
+Workload zentrofa_workload(int64_t goal, int64_t bound, double size, const std::string& label) {
+  Workload w;
+  w.task = "zentrofa";
+  w.goal = goal;
+  w.bound = bound;
+  w.size = size;
+  w.text = std::to_string(goal) + " " + std::to_string(bound) + "\n";
+  w.label = label;
+  return w;
+}
+
+Workload tips_workload(int64_t pairs, int64_t distinct, double size) {
+  Workload w;
+  w.task = "tips";
+  w.pairs = pairs;
+  w.distinct = distinct;
+  w.size = size;
+  const bool all = distinct >= pairs;
+  w.shape = all ? "distinct" : "random";
+  w.generator = {"gen_tips", "--seed", "1", "--pairs", std::to_string(pairs), "--shape", w.shape};
+  if (!all) {
+    w.generator.push_back("--distinct");
+    w.generator.push_back(std::to_string(distinct));
+  }
+  w.label = with_commas(pairs) + " pairs, " + (all ? "all sums distinct" : with_commas(distinct) + " distinct sums");
+  return w;
+}
+
+Workload kettrix_workload(int64_t n, int64_t q, const std::string& shape, double size) {
+  Workload w;
+  w.task = "kettrix";
+  w.n = n;
+  w.q = q;
+  w.shape = shape;
+  w.size = size;
+  w.generator = {"gen_kettrix", "--seed", "1", "--n", std::to_string(n), "--q", std::to_string(q), "--shape", shape};
+  w.label = "n = " + with_commas(n) + ", q = " + with_commas(q) + (shape == "full" ? " full-length" : " " + shape) +
+            " ranges";
+  return w;
+}
+
+// Sizes base · 2^j for j = 0 … count − 1.
+std::vector<int64_t> doubling(int64_t base, int count) {
+  std::vector<int64_t> sizes;
+  for (int j = 0; j < count; ++j) sizes.push_back(base << j);
+  return sizes;
+}
+
+const CostModel kSetMethod{"O(k log k) per operation, k candidates", set_steps};
+const CostModel kBucketsRead{"linear in the tokens read", buckets_tokens};
+const CostModel kConstant{"constant", constant_work};
+
+}  // namespace
+
+const std::vector<Program>& programs() {
+  static const std::vector<Program> all = {
+      {"buckets_packed", "buckets", true, false,
+       {"two key buffers of 1,000,010 keys (16 MB; pages past the largest candidate list stay untouched)",
+        packed_memory}},
+      {"buckets_nested", "buckets", false, false,
+       {"≈ 248 B per configuration alive (four heap blocks and a header, with array slack)", nested_memory}},
+      {"buckets_keyset", "buckets", false, false, {"one 48-B tree node per key, two sets", keyset_memory}},
+      {"buckets_gridset", "buckets", false, false,
+       {"≈ 192 B per compact grid (node, row table, two rows), two sets", gridset_memory}},
+      {"baseline_buckets", "buckets", false, true, {"nothing beyond the runtime", no_bytes}},
+      {"zentrofa_blocks", "zentrofa", true, false,
+       {"two tables of 500,007 × 8 B (8 MB) and 11 B per answer letter for the self-check", blocks_memory}},
+      {"zentrofa_greedy_100", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+      {"zentrofa_greedy_100k", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+      {"zentrofa_greedy", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+      {"zentrofa_greedy_twin", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+      {"zentrofa_bisect", "zentrofa", false, false, {"O(1): no tables, no answer string", no_bytes}},
+      {"zentrofa_sampler", "zentrofa", false, false,
+       {"fixed arrays of 100,010 chars and 2 × 100,010 int32 (0.9 MB)", sampler_memory}},
+      {"baseline_zentrofa", "zentrofa", false, true, {"nothing beyond the runtime", no_bytes}},
+      {"tips_sorted", "tips", true, false, {"4n bytes (the sum array)", sums_memory}},
+      {"tips_set", "tips", false, false, {"one 48-B tree node per distinct sum", set_memory}},
+      {"tips_quadratic", "tips", false, false, {"4n bytes (the sum array)", sums_memory}},
+      {"baseline_tips", "tips", false, true, {"4n bytes (the sum array of the shared reader)", sums_memory}},
+      {"kettrix_diff", "kettrix", true, false, {"three static arrays of 100,500 int32 (1.2 MB)", diff_memory}},
+      {"kettrix_segtree", "kettrix", false, false,
+       {"static tree of 400,500 int32 (1.6 MB) and 8n bytes", segtree_memory}},
+      {"kettrix_naive", "kettrix", false, false, {"two static arrays of 100,500 int32 (0.8 MB)", naive_memory}},
+      {"baseline_kettrix", "kettrix", false, true, {"one static array of 100,500 int32 (0.4 MB)", kettrix_baseline_memory}},
+  };
+  return all;
+}
+
+const Program* find_program(const std::string& name) {
+  for (const Program& p : programs())
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+std::vector<Series> make_series(bool quick) {
+  std::vector<Series> all;
+
+  {  // buckets, the largest-set cycle: the set grows for ~90 operations, then every operation
+     // expands 19,285 members; the cost model follows the actual set sizes.
+    Series s{"buckets-largest", "buckets", "buckets: the largest-set cycle (55 items), m operations", "m (operations)",
+             {}, {}};
+    for (int64_t m : doubling(quick ? 4 : 15, quick ? 3 : 8)) s.points.push_back(buckets_workload(55, m, "largest", num(m)));
+    for (const char* p : {"buckets_packed", "buckets_nested", "buckets_keyset", "buckets_gridset"})
+      s.entries.push_back({p, kSetMethod});
+    s.entries.push_back({"baseline_buckets", kBucketsRead});
+    all.push_back(s);
+  }
+  {  // buckets, three items: tiny sets, the cost is reading and a constant per operation.
+    Series s{"buckets-3items", "buckets", "buckets: 3 items, m random operations", "m (operations)", {}, {}};
+    for (int64_t m : doubling(quick ? 1000 : 25000, quick ? 3 : 7)) s.points.push_back(buckets_workload(3, m, "random", num(m)));
+    for (const char* p : {"buckets_packed", "buckets_nested", "buckets_keyset", "buckets_gridset"})
+      s.entries.push_back({p, kSetMethod});
+    s.entries.push_back({"baseline_buckets", kBucketsRead});
+    all.push_back(s);
+  }
+  {  // zentrofa: goals whose answer is one run of L letters 'a' (for the bisection method past
+     // 1,999,999 letters: full runs and one shorter run), L doubling.
+    Series s{"zentrofa-length", "zentrofa", "zentrofa: goals whose answer has L letters", "L (answer letters)", {}, {}};
+    for (int j = 3; j <= (quick ? 5 : 23); ++j) {
+      const int64_t letters = int64_t{1} << j;
+      const int64_t g = goal_for_letters(letters);
+      s.points.push_back(zentrofa_workload(g, std::min<int64_t>(letters, 100009), num(letters),
+                                           "G = " + with_commas(g) + " (L = " + with_commas(letters) + ")"));
+    }
+    s.entries = {
+        {"zentrofa_blocks", {"tables (1,000,014 entries) + linear in L", blocks_work}, num(int64_t{1} << 18)},
+        {"zentrofa_greedy_100", {"quadratic in L", greedy_work}, 8},
+        {"zentrofa_greedy_100k", {"quadratic in L", greedy_work}, 64},
+        {"zentrofa_greedy", {"quadratic in L", greedy_work}},
+        {"zentrofa_greedy_twin", {"quadratic in L", greedy_work}},
+        {"zentrofa_bisect", {"~21 summations of ≤ k terms per run + linear in L", bisect_work}},
+        {"zentrofa_sampler", {"linear in N (= L)", sampler_work}, 65536},
+        {"baseline_zentrofa", kConstant},
+    };
+    all.push_back(s);
+  }
+  for (bool distinct : {true, false}) {
+    Series s{distinct ? "tips-distinct" : "tips-1000", "tips",
+             distinct ? "tips: n pairs, all sums distinct" : "tips: n pairs, 1,000 distinct sums", "n (pairs)", {}, {}};
+    for (int64_t n : doubling(quick ? 1000 : 15625, quick ? 3 : 8))
+      s.points.push_back(tips_workload(n, distinct ? n : 1000, num(n)));
+    s.entries = {
+        {"tips_sorted", {"n log n", n_log_n_pairs}},
+        {"tips_set", {distinct ? "n log n (d = n)" : "n log d (d = 1,000: linear)", n_log_d_pairs}},
+        {"tips_quadratic", {distinct ? "quadratic" : "n·d (linear for fixed d)", quadratic_scans}},
+        {"baseline_tips", {"linear", tips_tokens}},
+    };
+    all.push_back(s);
+  }
+  {  // kettrix, random ranges, n = q / 10 growing with q up to 100,000.
+    Series s{"kettrix-random", "kettrix", "kettrix: q random ranges, n = q / 10", "q (ranges)", {}, {}};
+    for (int64_t q : doubling(quick ? 1000 : 31250, quick ? 3 : 6))
+      s.points.push_back(kettrix_workload(q / 10, q, "random", num(q)));
+    s.entries = {
+        {"kettrix_diff", {"n log n + q", diff_work}},
+        {"kettrix_segtree", {"(n + q) log n", segtree_work}},
+        {"kettrix_naive", {"n log n + total range length (≈ qn/3: quadratic here)", naive_work}},
+        {"baseline_kettrix", {"linear", kettrix_tokens}},
+    };
+    all.push_back(s);
+  }
+  {  // kettrix, full-length ranges over n = 100,000: the naive method's q·n increments.
+    const int64_t n = quick ? 1000 : 100000;
+    Series s{"kettrix-full", "kettrix", "kettrix: n = " + with_commas(n) + ", q full-length ranges", "q (ranges)", {}, {}};
+    for (int64_t q : doubling(quick ? 10 : 250, quick ? 3 : 7)) s.points.push_back(kettrix_workload(n, q, "full", num(q)));
+    s.entries = {
+        {"kettrix_diff", {"n log n + q", diff_work}},
+        {"kettrix_segtree", {"(n + q) log n", segtree_work}},
+        {"kettrix_naive", {"n log n + q·n", naive_work}},
+        {"baseline_kettrix", {"linear", kettrix_tokens}},
+    };
+    all.push_back(s);
+  }
+  return all;
+}
+
+std::vector<FixedCase> make_fixed_cases(bool quick) {
+  // Quick mode keeps every case but shrinks it, so that CI exercises the same paths in seconds.
+  const int64_t k = quick ? 1000 : 1;  // divisor of the large counts
+  std::vector<FixedCase> all;
+  const std::vector<std::string> buckets_all = {"buckets_packed", "buckets_nested", "buckets_keyset", "buckets_gridset",
+                                                "baseline_buckets"};
+  all.push_back({buckets_workload(55, quick ? 9 : 90, "largest", 0), buckets_all});
+  all.push_back({buckets_workload(55, quick ? 20 : 200, "random", 0), buckets_all});
+  all.push_back({buckets_workload(3, 200000 / k, "random", 0), buckets_all});
+
+  auto zentrofa = [&](int64_t g, int64_t bound, const std::vector<std::string>& names) {
+    all.push_back({zentrofa_workload(g, bound, 0, "G = " + with_commas(g) + (bound != 0 ? ", N = " + with_commas(bound) : "")),
+                   names});
+  };
+  if (quick) {
+    zentrofa(1000000, 0, {"zentrofa_blocks", "zentrofa_bisect", "zentrofa_greedy", "baseline_zentrofa"});
+    zentrofa(3, 5, {"zentrofa_sampler"});
+  } else {
+    zentrofa(20834208345500055, 0, {"zentrofa_blocks", "baseline_zentrofa"});
+    zentrofa(INT64_MAX, 0, {"zentrofa_blocks", "zentrofa_bisect"});
+    zentrofa(1000000000000000000, 0, {"zentrofa_bisect"});
+    zentrofa(1000000000, 0, {"zentrofa_greedy"});
+    zentrofa(1000000000000, 0, {"zentrofa_greedy"});
+    zentrofa(1000000000, 100009, {"zentrofa_sampler"});
+    zentrofa(3, 5, {"zentrofa_sampler"});
+  }
+
+  all.push_back({tips_workload(2000000 / k, 2000000 / k, 0), {"tips_sorted", "tips_set", "baseline_tips"}});
+  all.push_back({tips_workload(2000000 / k, 1000, 0), {"tips_sorted", "tips_set", "baseline_tips"}});
+  all.push_back({tips_workload(20000 / (quick ? 100 : 1), 20000 / (quick ? 100 : 1), 0), {"tips_quadratic", "baseline_tips"}});
+  all.push_back({tips_workload(40000 / (quick ? 100 : 1), 40000 / (quick ? 100 : 1), 0), {"tips_quadratic", "baseline_tips"}});
+
+  all.push_back({kettrix_workload(100000 / k, 1000000 / k, "random", 0), {"kettrix_diff", "kettrix_segtree", "baseline_kettrix"}});
+  all.push_back({kettrix_workload(100000 / k, 1000 / (quick ? 100 : 1), "full", 0), {"kettrix_naive", "baseline_kettrix"}});
+  all.push_back({kettrix_workload(100000 / k, 10000 / (quick ? 100 : 1), "full", 0), {"kettrix_naive", "baseline_kettrix"}});
+  return all;
+}
+
+}  // namespace bench

@@ -1,0 +1,72 @@
+// What a benchmark run found, handed from the driver (bench.cpp) to the report (report.cpp).
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+
+namespace bench {
+
+// One series as run: cells[e][p] is entry e on point p. A cell with no runs carries a note
+// ("not built", "over the time cap", ...) or nothing when the size lies beyond what the entry takes.
+struct SeriesResult {
+  const Series* series = nullptr;
+  std::vector<Workload> workloads;  // the points with their derived parameters, once generated
+  std::vector<std::vector<Measurement>> cells;
+  std::vector<std::vector<std::string>> notes;
+};
+
+struct FixedResult {
+  const FixedCase* fixed = nullptr;
+  Workload workload;               // with its derived parameters, once generated
+  std::vector<Measurement> cells;  // one per program of the case, in its order
+  std::vector<std::string> notes;
+};
+
+// The machine, the settings and the floor of the run.
+struct RunInfo {
+  std::string date;          // UTC, when the run started
+  std::string cpu_model;
+  unsigned cores = 0;
+  std::string kernel;
+  std::string compiler;
+  std::string build_type;
+  std::string load_before;   // /proc/loadavg: 1, 5 and 15 minutes
+  std::string load_after;
+  bool quick = false;
+  int runs = 0;              // runs per point after the warm-up
+  double time_cap = 0;       // seconds: a series stops before a point predicted to take longer
+  double seconds = 0;        // wall time of the whole run
+  double floor_cpu = 0;      // median CPU seconds of the idle program
+  double floor_peak = 0;     // median peak KiB of the idle program (C++ streams initialised)
+  // A program's own memory floor: its median peak on its task's smallest input, which holds
+  // nothing (the runtime it loads, what it sets up whatever the input), capped at floor_peak so
+  // that memory taken regardless of the input still shows above it.
+  std::map<std::string, double> program_floor;
+  double floor_of(const std::string& program) const {
+    auto it = program_floor.find(program);
+    return it == program_floor.end() ? floor_peak : std::min(it->second, floor_peak);
+  }
+  long bench_rss = 0;        // the benchmark's own resident KiB when it forks (children start from it)
+  long bench_anon = 0;       // of which anonymous KiB (what a forked child counts as its own)
+  std::vector<std::string> missing;  // programs, baselines or generators not found
+  bool gnuplot = false;
+};
+
+// The memory tolerance: a program is flagged when its peak above the floor exceeds its model by
+// more than this (the runtime's buffers and allocator bookkeeping that the floor does not hold).
+inline constexpr double kMemorySlackKiB = 1024;
+// The exponent tolerance: flagged when the measured and the stated exponents differ by more.
+inline constexpr double kExponentSlack = 0.15;
+// Points faster than this above the floor are not fitted: their time is mostly noise.
+inline constexpr double kFittableSeconds = 0.003;
+
+// Writes RESULTS.md, results.csv and one SVG per series (when gnuplot is there) into `out`.
+// Returns false with `error` set when a file cannot be written.
+bool write_report(const std::string& out, const std::string& scratch, RunInfo& info,
+                  const std::vector<SeriesResult>& series, const std::vector<FixedResult>& fixed, std::string& error);
+
+}  // namespace bench
