@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ struct Options {
   std::string tools;      // generators and baselines
   std::string out = "bench";
   bool quick = false;
+  bool profile = true;    // a full run profiles under callgrind when valgrind is installed
   int runs = 0;           // 0: the mode's default
   double time_cap = 0;    // 0: the mode's default
   std::set<std::string> tasks, only;  // empty: every task, every program
@@ -62,7 +64,7 @@ struct Options {
 
 const char kUsage[] =
     "usage: bench [--programs DIR] [--tools DIR] [--out DIR] [--quick] [--runs N] [--max-seconds S]\n"
-    "             [--task T[,T...]] [--program P[,P...]]\n"
+    "             [--task T[,T...]] [--program P[,P...]] [--no-profile]\n"
     "  --programs DIR    the programs (default: ../bin beside this tool)\n"
     "  --tools DIR       the generators and baselines (default: this tool's folder)\n"
     "  --out DIR         where RESULTS.md, results.csv and the plots go (default: bench)\n"
@@ -70,7 +72,8 @@ const char kUsage[] =
     "  --runs N          runs per point after the warm-up (default 5; 1 in quick mode)\n"
     "  --max-seconds S   a series stops before a run predicted to take longer (default 1.5; 0.5 quick)\n"
     "  --task LIST       only these tasks (buckets, zentrofa, tips, kettrix); repeatable\n"
-    "  --program LIST    only these programs (and their task's baseline); repeatable\n";
+    "  --program LIST    only these programs (and their task's baseline); repeatable\n"
+    "  --no-profile      skip the callgrind profiles of a full run (taken when valgrind is installed)\n";
 
 [[noreturn]] void usage_error(const std::string& why) {
   std::cerr << "bench: " << why << "\n" << kUsage;
@@ -105,6 +108,7 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--tools") o.tools = value();
     else if (a == "--out") o.out = value();
     else if (a == "--quick") o.quick = true;
+    else if (a == "--no-profile") o.profile = false;
     else if (a == "--runs") o.runs = static_cast<int>(number(1, 99));
     else if (a == "--max-seconds") o.time_cap = number(0.01, 3600);
     else if (a == "--task") split_into(value(), o.tasks);
@@ -121,6 +125,7 @@ Options parse_options(int argc, char** argv) {
   // The runner starts each program inside its own folder: paths must not depend on ours.
   o.programs = fs::absolute(o.programs).string();
   o.tools = fs::absolute(o.tools).string();
+  if (o.quick) o.profile = false;
   if (o.runs == 0) o.runs = o.quick ? 1 : 5;
   if (o.time_cap == 0) o.time_cap = o.quick ? 0.5 : 1.5;
   return o;
@@ -499,6 +504,136 @@ bool run_fixed(Context& ctx, const FixedCase& c, FixedResult& result) {
   return clean;
 }
 
+// The full path of `name` on PATH, or "" when it is not there.
+std::string find_in_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = (fs::path(dir.empty() ? "." : dir) / name).string();
+    if (is_runnable(candidate)) return candidate;
+  }
+  return "";
+}
+
+// Drops what makes a callgrind entry long: "file:" before the function, template arguments,
+// the parameter list, clone and recursion suffixes; sets `binary` to the file name of the object.
+std::string short_function(const std::string& entry, std::string& binary) {
+  std::string text = entry;
+  const std::size_t open = text.rfind(" [");
+  if (open != std::string::npos && text.back() == ']') {
+    binary = fs::path(text.substr(open + 2, text.size() - open - 3)).filename().string();
+    text.erase(open);
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {  // the first single colon ends the file name
+    if (text[i] != ':') continue;
+    if (i + 1 < text.size() && text[i + 1] == ':') {
+      ++i;
+      continue;
+    }
+    text.erase(0, i + 1);
+    break;
+  }
+  std::string name;
+  int angle = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<' && text.compare(i, 9, "<lambda(") != 0) ++angle;
+    else if (c == '>' && angle > 0) --angle;
+    else if (angle == 0 && c == '(' && !name.empty()) break;
+    else if (angle == 0) name += c;
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\'' || std::isdigit(static_cast<unsigned char>(name.back()))))
+    name.pop_back();
+  int depth = 0;  // a return type ends at the last blank outside parentheses
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '(') ++depth;
+    else if (name[i] == ')') --depth;
+    else if (name[i] == ' ' && depth == 0) start = i + 1;
+  }
+  name.erase(0, start);
+  if (name.rfind("0x", 0) == 0) name = "(no symbol)";
+  return name;
+}
+
+// Runs the case's program under callgrind and keeps the instruction total and the top entries.
+Profile take_profile(Context& ctx, const FixedCase& c, const std::string& valgrind, const std::string& annotate) {
+  Profile p;
+  p.program = c.programs.front();
+  p.workload = c.workload.label;
+  const std::string program = program_path(ctx, p.program);
+  if (!is_runnable(program)) {
+    note_missing(ctx, p.program);
+    p.note = "not built";
+    return p;
+  }
+  Workload w = c.workload;
+  const std::string why = prepare(ctx, w, "profile");
+  if (!why.empty()) {
+    p.note = why;
+    return p;
+  }
+  const fs::path dir = ctx.scratch;
+  const std::string out = (dir / ("callgrind-" + p.program + ".out")).string();
+  const std::string script = (dir / ("profile-" + p.program + ".sh")).string();
+  std::ofstream(script) << "#!/bin/sh\nexec '" << valgrind << "' --tool=callgrind --callgrind-out-file='" << out << "' '"
+                        << program << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  runner::Folder folder;
+  folder.links[w.task + ".in"] = w.path;
+  folder.links[w.task + ".out"] = (dir / (p.program + ".out")).string();
+  runner::Limits limits;
+  limits.wall_seconds = 900;
+  const runner::Result r = runner::run(script, folder, limits);
+  discard(w);
+  if (!r.exited_with(0)) {
+    p.note = "callgrind run failed: " + r.how_it_ended();
+    return p;
+  }
+  const std::string listing = (dir / ("callgrind-" + p.program + ".txt")).string();
+  const std::string failed = spawn_to_file({annotate, out}, listing, listing + ".err");
+  if (!failed.empty()) {
+    p.note = "callgrind_annotate " + failed;
+    return p;
+  }
+  std::ifstream in(listing);
+  std::map<std::string, double> shares;       // shortened function -> percent of all instructions
+  std::map<std::string, std::string> object;  // shortened function -> the binary it lies in
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string count, share;
+    if (!(fields >> count) || count.empty() || !std::isdigit(static_cast<unsigned char>(count[0]))) continue;
+    std::string rest;
+    std::getline(fields, rest);
+    const std::size_t close = rest.find(')');
+    if (rest.find('(') == std::string::npos || close == std::string::npos) continue;
+    share = rest.substr(rest.find('(') + 1, close - rest.find('(') - 1);
+    share.erase(0, share.find_first_not_of(' '));
+    std::string entry = rest.substr(close + 1);
+    entry.erase(0, entry.find_first_not_of(' '));
+    if (entry == "PROGRAM TOTALS") {
+      p.total = count;
+    } else if (!p.total.empty()) {
+      std::string binary;
+      const std::string function = short_function(entry, binary);
+      shares[function] += std::atof(share.c_str());
+      if (!binary.empty()) object[function] = binary;
+    }
+  }
+  // Entries that differ only in what was shortened (a recursion level, a clone) are one function.
+  std::vector<std::pair<double, std::string>> ranked;
+  for (const auto& [function, percent] : shares) ranked.push_back({percent, function});
+  std::sort(ranked.rbegin(), ranked.rend());
+  for (std::size_t i = 0; i < ranked.size() && i < 8; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f%%", ranked[i].first);
+    const std::string& function = ranked[i].second;
+    p.top.push_back({text, function + (object.count(function) != 0 ? " [" + object[function] + "]" : "")});
+  }
+  std::cout << "  " << p.program << " under callgrind: " << p.total << " instructions\n" << std::flush;
+  return p;
+}
+
 std::string utc_now() {
   const std::time_t now = std::time(nullptr);
   char text[64];
@@ -577,10 +712,23 @@ int main(int argc, char** argv) {
     clean = run_fixed(ctx, fixed[i], fixed_results[i]) && clean;
   }
 
+  std::vector<Profile> profiles;
+  if (ctx.options.profile) {
+    const std::string valgrind = find_in_path("valgrind"), annotate = find_in_path("callgrind_annotate");
+    std::cout << "\n== profiles (callgrind)\n";
+    if (valgrind.empty() || annotate.empty()) {
+      std::cout << "  valgrind is not installed: no profiles\n";
+    } else {
+      for (const FixedCase& c : make_profile_cases())
+        if (selected(ctx.options, c.workload.task, c.programs.front()))
+          profiles.push_back(take_profile(ctx, c, valgrind, annotate));
+    }
+  }
+
   info.load_after = load_average();
   info.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::string error;
-  if (!write_report(ctx.options.out, ctx.scratch, info, series_results, fixed_results, error)) {
+  if (!write_report(ctx.options.out, ctx.scratch, info, series_results, fixed_results, profiles, error)) {
     std::cerr << "bench: " << error << "\n";
     return 1;
   }

@@ -96,6 +96,9 @@ struct Measurement {
 
 // ---- catalogue.cpp ----
 const std::vector<Program>& programs();
+// Programs profiled under callgrind in a full run, each on one workload (smaller than the fixed
+// ones where the profile would take long: callgrind runs a program about fifty times slower).
+std::vector<FixedCase> make_profile_cases();
 const Program* find_program(const std::string& name);
 std::vector<Series> make_series(bool quick);
 std::vector<FixedCase> make_fixed_cases(bool quick);

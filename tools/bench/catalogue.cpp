@@ -323,4 +323,16 @@ std::vector<FixedCase> make_fixed_cases(bool quick) {
   return all;
 }
 
+std::vector<FixedCase> make_profile_cases() {
+  std::vector<FixedCase> all;
+  all.push_back({buckets_workload(55, 90, "largest", 0), {"buckets_packed"}});
+  all.push_back({zentrofa_workload(20834208345500055, 0, 0, "G = 20,834,208,345,500,055"), {"zentrofa_blocks"}});
+  all.push_back({zentrofa_workload(1000000000, 0, 0, "G = 1,000,000,000"), {"zentrofa_greedy"}});
+  all.push_back({zentrofa_workload(1000000000000000000, 0, 0, "G = 1,000,000,000,000,000,000"), {"zentrofa_bisect"}});
+  all.push_back({zentrofa_workload(1000000000, 100009, 0, "G = 1,000,000,000, N = 100,009"), {"zentrofa_sampler"}});
+  all.push_back({tips_workload(500000, 500000, 0), {"tips_sorted"}});
+  all.push_back({kettrix_workload(100000, 250000, "random", 0), {"kettrix_diff"}});
+  return all;
+}
+
 }  // namespace bench

@@ -8,6 +8,7 @@
 // the floor; at least three are needed. The exponent its method states is the slope of its cost
 // model over the same points. Memory: the peak above the floor at its largest point against its
 // memory model.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
 
 #include "fit.h"
@@ -177,21 +179,32 @@ std::string plot_script(const SeriesResult& r, const RunInfo& info, const std::s
   return g.str();
 }
 
+// Runs gnuplot on the script; its messages go to a file beside the script, shown only on failure.
 bool run_gnuplot(const std::string& script_path) {
   std::string gnuplot = "gnuplot", script = script_path;
+  const std::string messages = script_path + ".log";
   char* argv[] = {gnuplot.data(), script.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "gnuplot", nullptr, nullptr, argv, environ) != 0) return false;
+  const int started = posix_spawnp(&pid, "gnuplot", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  std::ifstream in(messages);
+  std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
+  return false;
 }
 
 }  // namespace
 
 bool write_report(const std::string& out, const std::string& scratch, RunInfo& info,
-                  const std::vector<SeriesResult>& series, const std::vector<FixedResult>& fixed, std::string& error) {
+                  const std::vector<SeriesResult>& series, const std::vector<FixedResult>& fixed,
+                  const std::vector<Profile>& profiles, std::string& error) {
   std::error_code created;
   fs::create_directories(out, created);
   if (created) {
@@ -403,6 +416,24 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
       first = false;
     }
     md << ".\n\n";
+  }
+  if (!profiles.empty()) {
+    md << "## Profiles\n\nInstructions counted by callgrind (valgrind) for one run; the functions that executed the "
+          "most instructions themselves, inlined code counted in its caller.\n\n";
+    for (const Profile& p : profiles) {
+      md << "### `" << p.program << "` on " << p.workload << "\n\n";
+      if (!p.note.empty()) {
+        md << p.note << ".\n\n";
+        continue;
+      }
+      md << p.total << " instructions.\n\n| share | function |\n|---|---|\n";
+      for (const auto& [share, function] : p.top) {
+        std::string escaped;
+        for (char c : function) escaped += c == '|' ? std::string("\\|") : std::string(1, c);
+        md << "| " << share << " | `" << escaped << "` |\n";
+      }
+      md << "\n";
+    }
   }
   if (!info.gnuplot) md << "gnuplot was not found, so no plots were drawn (Debian: `apt-get install gnuplot-nox`).\n";
 

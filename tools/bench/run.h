@@ -26,6 +26,16 @@ struct FixedResult {
   std::vector<std::string> notes;
 };
 
+// A callgrind profile of one program on one workload: its instruction count and the functions
+// that executed the most instructions themselves (inlined code counts in its caller).
+struct Profile {
+  std::string program;
+  std::string workload;
+  std::string total;                                      // instructions, as callgrind prints them
+  std::vector<std::pair<std::string, std::string>> top;   // share ("44.4%"), function
+  std::string note;                                       // why there is no profile
+};
+
 // The machine, the settings and the floor of the run.
 struct RunInfo {
   std::string date;          // UTC, when the run started
@@ -67,6 +77,7 @@ inline constexpr double kFittableSeconds = 0.003;
 // Writes RESULTS.md, results.csv and one SVG per series (when gnuplot is there) into `out`.
 // Returns false with `error` set when a file cannot be written.
 bool write_report(const std::string& out, const std::string& scratch, RunInfo& info,
-                  const std::vector<SeriesResult>& series, const std::vector<FixedResult>& fixed, std::string& error);
+                  const std::vector<SeriesResult>& series, const std::vector<FixedResult>& fixed,
+                  const std::vector<Profile>& profiles, std::string& error);
 
 }  // namespace bench
