@@ -17,6 +17,21 @@ namespace {
 const char input_name[] = "buckets.in";
 const char output_name[] = "buckets.out";
 
+// Under the sanitizers a program start costs some 0.1 s instead of a few milliseconds, so the model
+// comparisons run every tenth of their inputs there; the plain build runs them all.
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(SANITIZED_BUILD)
+const size_t model_input_stride = 10;
+#else
+const size_t model_input_stride = 1;
+#endif
+
 const std::vector<std::string> all_programs = {"buckets_packed", "buckets_nested", "buckets_keyset",
                                                "buckets_gridset"};
 
@@ -85,12 +100,18 @@ class EveryProgram : public ::testing::TestWithParam<std::string> {
  protected:
   const std::string& program() const { return GetParam(); }
   bool is_gridset() const { return program() == "buckets_gridset"; }
-  runner::Result run(const std::string& input) const { return support::run_on(program(), input_name, input); }
+  // The wall limit only stops a hung program: the largest set under the sanitizers on a busy
+  // machine takes tens of seconds.
+  runner::Result run(const std::string& input) const {
+    return support::run_on(program(), input_name, input, 600);
+  }
 
-  // Runs the program on every input and compares with the model; stops at the first mismatch.
+  // Runs the program on the inputs (every model_input_stride-th) and compares with the model;
+  // stops at the first mismatch.
   void expect_model_answers(const std::vector<std::pair<std::vector<Item>, std::vector<Operation>>>& inputs,
                             const std::string& origin) const {
-    for (const auto& [items, ops] : inputs) {
+    for (size_t k = 0; k < inputs.size(); k += model_input_stride) {
+      const auto& [items, ops] = inputs[k];
       const std::string input = input_of(items, ops);
       const auto result = run(input);
       ASSERT_TRUE(support::answered(result, output_name, model_answer(items, ops)))
