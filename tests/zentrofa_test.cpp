@@ -20,7 +20,21 @@
 #include "score.h"
 #include "support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZENTROFA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZENTROFA_SANITIZED 1
+#endif
+#endif
+
 namespace {
+
+#ifdef ZENTROFA_SANITIZED
+constexpr bool sanitized = true;  // every program start costs about 0.1 s: sweeps are cut short
+#else
+constexpr bool sanitized = false;
+#endif
 
 const std::string in = "zentrofa.in";
 const std::string out = "zentrofa.out";
@@ -239,15 +253,18 @@ TEST(Programs, GiveTheWorkedAnswers) {
 
 // ---- Every goal, every program --------------------------------------------------------------
 
-// Every goal 0..150 and a seeded sample up to 5000: each program's answer scores the goal by the
+// Every goal 0..150 and a seeded sample of 80 up to 5000: each program's answer scores the goal by the
 // model, and the programs build the same runs: bisect writes the blocks answer without its last
-// separator, and the greedy programs write the bisect answer with every separator 'b'.
+// separator, and the greedy programs write the bisect answer with every separator 'b'. Under the
+// sanitizers, whose purpose here is memory faults, the sweep is goals 0..60 and 20 samples.
 TEST(Programs, MeetEveryGoalUpToAFewThousand) {
   const unsigned seed = 77031;
+  const std::int64_t every_goal_to = sanitized ? 60 : 150;
+  const int samples = sanitized ? 20 : 80;
   std::mt19937 random(seed);
   std::vector<std::int64_t> goals;
-  for (std::int64_t g = 0; g <= 150; ++g) goals.push_back(g);
-  for (int i = 0; i < 80; ++i) goals.push_back(151 + static_cast<std::int64_t>(random() % 4850));
+  for (std::int64_t g = 0; g <= every_goal_to; ++g) goals.push_back(g);
+  for (int i = 0; i < samples; ++i) goals.push_back(every_goal_to + 1 + static_cast<std::int64_t>(random() % 4900));
   std::vector<std::pair<std::int64_t, std::string>> runs;
   for (std::int64_t g : goals)
     for (const std::string& program : all_programs)
