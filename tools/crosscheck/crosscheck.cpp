@@ -63,7 +63,7 @@ constexpr double kBuildScale = 1;
 #endif
 
 constexpr std::uint64_t kDefaultSeed = 20261217;
-constexpr double kDefaultSeconds = 40;  // random tests of the main job, all tasks together
+constexpr double kDefaultSeconds = 50;  // random tests of the main job, all tasks together
 constexpr int kShrinkPerTask = 1;       // failures shrunk per task and mode; later ones only saved
 constexpr int kSavePerTask = 20;        // failure folders per task and mode
 
@@ -328,7 +328,8 @@ struct Stats {
 
 struct Failure {
   Task task;
-  Mode mode;
+  Mode mode;    // how the input was made
+  Mode judged;  // the rules it was judged by: a mutation that leaves the input valid is judged as valid
   long index = 0;
   std::optional<Spec> spec;
   std::string what;  // the mutation, for malformed inputs
@@ -352,12 +353,14 @@ std::vector<const Present*> admitted(const Context& cx, Task task, const std::st
   return out;
 }
 
-// Runs the admitted programs on each input, all runs of all inputs in parallel.
-std::vector<std::vector<Outcome>> run_inputs(const Context& cx, Task task, Mode mode, const std::vector<std::string>& inputs) {
+// Runs the admitted programs on each input (input t under the rules of modes[t]), all runs of all
+// inputs in parallel.
+std::vector<std::vector<Outcome>> run_inputs(const Context& cx, Task task, const std::vector<Mode>& modes,
+                                             const std::vector<std::string>& inputs) {
   std::vector<std::pair<std::size_t, const Present*>> runs;
   std::vector<std::vector<Outcome>> results(inputs.size());
   for (std::size_t t = 0; t < inputs.size(); ++t) {
-    const auto programs = admitted(cx, task, inputs[t], mode);
+    const auto programs = admitted(cx, task, inputs[t], modes[t]);
     results[t].resize(programs.size());
     for (const Present* p : programs) runs.emplace_back(t, p);
   }
@@ -369,7 +372,7 @@ std::vector<std::vector<Outcome>> run_inputs(const Context& cx, Task task, Mode 
 }
 
 std::vector<Outcome> run_and_judge(const Context& cx, Task task, Mode mode, const std::string& input) {
-  auto results = run_inputs(cx, task, mode, {input});
+  auto results = run_inputs(cx, task, {mode}, {input});
   judge(task, mode, input, results[0], std::nullopt);
   return std::move(results[0]);
 }
@@ -446,7 +449,7 @@ struct Shrinker {
         } catch (const std::exception&) {
           continue;
         }
-        if (persists(candidate)) {
+        if (candidate != text && persists(candidate)) {
           spec = smaller, text = candidate, progress = true;
           break;
         }
@@ -483,19 +486,20 @@ struct Shrinker {
           if (chunk == 1) break;
         }
       }
-      // Lower every value towards its floor: the floor itself, halfway, one step.
+      // Lower every value towards its floor: the floor itself, else a short bisection between the
+      // floor and the value (at most 6 attempts per value and round).
       auto lower = [&](auto get) {
-        for (int tries = 0; tries < 3 && !out_of_time(); ++tries) {
+        const std::int64_t floor = get.floor(current);
+        std::int64_t lo = floor, hi = get(current);  // hi fails as it is; lo is the next to try
+        for (int tries = 0; tries < 7 && lo < hi && !out_of_time(); ++tries) {
+          const std::int64_t mid = tries == 0 ? lo : lo + (hi - lo) / 2;
           Case candidate = current;
-          std::int64_t& v = get(candidate);
-          const std::int64_t floor = get.floor(current), old = v;
-          if (old == floor) return;
-          const std::int64_t step = old > floor ? 1 : -1;
-          v = tries == 0 ? floor : tries == 1 ? floor + (old - floor) / 2 : old - step;
-          if (v == old) continue;
+          get(candidate) = mid;
           if (attempt(std::move(candidate))) {
             progress = true;
-            return;
+            hi = mid;
+          } else {
+            lo = mid + 1;
           }
         }
       };
@@ -523,7 +527,8 @@ struct Shrinker {
     }
   }
 
-  // Removes tokens and shortens them in a malformed input while the failure persists.
+  // Removes tokens and shortens them while the failure persists (a valid input stays valid: this
+  // keeps what the structured pass cannot, such as its line ends).
   void shrink_text(std::string& text) {
     auto split = [](const std::string& whole) {
       std::vector<std::string> pieces;
@@ -546,7 +551,7 @@ struct Shrinker {
     std::vector<std::string> pieces = split(text);
     auto attempt = [&](const std::vector<std::string>& candidate) {
       std::string whole = join(candidate);
-      if (whole == text || !persists(whole)) return false;
+      if (whole == text || (mode == Mode::valid && invalid_reason(task, whole)) || !persists(whole)) return false;
       text = std::move(whole), pieces = candidate;
       return true;
     };
@@ -636,17 +641,14 @@ void report_failure(Context& cx, const Failure& f, bool save, bool shrink) {
   std::printf("  saved %s (%s)\n", (dir / "input.in").string().c_str(), origin.c_str());
   if (!shrink) return;
 
-  Shrinker s{cx, f.task, f.mode, key->program->name, key->verdict, Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds))};
+  Shrinker s{cx, f.task, f.judged, key->program->name, key->verdict, Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds))};
   const auto started = Clock::now();
   std::string text = f.input;
-  if (f.mode == Mode::valid) {
-    if (f.spec) s.shrink_spec(*f.spec, text);
-    s.shrink_case(text);
-  } else {
-    s.shrink_text(text);
-  }
+  if (f.spec) s.shrink_spec(*f.spec, text);
+  if (f.judged == Mode::valid) s.shrink_case(text);
+  s.shrink_text(text);
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
-  std::vector<Outcome> final_outcomes = run_and_judge(cx, f.task, f.mode, text);
+  std::vector<Outcome> final_outcomes = run_and_judge(cx, f.task, f.judged, text);
   const fs::path shrunk = dir / "shrunk.in";
   write_file(shrunk, text);
   write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(final_outcomes));
@@ -670,12 +672,14 @@ void random_tests(Context& cx, Task task, Mode mode, std::optional<long> count, 
   const auto started = Clock::now();
   long done = 0, failed = 0, saved = 0, shrunk = 0;
   const auto batch = static_cast<long>(std::max(cx.options.jobs, 4));
-  while ((!count || done < *count) && Clock::now() < deadline) {
+  // At least one batch, so that every phase is tried however little of the budget is left.
+  while ((!count || done < *count) && (done == 0 || Clock::now() < deadline)) {
     const long n = count ? std::min(batch, *count - done) : batch;
     std::vector<std::string> inputs;
+    std::vector<Mode> modes;
     std::vector<Failure> tests;
     for (long k = done; k < done + n; ++k) {
-      Failure t{task, mode, k, std::nullopt, "", "", {}};
+      Failure t{task, mode, Mode::valid, k, std::nullopt, "", "", {}};
       const std::uint64_t seed = tools::mix_seed(base, static_cast<std::uint64_t>(k));
       const int level = kSchedule[k % 16];
       const Spec spec = random_spec(task, seed, mode == Mode::valid ? level : std::min(level, 1));
@@ -685,13 +689,16 @@ void random_tests(Context& cx, Task task, Mode mode, std::optional<long> count, 
       } else {
         tools::Random random(tools::mix_seed(seed, 99));
         t.input = mutate(task, valid_text, random, t.what);
+        if (invalid_reason(task, t.input)) t.judged = Mode::malformed;
+        else t.what += " (still valid)";
       }
       inputs.push_back(t.input);
+      modes.push_back(t.judged);
       tests.push_back(std::move(t));
     }
-    auto results = run_inputs(cx, task, mode, inputs);
+    auto results = run_inputs(cx, task, modes, inputs);
     for (std::size_t i = 0; i < tests.size(); ++i) {
-      judge(task, mode, inputs[i], results[i], std::nullopt);
+      judge(task, modes[i], inputs[i], results[i], std::nullopt);
       record(cx, mode, results[i]);
       if (first_failure(results[i])) {
         tests[i].outcomes = std::move(results[i]);
@@ -741,7 +748,7 @@ void run_examples(Context& cx) {
       }
       expected.push_back(answer);
     }
-    auto results = run_inputs(cx, task, Mode::valid, inputs);
+    auto results = run_inputs(cx, task, std::vector<Mode>(inputs.size(), Mode::valid), inputs);
     for (std::size_t i = 0; i < files.size(); ++i) {
       judge(task, Mode::valid, inputs[i], results[i], expected[i]);
       record(cx, Mode::valid, results[i]);

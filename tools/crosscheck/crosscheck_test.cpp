@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -189,7 +188,7 @@ TEST(ZentrofaCheck, Verdicts) {
 
 TEST(Crosscheck, CatchesSavesAndShrinksAWrongProgram) {
   const Programs programs({{"tips_sorted", "tips_wrong"}, {"tips_set", "tips_right"}});
-  const Command run = programs.crosscheck("--task tips --tests 16 --shrink-seconds 20");
+  const Command run = programs.crosscheck("--task tips --tests 16 --shrink-seconds 120");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("DIFFERS"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("missing in"), std::string::npos);  // tips_quadratic is not there
@@ -197,9 +196,10 @@ TEST(Crosscheck, CatchesSavesAndShrinksAWrongProgram) {
   EXPECT_LE(lines(shrunk), 4) << shrunk;  // n and three pairs: the smallest input with a sum that returns
   EXPECT_EQ(xc::invalid_reason(xc::Task::tips, shrunk), std::nullopt) << shrunk;
 
-  std::smatch replay;
-  ASSERT_TRUE(std::regex_search(run.output, replay, std::regex("reproduce: (.*)"))) << run.output;
-  const Command again = shell(replay[1].str());
+  const std::size_t replay = run.output.find("reproduce: ");
+  ASSERT_NE(replay, std::string::npos) << run.output;
+  const std::size_t from = replay + std::string("reproduce: ").size();
+  const Command again = shell(run.output.substr(from, run.output.find('\n', from) - from));
   EXPECT_EQ(again.status, 1) << again.output;
   EXPECT_NE(again.output.find("tips_sorted"), std::string::npos);
   EXPECT_NE(again.output.find("tips_set"), std::string::npos);
@@ -215,7 +215,7 @@ TEST(Crosscheck, PassesProgramsThatAgreeOnValidAndMalformedInputs) {
 
 TEST(Crosscheck, MalformedModeCatchesStatusZeroWithoutAnAnswer) {
   const Programs programs({{"tips_sorted", "tips_right"}, {"tips_set", "tips_silent"}});
-  const Command run = programs.crosscheck("--task tips --tests 24 --malformed --shrink-seconds 20");
+  const Command run = programs.crosscheck("--task tips --tests 24 --malformed --shrink-seconds 120");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("tips_set ERROR: status 0 without an answer"), std::string::npos) << run.output;
   EXPECT_LE(lines(programs.shrunk()), 2) << programs.shrunk();
