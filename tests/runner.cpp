@@ -2,8 +2,9 @@
 //
 // One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, fork, let the
 // child enter "work" with its standard streams on /dev/null and two capture files, set its
-// resource limits and exec the program; the parent waits on a pidfd with the time limit, reaps the
-// child with wait4 (which yields CPU time and peak RSS), collects the folder and removes it.
+// resource limits and exec the trampoline runner_exec, which starts the program and reports its
+// CPU time and peak RSS (see runner_exec.cpp for why); the parent waits on a pidfd with the time
+// limit, reaps the child, collects the folder and removes it.
 // The child runs only async-signal-safe calls between fork and exec, so callers may be threaded.
 #include "runner.h"
 
@@ -61,6 +62,23 @@ std::vector<std::string> child_environment() {
 }
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// The trampoline's report: the program's pid, then, once it has ended, its usage
+// ("user_s user_us sys_s sys_us maxrss_kib").
+long reported_pid(const fs::path& path) {
+  std::ifstream in(path);
+  long pid = 0;
+  return in >> pid ? pid : 0;
+}
+
+bool read_usage_report(const fs::path& path, Result& result) {
+  std::ifstream in(path);
+  long pid = 0, user_s = 0, user_us = 0, sys_s = 0, sys_us = 0, maxrss = 0;
+  if (!(in >> pid >> user_s >> user_us >> sys_s >> sys_us >> maxrss)) return false;
+  result.cpu_seconds = seconds(timeval{user_s, user_us}) + seconds(timeval{sys_s, sys_us});
+  result.peak_rss_kib = maxrss;
+  return true;
+}
 
 // Waits for the child until `deadline`; returns false if it is still running then.
 bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline) {
@@ -131,13 +149,14 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   for (const auto& name : folder.directories) fs::create_directory(work / name);
 
   // Everything the child needs is prepared before fork: it may only make async-signal-safe calls.
-  const std::string work_dir = work.string(), out_path = (base / "stdout").string(), err_path = (base / "stderr").string();
+  const std::string work_dir = work.string(), out_path = (base / "stdout").string(),
+                    err_path = (base / "stderr").string(), usage_path = (base / "usage").string();
   std::vector<std::string> env_strings = child_environment();
   std::vector<char*> envp;
   for (auto& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program_copy = program;
-  char* argv[] = {program_copy.data(), nullptr};
+  std::string trampoline = RUNNER_EXEC, program_copy = program;
+  char* argv[] = {trampoline.data(), program_copy.data(), nullptr};
   rlimit stack{};
   getrlimit(RLIMIT_STACK, &stack);
   stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? limits.stack_bytes : std::min<rlim_t>(limits.stack_bytes, stack.rlim_max);
@@ -151,10 +170,12 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(work_dir.c_str()) != 0) _exit(126);
+    int report = open(usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || report < 0 || chdir(work_dir.c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    dup2(report, 3);
     setrlimit(RLIMIT_STACK, &stack);
     setrlimit(RLIMIT_CORE, &no_core);
     execve(argv[0], argv, envp.data());
@@ -165,18 +186,30 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(limits.wall_seconds));
   if (!wait_until(pid, deadline)) {
+    // Kill the program alone, so that the trampoline reaps it and reports its usage; kill the
+    // whole group if the trampoline has not said which pid it is or does not end soon after.
     result.timed_out = true;
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
+    const long program_pid = reported_pid(base / "usage");
+    if (program_pid > 0) kill(static_cast<pid_t>(program_pid), SIGKILL);
+    if (program_pid <= 0 || !wait_until(pid, std::chrono::steady_clock::now() + std::chrono::seconds(2))) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+    }
   }
   int wstatus = 0;
   rusage usage{};
   while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
   }
   result.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  result.peak_rss_kib = usage.ru_maxrss;
-  if (WIFEXITED(wstatus)) {
+  if (!read_usage_report(base / "usage", result)) {
+    // no report (the trampoline itself was killed): its own figures, which include the program's
+    // CPU time only if it reaped the program, and may overstate the peak memory
+    result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    result.peak_rss_kib = usage.ru_maxrss;
+  }
+  if (result.timed_out) {
+    result.signal = SIGKILL;
+  } else if (WIFEXITED(wstatus)) {
     result.exited = true;
     result.status = WEXITSTATUS(wstatus);
     if (result.status == 127 || result.status == 126) {

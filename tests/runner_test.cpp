@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,17 @@ TEST(Runner, MeasuresPeakMemoryAndGivesTheStackReserve) {
   EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
   EXPECT_GE(r.peak_rss_kib, 64 * 1024);
   EXPECT_TRUE(run_fixture("stack").exited_with(0)) << "50 MiB of recursion needs the 256 MiB stack reserve";
+}
+
+// Regression: a child forked from a large caller used to report the caller's resident size as
+// its own peak, since Linux carries the high-water mark across exec.
+TEST(Runner, PeakMemoryIsTheProgramsOwnEvenWhenTheCallerIsLarge) {
+  std::vector<char> ballast(256u << 20);
+  std::memset(ballast.data(), 1, ballast.size());
+  auto r = run_fixture("exit3");
+  EXPECT_TRUE(r.exited_with(3));
+  EXPECT_LT(r.peak_rss_kib, 64 * 1024) << "caller holds " << ballast.size() / 1024 << " KiB";
+  EXPECT_EQ(ballast[4096], 1);
 }
 
 }  // namespace
