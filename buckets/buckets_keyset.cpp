@@ -70,8 +70,8 @@ std::string place_of(Field field, int32_t index) {
   return "";
 }
 
-// The token with the given number, read again from a fresh stream on the input file (at most 64
-// characters are kept); empty when the file holds fewer tokens. Runs only on the way to a refusal.
+// The token with the given number, read again from a fresh stream on the input file; empty when
+// the file holds fewer tokens. Runs only on the way to a refusal.
 std::string token_number(int64_t wanted) {
   std::ifstream again(input_name);
   std::string token;
@@ -79,12 +79,24 @@ std::string token_number(int64_t wanted) {
     token.clear();
     if (!(again >> token)) break;
   }
-  if (token.size() > 64) token.resize(64);
   return token;
 }
 
-// Refuses the input for the token that could not be read as field (index of total).
-[[noreturn]] void refuse_token(Field field, int32_t index, int32_t total, bool out_of_range) {
+// True for an optional sign followed by decimal digits only: a number, if perhaps too large.
+bool is_decimal_integer(const std::string& token) {
+  const size_t first = token[0] == '+' || token[0] == '-' ? 1 : 0;
+  if (first == token.size()) return false;
+  for (size_t k = first; k < token.size(); ++k)
+    if (token[k] < '0' || token[k] > '9') return false;
+  return true;
+}
+
+// The token as a refusal quotes it: long ones are cut after 64 characters.
+std::string shown(const std::string& token) { return token.size() > 64 ? token.substr(0, 64) + "..." : token; }
+
+// Refuses the input at the token that could not be read as field (index of total): a read error,
+// the end of the file, a number beyond 32 bits, or a token that is not a decimal integer.
+[[noreturn]] void refuse_token(Field field, int32_t index, int32_t total) {
   if (std::cin.bad() || std::ferror(stdin)) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
   std::string token = token_number(tokens_read);
   if (token.empty()) {
@@ -100,19 +112,20 @@ std::string token_number(int64_t wanted) {
                "the file ends after " + std::to_string(index) + " of " + std::to_string(total) + " operations");
     }
   }
-  if (out_of_range) refuse(input_name, place_of(field, index) + " " + token + " does not fit 32 bits");
-  refuse(input_name, place_of(field, index) + " \"" + token + "\" is not a decimal integer");
+  if (is_decimal_integer(token))
+    refuse(input_name, place_of(field, index) + " " + shown(token) + " does not fit 32 bits");
+  refuse(input_name, place_of(field, index) + " \"" + shown(token) + "\" is not a decimal integer");
 }
 
 // Reads the next token as a signed 32-bit decimal integer and checks it against lo..hi. A token
-// is an optional sign and digits, followed by white space or the end of the file. An extraction
-// that overflows 64 bits fails and leaves the largest or smallest value.
+// is an optional sign and digits, followed by white space or the end of the file; an extraction
+// that overflows 64 bits fails like any other.
 int32_t read_number(Field field, int32_t index, int32_t total, int32_t lo, int32_t hi) {
   long long value = 0;
-  if (!(std::cin >> value)) refuse_token(field, index, total, value == LLONG_MAX || value == LLONG_MIN);
-  if (value < INT32_MIN || value > INT32_MAX) refuse_token(field, index, total, true);
+  if (!(std::cin >> value)) refuse_token(field, index, total);
   const int next = std::cin.peek();
-  if (next != std::char_traits<char>::eof() && !std::isspace(next)) refuse_token(field, index, total, false);
+  if (next != std::char_traits<char>::eof() && !std::isspace(next)) refuse_token(field, index, total);
+  if (value < INT32_MIN || value > INT32_MAX) refuse_token(field, index, total);
   ++tokens_read;
   if (value < lo || value > hi)
     refuse(input_name, place_of(field, index) + " " + std::to_string(value) + " is outside " + std::to_string(lo) +
