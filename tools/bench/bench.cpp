@@ -10,9 +10,11 @@
 // goes on doubling for a program while its cost model predicts a run within the time cap.
 // Programs run one at a time, through the runner, each in a fresh folder whose task files are
 // links to the generated input and to an output file in the benchmark's scratch folder: the
-// benchmark never holds an input or an answer in memory, so it stays small, and a forked child,
-// whose peak resident size counts what the benchmark held when it forked, starts from the floor
-// measured with an idle program.
+// benchmark never holds an input or an answer in memory (the runner would copy a file given as
+// bytes, and read back every regular file left in the folder), so it stays small. The runner starts
+// each program from a small trampoline, so a peak resident size is the program's own; the floors
+// (an idle program's, and each program's own on its task's smallest input) are measured the same
+// way and reported beside it.
 //
 // Exit status: 0 when every program answered, 1 when a program failed or disagreed with another
 // on a workload (the results say where) or a result could not be written, 2 for bad usage.
@@ -416,10 +418,7 @@ bool run_series(Context& ctx, const Series& s, SeriesResult& result) {
         note = "not built";
         continue;
       }
-      if (stopped[e]) {
-        note = "over the time cap";
-        continue;
-      }
+      if (stopped[e]) continue;
       if (!prepared) {
         const std::string why = prepare(ctx, w, s.id);
         if (!why.empty()) {

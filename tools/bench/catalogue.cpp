@@ -329,7 +329,9 @@ std::vector<FixedCase> make_profile_cases() {
   all.push_back({zentrofa_workload(20834208345500055, 0, 0, "G = 20,834,208,345,500,055"), {"zentrofa_blocks"}});
   all.push_back({zentrofa_workload(1000000000, 0, 0, "G = 1,000,000,000"), {"zentrofa_greedy"}});
   all.push_back({zentrofa_workload(1000000000000000000, 0, 0, "G = 1,000,000,000,000,000,000"), {"zentrofa_bisect"}});
-  all.push_back({zentrofa_workload(1000000000, 100009, 0, "G = 1,000,000,000, N = 100,009"), {"zentrofa_sampler"}});
+  // At its documented workloads the sampler's work is smaller than the process start; a goal that
+  // its bounded construction cannot fit in 11 letters sends it to the random search.
+  all.push_back({zentrofa_workload(38, 11, 0, "G = 38, N = 11 (random search)"), {"zentrofa_sampler"}});
   all.push_back({tips_workload(500000, 500000, 0), {"tips_sorted"}});
   all.push_back({kettrix_workload(100000, 250000, "random", 0), {"kettrix_diff"}});
   return all;

@@ -90,7 +90,7 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
     const Measurement& m = r.cells[e][p];
     if (!m.ok()) continue;
     measured.push_back(p);
-    if (median(m.cpu) - info.floor_cpu >= kFittableSeconds) usable.push_back(p);
+    if (median(m.cpu) - info.floor_cpu >= kFittableSeconds && spread(m.cpu) <= kFittableSpread) usable.push_back(p);
   }
   if (usable.size() > 4) usable.erase(usable.begin(), usable.end() - 4);
   if (usable.size() >= 3) {
@@ -269,8 +269,8 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
      << "| load average (1/5/15 min) | before " << info.load_before << ", after " << info.load_after << " |\n"
      << "| floor: idle program (C++ streams initialised) | " << time_text(info.floor_cpu) << " CPU, "
      << mib_text(info.floor_peak) << " peak |\n"
-     << "| benchmark process | " << mib_text(static_cast<double>(info.bench_rss)) << " resident, of which "
-     << mib_text(static_cast<double>(info.bench_anon)) << " anonymous (what a forked child starts from) |\n"
+     << "| benchmark process | " << mib_text(static_cast<double>(info.bench_rss)) << " resident at most, of which "
+     << mib_text(static_cast<double>(info.bench_anon)) << " anonymous (inputs stay on disk) |\n"
      << "| runs per point | " << info.runs << (info.quick ? "" : " after one warm-up (3 when a run takes over 0.5 s)")
      << "; a series stops before a run its cost model predicts above " << fixed_text(info.time_cap, 1) << " s |\n\n";
   if (!info.missing.empty()) {
@@ -286,7 +286,8 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
         "compared above it. **exponent** is the least-squares slope of log(time) against log(size) over the "
         "largest points (up to four) at least "
      << time_text(kFittableSeconds)
-     << " above the floor; **stated** is the slope of the method's cost model over the same points "
+     << " above the floor and with a spread of at most "
+     << fixed_text(100 * kFittableSpread, 0) << "%; **stated** is the slope of the method's cost model over the same points "
         "(for n log n its local slope, about 1.05–1.1). **× baseline** is the program's time over the task's "
         "read-only baseline (a program that reads the same input the same way and does nothing else) at the "
         "largest size both ran. A program is flagged when its exponent differs from the stated one by more than "

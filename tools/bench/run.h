@@ -73,6 +73,8 @@ inline constexpr double kMemorySlackKiB = 1024;
 inline constexpr double kExponentSlack = 0.15;
 // Points faster than this above the floor are not fitted: their time is mostly noise.
 inline constexpr double kFittableSeconds = 0.003;
+// Nor are points whose runs spread wider than this around their median (a disturbed machine).
+inline constexpr double kFittableSpread = 0.5;
 
 // Writes RESULTS.md, results.csv and one SVG per series (when gnuplot is there) into `out`.
 // Returns false with `error` set when a file cannot be written.
