@@ -85,12 +85,13 @@ struct Options {
   std::string self = "crosscheck";
 };
 
+const char usage_text[] =
+    "usage: crosscheck --programs DIR [--task T]... [--tests N | --seconds S] [--seed S] [--jobs J]\n"
+    "                  [--failures DIR] [--malformed] [--examples DIR] [--time-scale F] [--shrink-seconds S]\n"
+    "       crosscheck --programs DIR --replay FILE --task T\n";
+
 [[noreturn]] void usage(const std::string& reason) {
-  std::fprintf(stderr, "crosscheck: %s\n", reason.c_str());
-  std::fprintf(stderr,
-               "usage: crosscheck --programs DIR [--task T]... [--tests N | --seconds S] [--seed S] [--jobs J]\n"
-               "                  [--failures DIR] [--malformed] [--examples DIR] [--time-scale F] [--shrink-seconds S]\n"
-               "       crosscheck --programs DIR --replay FILE --task T\n");
+  std::fprintf(stderr, "crosscheck: %s\n%s", reason.c_str(), usage_text);
   std::exit(2);
 }
 
@@ -116,7 +117,10 @@ Options parse_options(int argc, char** argv) {
       if (i + 1 >= argc) usage(flag + " needs a value");
       return argv[++i];
     };
-    if (flag == "--programs") {
+    if (flag == "--help" || flag == "-h") {
+      std::fputs(usage_text, stdout);
+      std::exit(0);
+    } else if (flag == "--programs") {
       o.programs_dir = value(), have_programs = true;
     } else if (flag == "--task") {
       std::stringstream list(value());
