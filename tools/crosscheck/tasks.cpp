@@ -61,7 +61,7 @@ std::string cost_text(Cost cost) {
     case Cost::greedy_100: return "goal <= 100";
     case Cost::greedy_100k: return "goal <= 100,000";
     case Cost::greedy_cubic: return "goal <= 1e10";
-    case Cost::blocks: return "goal < 2.08e16";
+    case Cost::blocks: return "any goal (tables below 2.08e16)";
     case Cost::bisect: return "any goal";
     case Cost::sampler: return "blocks fit N <= 100,009";
   }
@@ -143,7 +143,7 @@ bool admits(const Program& program, const Measures& m, Mode mode) {
     case Cost::greedy_100: return !valid || (m.goal && *m.goal <= 100);
     case Cost::greedy_100k: return !valid || (m.goal && *m.goal <= 100000);
     case Cost::greedy_cubic: return !m.goal || *m.goal <= 10000000000LL;
-    case Cost::blocks: return !valid || (m.goal && *m.goal < kBlocksReach);
+    case Cost::blocks: return true;  // past its tables it computes the first run exactly
     case Cost::bisect: return true;
     case Cost::sampler:
       return !valid || (m.goal && m.bound && *m.goal >= 0 && *m.goal <= 1000000000000000LL &&

@@ -32,7 +32,7 @@ enum class Cost {
   greedy_100,     // zentrofa goal <= 100 (asserts above)
   greedy_100k,    // zentrofa goal <= 100,000 (asserts above)
   greedy_cubic,   // zentrofa goal <= 10^10 (quadratic in the answer length, about (6G)^(1/3))
-  blocks,         // zentrofa goal < 20,834,208,345,500,056 (its tables' reach)
+  blocks,         // zentrofa: every goal (tables below 20,834,208,345,500,056, exact first run above)
   bisect,         // every non-negative 64-bit goal
   sampler,        // zentrofa: its block construction fits the bound N <= 100,009
 };
