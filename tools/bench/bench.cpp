@@ -5,9 +5,11 @@
 //   bench --programs build/bin --out bench              the full run, a few minutes
 //   bench --programs build/bin --quick --out DIR        tiny workloads, one run each: checks the tool
 //
-// Each point: one warm-up run, then several runs (5; 3 when a run takes over half a second), and
-// the median and spread of their CPU time (user + system) and their peak resident size. A series
-// goes on doubling for a program while its cost model predicts a run within the time cap.
+// Each point: one warm-up run of every program, then several rounds that run each program once
+// (5; 3 for a program whose run takes over half a second), so that a change of load touches the
+// programs of a point alike; the median and spread of their CPU time (user + system) and their
+// peak resident size. A series goes on doubling for a program while its cost model predicts a run
+// within the time cap.
 // Programs run one at a time, through the runner, each in a fresh folder whose task files are
 // links to the generated input and to an output file in the benchmark's scratch folder: the
 // benchmark never holds an input or an answer in memory (the runner would copy a file given as
@@ -19,6 +21,7 @@
 // Exit status: 0 when every program answered, 1 when a program failed or disagreed with another
 // on a workload (the results say where) or a result could not be written, 2 for bad usage.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,13 +64,14 @@ struct Options {
   bool quick = false;
   bool profile = true;    // a full run profiles under callgrind when valgrind is installed
   int runs = 0;           // 0: the mode's default
+  int cpu = -1;           // the CPU to run on; -1: the fastest, found by calibration; -2: any
   double time_cap = 0;    // 0: the mode's default
   std::set<std::string> tasks, only;  // empty: every task, every program
 };
 
 const char kUsage[] =
     "usage: bench [--programs DIR] [--tools DIR] [--out DIR] [--quick] [--runs N] [--max-seconds S]\n"
-    "             [--task T[,T...]] [--program P[,P...]] [--no-profile]\n"
+    "             [--task T[,T...]] [--program P[,P...]] [--no-profile] [--cpu N|any]\n"
     "  --programs DIR    the programs (default: ../bin beside this tool)\n"
     "  --tools DIR       the generators and baselines (default: this tool's folder)\n"
     "  --out DIR         where RESULTS.md, results.csv and the plots go (default: bench)\n"
@@ -75,7 +80,9 @@ const char kUsage[] =
     "  --max-seconds S   a series stops before a run predicted to take longer (default 1.5; 0.5 quick)\n"
     "  --task LIST       only these tasks (buckets, zentrofa, tips, kettrix); repeatable\n"
     "  --program LIST    only these programs (and their task's baseline); repeatable\n"
-    "  --no-profile      skip the callgrind profiles of a full run (taken when valgrind is installed)\n";
+    "  --no-profile      skip the callgrind profiles of a full run (taken when valgrind is installed)\n"
+    "  --cpu N|any       run every program on CPU N, or wherever the system likes (default: the CPU\n"
+    "                    that runs a calibration loop fastest)\n";
 
 [[noreturn]] void usage_error(const std::string& why) {
   std::cerr << "bench: " << why << "\n" << kUsage;
@@ -111,6 +118,12 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--out") o.out = value();
     else if (a == "--quick") o.quick = true;
     else if (a == "--no-profile") o.profile = false;
+    else if (a == "--cpu") {
+      const std::string v = value();
+      o.cpu = v == "any" ? -2 : static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+      if (v != "any" && (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || o.cpu >= CPU_SETSIZE))
+        usage_error("--cpu " + v + " is neither a CPU number nor \"any\"");
+    }
     else if (a == "--runs") o.runs = static_cast<int>(number(1, 99));
     else if (a == "--max-seconds") o.time_cap = number(0.01, 3600);
     else if (a == "--task") split_into(value(), o.tasks);
@@ -292,36 +305,61 @@ void measure_own_floor(Context& ctx, const std::string& name, const std::string&
   ctx.info.program_floor[name] = median(peak);
 }
 
-// Warm-up (not in quick mode), then the runs; stops at the first run that does not answer.
-Measurement measure(Context& ctx, const std::string& name, const Workload& w) {
-  measure_own_floor(ctx, name, w.task);
-  Measurement m;
-  m.program = name;
-  const std::string out_path = (fs::path(ctx.scratch) / (name + ".out")).string();
-  int runs = ctx.options.runs;
-  for (int i = ctx.options.quick ? 1 : 0; i <= runs; ++i) {
-    const runner::Result r = run_once(ctx, name, w, out_path);
-    if (!r.exited_with(0) || !r.standard_error.empty()) {
-      std::string line = r.standard_error.substr(0, r.standard_error.find('\n'));
-      m.failure = r.how_it_ended() + (line.empty() ? "" : ": " + line);
-      break;
-    }
-    std::uintmax_t size = 0;
-    std::string answer = first_bytes(out_path, 64, &size);
-    if (!answer.empty() && answer.back() == '\n' && size <= 64) answer.pop_back();
-    if (w.task == "zentrofa" && !find_program(name)->baseline) answer = std::to_string(size > 0 ? size - 1 : 0) + " letters";
-    m.answer = answer;
-    if (i == 0) {  // the warm-up decides how many runs a slow point gets
-      if (r.cpu_seconds > 0.5) runs = std::min(runs, 3);
-      continue;
-    }
+// One run of `name` added to `m`: false (with the failure noted) when it did not answer.
+bool run_into(Context& ctx, Measurement& m, const Workload& w, bool counted) {
+  const std::string out_path = (fs::path(ctx.scratch) / (m.program + ".out")).string();
+  const runner::Result r = run_once(ctx, m.program, w, out_path);
+  if (!r.exited_with(0) || !r.standard_error.empty()) {
+    const std::string line = r.standard_error.substr(0, r.standard_error.find('\n'));
+    m.failure = r.how_it_ended() + (line.empty() ? "" : ": " + line);
+    return false;
+  }
+  std::uintmax_t size = 0;
+  std::string answer = first_bytes(out_path, 64, &size);
+  if (!answer.empty() && answer.back() == '\n' && size <= 64) answer.pop_back();
+  if (w.task == "zentrofa" && !find_program(m.program)->baseline)
+    answer = std::to_string(size > 0 ? size - 1 : 0) + " letters";
+  m.answer = answer;
+  if (counted) {
     m.cpu.push_back(r.cpu_seconds);
     m.peak.push_back(static_cast<double>(r.peak_rss_kib));
   }
-  if (m.failure.empty() && find_program(name)->baseline && m.answer != std::to_string(tokens_of(w)))
-    m.failure = "read " + m.answer + " of " + std::to_string(tokens_of(w)) + " integers";
+  return true;
+}
+
+// Runs every program of `names` on `w`: a warm-up each (not in quick mode), then rounds in which
+// each program runs once, so that a change of load on the machine during the point touches them
+// all alike and their ratios stay fair. A program whose warm-up takes over half a second gets 3
+// runs instead of the usual number; one that fails is not run again.
+std::vector<Measurement> measure_together(Context& ctx, const std::vector<std::string>& names, const Workload& w) {
+  std::vector<Measurement> all(names.size());
+  std::vector<int> runs(names.size(), ctx.options.runs);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    measure_own_floor(ctx, names[i], w.task);
+    all[i].program = names[i];
+  }
+  if (!ctx.options.quick) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      Measurement warm;
+      warm.program = names[i];
+      if (!run_into(ctx, warm, w, true)) {
+        all[i].failure = warm.failure;
+        continue;
+      }
+      if (warm.cpu.front() > 0.5) runs[i] = std::min(runs[i], 3);
+    }
+  }
+  const int rounds = *std::max_element(runs.begin(), runs.end());
+  for (int round = 0; round < rounds; ++round)
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (round < runs[i] && all[i].failure.empty()) run_into(ctx, all[i], w, true);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Measurement& m = all[i];
+    if (m.failure.empty() && find_program(m.program)->baseline && m.answer != std::to_string(tokens_of(w)))
+      m.failure = "read " + m.answer + " of " + std::to_string(tokens_of(w)) + " integers";
+  }
   own_memory(ctx.info.bench_rss, ctx.info.bench_anon);
-  return m;
+  return all;
 }
 
 std::string seconds_text(double s) {
@@ -408,6 +446,7 @@ bool run_series(Context& ctx, const Series& s, SeriesResult& result) {
     Workload w = s.points[p];
     bool prepared = false;
     std::vector<Measurement*> done;
+    std::vector<std::size_t> chosen;  // the entries run on this point
     for (std::size_t e = 0; e < entries; ++e) {
       const Entry& entry = s.entries[e];
       std::string& note = result.notes[e][p];
@@ -438,16 +477,23 @@ bool run_series(Context& ctx, const Series& s, SeriesResult& result) {
           continue;
         }
       }
+      chosen.push_back(e);
+    }
+    std::vector<std::string> names;
+    for (std::size_t e : chosen) names.push_back(s.entries[e].program);
+    std::vector<Measurement> measured = measure_together(ctx, names, w);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      const std::size_t e = chosen[i];
       Measurement& m = result.cells[e][p];
-      m = measure(ctx, entry.program, w);
-      print_progress(entry.program, w.label, m);
+      m = std::move(measured[i]);
+      print_progress(m.program, w.label, m);
       if (!m.ok()) {
         stopped[e] = true;
         clean = false;
         continue;
       }
       last_time[e] = median(m.cpu);
-      last_work[e] = entry.cost.work(w);
+      last_work[e] = s.entries[e].cost.work(w);
       done.push_back(&m);
     }
     if (!check_agreement(s.task, done)) {
@@ -470,6 +516,7 @@ bool run_fixed(Context& ctx, const FixedCase& c, FixedResult& result) {
   Workload w = c.workload;
   bool prepared = false;
   std::vector<Measurement*> done;
+  std::vector<std::size_t> chosen;  // the programs run on it
   for (std::size_t i = 0; i < c.programs.size(); ++i) {
     const std::string& name = c.programs[i];
     if (!selected(ctx.options, w.task, name)) continue;
@@ -487,9 +534,15 @@ bool run_fixed(Context& ctx, const FixedCase& c, FixedResult& result) {
       }
       prepared = true;
     }
-    Measurement& m = result.cells[i];
-    m = measure(ctx, name, w);
-    print_progress(name, w.label, m);
+    chosen.push_back(i);
+  }
+  std::vector<std::string> names;
+  for (std::size_t i : chosen) names.push_back(c.programs[i]);
+  std::vector<Measurement> measured = measure_together(ctx, names, w);
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    Measurement& m = result.cells[chosen[k]];
+    m = std::move(measured[k]);
+    print_progress(m.program, w.label, m);
     if (!m.ok()) clean = false;
     else done.push_back(&m);
   }
@@ -633,6 +686,69 @@ Profile take_profile(Context& ctx, const FixedCase& c, const std::string& valgri
   return p;
 }
 
+// CPU seconds this thread takes for a fixed piece of work like the programs': integer arithmetic
+// and a walk through a random cycle over 4 MB (cache misses). About 60 ms on a current core.
+double calibration_seconds(const std::vector<std::uint32_t>& cycle) {
+  timespec start{}, end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  std::uint64_t x = 1;
+  for (int i = 0; i < 20000000; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+  std::uint32_t at = static_cast<std::uint32_t>(x >> 44) % static_cast<std::uint32_t>(cycle.size());
+  for (int i = 0; i < 1000000; ++i) at = cycle[at];
+  volatile std::uint32_t sink = at;
+  (void)sink;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+// Pins the benchmark, and with it every program it starts (they inherit the affinity), to one CPU:
+// the virtual CPUs of a shared machine differ in speed by up to half, and a program that lands on
+// a different one for each run spreads its times that much. Without a CPU named, each allowed CPU
+// runs the calibration loop three times and the fastest is kept. Returns what the results say.
+std::string pin_cpu(int wanted) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (wanted == -2 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "any (not pinned)";
+  auto pin = [](int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+  };
+  if (wanted >= 0) {
+    if (!pin(wanted)) usage_error("cannot run on CPU " + std::to_string(wanted));
+    return "CPU " + std::to_string(wanted) + " (chosen with --cpu)";
+  }
+  // One random cycle through 2^20 slots (Sattolo's shuffle), so the walk visits all of them.
+  std::vector<std::uint32_t> cycle(std::size_t{1} << 20);
+  for (std::uint32_t i = 0; i < cycle.size(); ++i) cycle[i] = i;
+  std::uint64_t x = 88172645463325252ULL;
+  for (std::size_t i = cycle.size() - 1; i > 0; --i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    std::swap(cycle[i], cycle[x % i]);
+  }
+  int best = -1;
+  double best_time = 0, worst_time = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed) || !pin(cpu)) continue;
+    double t = calibration_seconds(cycle);
+    for (int i = 0; i < 2; ++i) t = std::min(t, calibration_seconds(cycle));
+    if (best < 0 || t < best_time) {
+      best = cpu;
+      best_time = t;
+    }
+    worst_time = std::max(worst_time, t);
+  }
+  if (best < 0 || !pin(best)) {
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    return "any (not pinned)";
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "CPU %d, the fastest of %d in a calibration loop (%.1f ms; the slowest took %.1f ms)",
+                best, CPU_COUNT(&allowed), best_time * 1000, worst_time * 1000);
+  return text;
+}
+
 std::string utc_now() {
   const std::time_t now = std::time(nullptr);
   char text[64];
@@ -693,6 +809,8 @@ int main(int argc, char** argv) {
     std::cerr << "bench: no folder of programs at " << ctx.options.programs << "\n";
     return 2;
   }
+  info.cpu = pin_cpu(ctx.options.cpu);
+  std::cout << "running on " << info.cpu << "\n";
   measure_floor(ctx);
 
   bool clean = true;

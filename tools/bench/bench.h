@@ -66,6 +66,7 @@ struct Entry {
   std::string program;
   CostModel cost;
   double largest_size = std::numeric_limits<double>::infinity();  // beyond its accepted inputs
+  double fit_from = 0;  // the exponent is fitted on sizes from here on, where the stated order holds
 };
 
 // A table of workloads of doubling size, every entry run on each while its time allows.

@@ -8,6 +8,7 @@
 // A memory model gives the bytes the method's own data takes; the C and C++ runtime is the floor
 // the benchmark subtracts (see bench.cpp).
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "bench.h"
@@ -157,6 +158,8 @@ std::vector<int64_t> doubling(int64_t base, int count) {
   return sizes;
 }
 
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
 const CostModel kSetMethod{"O(k log k) per operation, k candidates", set_steps};
 const CostModel kBucketsRead{"linear in the tokens read", buckets_tokens};
 const CostModel kConstant{"constant", constant_work};
@@ -207,10 +210,11 @@ std::vector<Series> make_series(bool quick) {
   std::vector<Series> all;
 
   {  // buckets, the largest-set cycle: the set grows for ~90 operations, then every operation
-     // expands 19,285 members; the cost model follows the actual set sizes.
+     // expands about 19,285 members. The series starts once the set is full, so that the cost per
+     // operation is settled and the time linear in m; the cost model follows the actual set sizes.
     Series s{"buckets-largest", "buckets", "buckets: the largest-set cycle (55 items), m operations", "m (operations)",
              {}, {}};
-    for (int64_t m : doubling(quick ? 4 : 15, quick ? 3 : 8)) s.points.push_back(buckets_workload(55, m, "largest", num(m)));
+    for (int64_t m : doubling(quick ? 4 : 96, quick ? 3 : 6)) s.points.push_back(buckets_workload(55, m, "largest", num(m)));
     for (const char* p : {"buckets_packed", "buckets_nested", "buckets_keyset", "buckets_gridset"})
       s.entries.push_back({p, kSetMethod});
     s.entries.push_back({"baseline_buckets", kBucketsRead});
@@ -239,7 +243,10 @@ std::vector<Series> make_series(bool quick) {
         {"zentrofa_greedy_100k", {"quadratic in L", greedy_work}, 64},
         {"zentrofa_greedy", {"quadratic in L", greedy_work}},
         {"zentrofa_greedy_twin", {"quadratic in L", greedy_work}},
-        {"zentrofa_bisect", {"~21 summations of ≤ k terms per run + linear in L", bisect_work}},
+        // Below 1,999,999 letters the answer is one run whose bisection sums about 2·10^6 terms
+        // whatever L is; past it both the summations and the letters grow with the number of
+        // full runs, linearly in L: the exponent is fitted there.
+        {"zentrofa_bisect", {"~21 summations of ≤ k terms per run + linear in L", bisect_work}, kNoLimit, 2097152},
         {"zentrofa_sampler", {"linear in N (= L)", sampler_work}, 65536},
         {"baseline_zentrofa", kConstant},
     };
@@ -273,11 +280,14 @@ std::vector<Series> make_series(bool quick) {
   {  // kettrix, full-length ranges over n = 100,000: the naive method's q·n increments.
     const int64_t n = quick ? 1000 : 100000;
     Series s{"kettrix-full", "kettrix", "kettrix: n = " + with_commas(n) + ", q full-length ranges", "q (ranges)", {}, {}};
-    for (int64_t q : doubling(quick ? 10 : 250, quick ? 3 : 7)) s.points.push_back(kettrix_workload(n, q, "full", num(q)));
+    for (int64_t q : doubling(quick ? 10 : 250, quick ? 3 : 9)) s.points.push_back(kettrix_workload(n, q, "full", num(q)));
     s.entries = {
         {"kettrix_diff", {"n log n + q", diff_work}},
         {"kettrix_segtree", {"(n + q) log n", segtree_work}},
-        {"kettrix_naive", {"n log n + q·n", naive_work}},
+        // An increment is a small fraction of a sort step (the loop adds to many counts at once),
+        // so the q·n increments outweigh reading and sorting the values only from q ≈ 8,000 on:
+        // the exponent is fitted there.
+        {"kettrix_naive", {"n log n + q·n", naive_work}, kNoLimit, quick ? 0.0 : 8000.0},
         {"baseline_kettrix", {"linear", kettrix_tokens}},
     };
     all.push_back(s);

@@ -90,7 +90,9 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
     const Measurement& m = r.cells[e][p];
     if (!m.ok()) continue;
     measured.push_back(p);
-    if (median(m.cpu) - info.floor_cpu >= kFittableSeconds && spread(m.cpu) <= kFittableSpread) usable.push_back(p);
+    if (median(m.cpu) - info.floor_cpu >= kFittableSeconds && spread(m.cpu) <= kFittableSpread &&
+        s.points[p].size >= entry.fit_from)
+      usable.push_back(p);
   }
   if (usable.size() > 4) usable.erase(usable.begin(), usable.end() - 4);
   if (usable.size() >= 3) {
@@ -266,6 +268,7 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
      << "| CPU | " << info.cpu_model << ", " << info.cores << " cores |\n"
      << "| system | " << info.kernel << " |\n"
      << "| compiler | " << info.compiler << ", " << info.build_type << " build |\n"
+     << "| programs ran on | " << info.cpu << " |\n"
      << "| load average (1/5/15 min) | before " << info.load_before << ", after " << info.load_after << " |\n"
      << "| floor: idle program (C++ streams initialised) | " << time_text(info.floor_cpu) << " CPU, "
      << mib_text(info.floor_peak) << " peak |\n"

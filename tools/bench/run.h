@@ -44,6 +44,7 @@ struct RunInfo {
   std::string kernel;
   std::string compiler;
   std::string build_type;
+  std::string cpu;           // which CPU the programs ran on, and why
   std::string load_before;   // /proc/loadavg: 1, 5 and 15 minutes
   std::string load_after;
   bool quick = false;
