@@ -67,6 +67,7 @@ struct Entry {
   CostModel cost;
   double largest_size = std::numeric_limits<double>::infinity();  // beyond its accepted inputs
   double fit_from = 0;  // the exponent is fitted on sizes from here on, where the stated order holds
+  const char* not_fitted = nullptr;  // why this series does not judge its exponent, if it does not
 };
 
 // A table of workloads of doubling size, every entry run on each while its time allows.

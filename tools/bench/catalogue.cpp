@@ -255,7 +255,8 @@ std::vector<Series> make_series(bool quick) {
   for (bool distinct : {true, false}) {
     Series s{distinct ? "tips-distinct" : "tips-1000", "tips",
              distinct ? "tips: n pairs, all sums distinct" : "tips: n pairs, 1,000 distinct sums", "n (pairs)", {}, {}};
-    for (int64_t n : doubling(quick ? 1000 : 15625, quick ? 3 : 8))
+    // From 3,906 pairs, so that the quadratic scan has four points within the time cap.
+    for (int64_t n : doubling(quick ? 1000 : 3906, quick ? 3 : 10))
       s.points.push_back(tips_workload(n, distinct ? n : 1000, num(n)));
     s.entries = {
         {"tips_sorted", {"n log n", n_log_n_pairs}},
@@ -272,7 +273,10 @@ std::vector<Series> make_series(bool quick) {
     s.entries = {
         {"kettrix_diff", {"n log n + q", diff_work}},
         {"kettrix_segtree", {"(n + q) log n", segtree_work}},
-        {"kettrix_naive", {"n log n + total range length (≈ qn/3: quadratic here)", naive_work}},
+        // Here reading the ranges and the q·n/3 increments both weigh, so no single order holds
+        // over the sizes it reaches; it is shown for contrast and judged in the full-range series.
+        {"kettrix_naive", {"n log n + total range length (≈ qn/3: quadratic here)", naive_work}, kNoLimit, 0,
+         "reading and increments both weigh here; judged on full-length ranges"},
         {"baseline_kettrix", {"linear", kettrix_tokens}},
     };
     all.push_back(s);

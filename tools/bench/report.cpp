@@ -60,7 +60,7 @@ struct Verdict {
   std::string order;
   bool fitted = false;
   double measured = 0, expected = 0;
-  std::string fit_range;     // "n = 250,000 … 2,000,000"
+  std::string fit_range;     // "250,000 … 2,000,000", or why there is no fit
   std::string ratio;         // to the task's baseline at the largest shared size
   bool memory_known = false;
   double peak = 0, floor = 0; // KiB: its peak at its largest point, and its floor
@@ -95,7 +95,15 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
       usable.push_back(p);
   }
   if (usable.size() > 4) usable.erase(usable.begin(), usable.end() - 4);
-  if (usable.size() >= 3) {
+  if (entry.not_fitted != nullptr) {
+    v.fit_range = std::string("not judged: ") + entry.not_fitted;
+  } else if (usable.size() < 3) {
+    v.fit_range = measured.empty() ? "not run"
+                  : std::to_string(usable.size()) + " of " + std::to_string(measured.size()) + " points steady, ≥ " +
+                        time_text(kFittableSeconds) + " above the floor" +
+                        (entry.fit_from > 0 ? " and from " + size_text(entry.fit_from) : std::string()) +
+                        " (3 needed)";
+  } else {
     std::vector<double> x, t, work;
     for (std::size_t p : usable) {
       x.push_back(s.points[p].size);
@@ -282,7 +290,9 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
     md << ".\n\n";
   }
   md << "How to read: times are CPU time (user + system) of the program's process, the median of its runs, "
-        "with the spread (largest − smallest) / median; memory is the peak resident size. Growth exponents are "
+        "with the spread (largest − smallest) / median; memory is the peak resident size. Every program runs on "
+        "the same CPU, and the runs of the programs on one workload alternate after a warm-up each, so that a "
+        "change of load touches them alike. Growth exponents are "
         "fitted on the time above the CPU time of an idle program that only starts the C++ runtime. A program's "
         "memory *floor* is its own peak on the task's smallest input (the runtime it loads, nothing to hold), "
         "capped at the idle program's peak so that memory taken whatever the input still counts; memory is "
@@ -313,7 +323,7 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
       const Verdict v = judge(r, e, info);
       md << "| `" << v.program << "` | " << v.order << " | "
          << (v.fitted ? fixed_text(v.measured, 2) : "—") << " | " << (v.fitted ? fixed_text(v.expected, 2) : "—") << " | "
-         << (v.fitted ? v.fit_range : "too fast to fit") << " | " << (v.ratio.empty() ? "—" : v.ratio) << " | "
+         << v.fit_range << " | " << (v.ratio.empty() ? "—" : v.ratio) << " | "
          << (v.memory_known ? mib_text(v.peak) + " (" + fixed_text(v.floor / 1024, 1) + ")" : "—") << " | "
          << (v.memory_known ? mib_text(v.above_floor) : "—") << " | " << (v.memory_known ? mib_text(v.model) : "—")
          << " | ";
