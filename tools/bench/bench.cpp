@@ -790,6 +790,7 @@ int main(int argc, char** argv) {
 
   RunInfo& info = ctx.info;
   info.date = utc_now();
+  for (int i = 0; i < argc; ++i) info.command += (i > 0 ? " " : "") + std::string(argv[i]);
   info.cpu_model = cpu_model();
   info.cores = std::thread::hardware_concurrency();
   utsname u{};

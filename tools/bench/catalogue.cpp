@@ -255,13 +255,19 @@ std::vector<Series> make_series(bool quick) {
   for (bool distinct : {true, false}) {
     Series s{distinct ? "tips-distinct" : "tips-1000", "tips",
              distinct ? "tips: n pairs, all sums distinct" : "tips: n pairs, 1,000 distinct sums", "n (pairs)", {}, {}};
-    // From 3,906 pairs, so that the quadratic scan has four points within the time cap.
-    for (int64_t n : doubling(quick ? 1000 : 3906, quick ? 3 : 10))
-      s.points.push_back(tips_workload(n, distinct ? n : 1000, num(n)));
+    // 15,625 · 2^j pairs for j = −2 … 7 (3,906 … 2,000,000), so that the quadratic scan has
+    // points enough within the time cap.
+    std::vector<int64_t> sizes = quick ? doubling(1000, 3) : std::vector<int64_t>{3906, 7812};
+    if (!quick)
+      for (int64_t n : doubling(15625, 8)) sizes.push_back(n);
+    for (int64_t n : sizes) s.points.push_back(tips_workload(n, distinct ? n : 1000, num(n)));
     s.entries = {
         {"tips_sorted", {"n log n", n_log_n_pairs}},
         {"tips_set", {distinct ? "n log n (d = n)" : "n log d (d = 1,000: linear)", n_log_d_pairs}},
-        {"tips_quadratic", {distinct ? "quadratic" : "n·d (linear for fixed d)", quadratic_scans}},
+        // A comparison of the scan is a small fraction of reading a pair, so below ~15,000 pairs
+        // the linear reading still weighs: the quadratic order is fitted from there on.
+        {"tips_quadratic", {distinct ? "quadratic" : "n·d (linear for fixed d)", quadratic_scans}, kNoLimit,
+         quick || !distinct ? 0.0 : 15625.0},
         {"baseline_tips", {"linear", tips_tokens}},
     };
     all.push_back(s);

@@ -99,10 +99,10 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
     v.fit_range = std::string("not judged: ") + entry.not_fitted;
   } else if (usable.size() < 3) {
     v.fit_range = measured.empty() ? "not run"
-                  : std::to_string(usable.size()) + " of " + std::to_string(measured.size()) + " points steady, ≥ " +
-                        time_text(kFittableSeconds) + " above the floor" +
-                        (entry.fit_from > 0 ? " and from " + size_text(entry.fit_from) : std::string()) +
-                        " (3 needed)";
+                  : "not fitted: " + std::to_string(usable.size()) + " of " + std::to_string(measured.size()) +
+                        " points usable (≥ " + time_text(kFittableSeconds) + " above the floor, spread ≤ " +
+                        fixed_text(100 * kFittableSpread, 0) + "%" +
+                        (entry.fit_from > 0 ? ", size ≥ " + size_text(entry.fit_from) : std::string()) + "); 3 needed";
   } else {
     std::vector<double> x, t, work;
     for (std::size_t p : usable) {
@@ -269,7 +269,7 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
   // ---- RESULTS.md ----
   std::ostringstream md;
   md << "# Benchmark results\n\n";
-  md << "Written by `build/tools/bench --programs build/bin --out bench`"
+  md << "Written by `" << info.command << "`"
      << (info.quick ? " in quick mode (tiny workloads, one run each: this checks the tool, it does not judge speed)" : "")
      << ". Run of " << info.date << ", " << static_cast<int>(std::lround(info.seconds)) << " s.\n\n";
   md << "| machine | |\n|---|---|\n"

@@ -39,6 +39,7 @@ struct Profile {
 // The machine, the settings and the floor of the run.
 struct RunInfo {
   std::string date;          // UTC, when the run started
+  std::string command;       // the command line of the run
   std::string cpu_model;
   unsigned cores = 0;
   std::string kernel;
