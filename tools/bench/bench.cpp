@@ -432,21 +432,26 @@ void measure_floor(Context& ctx) {
             << " MiB peak\n";
 }
 
+// A series in two passes. The first goes up the sizes: it writes each input, runs every program
+// once on it as a warm-up (in quick mode that run is the measurement), and decides from the cost
+// model which program goes on to the next size. The second runs rounds over every chosen (size,
+// program) pair, one run each per round, so the runs of a size are spread over the whole series
+// and a slow drift of the machine's speed touches every size alike instead of bending the
+// exponent. The inputs stay on disk until the series is done.
 bool run_series(Context& ctx, const Series& s, SeriesResult& result) {
   bool clean = true;
-  const std::size_t entries = s.entries.size();
+  const std::size_t entries = s.entries.size(), points = s.points.size();
   result.series = &s;
   result.workloads = s.points;
-  result.cells.assign(entries, std::vector<Measurement>(s.points.size()));
-  result.notes.assign(entries, std::vector<std::string>(s.points.size()));
-  std::vector<bool> stopped(entries, false);
+  result.cells.assign(entries, std::vector<Measurement>(points));
+  result.notes.assign(entries, std::vector<std::string>(points));
+  std::vector<std::vector<int>> runs(entries, std::vector<int>(points, 0));  // rounds each pair takes part in
+  std::vector<bool> stopped(entries, false), prepared(points, false);
   std::vector<double> last_time(entries, 0), last_work(entries, 0);
   std::cout << "\n== " << s.title << "\n" << std::flush;
-  for (std::size_t p = 0; p < s.points.size(); ++p) {
-    Workload w = s.points[p];
-    bool prepared = false;
-    std::vector<Measurement*> done;
-    std::vector<std::size_t> chosen;  // the entries run on this point
+
+  for (std::size_t p = 0; p < points; ++p) {
+    Workload& w = result.workloads[p];
     for (std::size_t e = 0; e < entries; ++e) {
       const Entry& entry = s.entries[e];
       std::string& note = result.notes[e][p];
@@ -458,52 +463,82 @@ bool run_series(Context& ctx, const Series& s, SeriesResult& result) {
         continue;
       }
       if (stopped[e]) continue;
-      if (!prepared) {
-        const std::string why = prepare(ctx, w, s.id);
+      if (!prepared[p]) {
+        const std::string why = prepare(ctx, w, s.id + "-" + std::to_string(p));
         if (!why.empty()) {
           std::cout << "  " << w.label << ": " << why << "\n";
           for (std::size_t f = 0; f < entries; ++f) result.notes[f][p] = why;
           break;
         }
-        prepared = true;
+        prepared[p] = true;
       }
+      const double work = entry.cost.work(w);
       if (last_work[e] > 0) {
-        const double work = entry.cost.work(w);
-        const double predicted =
-            ctx.info.floor_cpu + std::max(0.0, last_time[e] - ctx.info.floor_cpu) * work / last_work[e];
+        const double predicted = ctx.info.floor_cpu + std::max(0.0, last_time[e] - ctx.info.floor_cpu) * work / last_work[e];
         if (predicted > ctx.options.time_cap) {
           stopped[e] = true;
           note = "over the time cap";
           continue;
         }
       }
-      chosen.push_back(e);
-    }
-    std::vector<std::string> names;
-    for (std::size_t e : chosen) names.push_back(s.entries[e].program);
-    std::vector<Measurement> measured = measure_together(ctx, names, w);
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-      const std::size_t e = chosen[i];
+      measure_own_floor(ctx, entry.program, s.task);
       Measurement& m = result.cells[e][p];
-      m = std::move(measured[i]);
-      print_progress(m.program, w.label, m);
-      if (!m.ok()) {
+      m.program = entry.program;
+      Measurement warm;
+      warm.program = entry.program;
+      if (!run_into(ctx, ctx.options.quick ? m : warm, w, true)) {
+        m.failure = ctx.options.quick ? m.failure : warm.failure;
+        print_progress(m.program, w.label, m);
         stopped[e] = true;
         clean = false;
         continue;
       }
-      last_time[e] = median(m.cpu);
-      last_work[e] = s.entries[e].cost.work(w);
-      done.push_back(&m);
+      const double t = ctx.options.quick ? m.cpu.back() : warm.cpu.back();
+      if (ctx.options.quick) {
+        print_progress(m.program, w.label, m);
+      } else {
+        runs[e][p] = t > 0.5 ? std::min(ctx.options.runs, 3) : ctx.options.runs;
+        char line[200];
+        std::snprintf(line, sizeof line, "  %-22s %-44s warm-up %s", m.program.c_str(), w.label.c_str(),
+                      seconds_text(t).c_str());
+        std::cout << line << "\n" << std::flush;
+      }
+      last_time[e] = t;
+      last_work[e] = work;
+    }
+  }
+
+  int rounds = 0;
+  for (const auto& row : runs) rounds = std::max(rounds, *std::max_element(row.begin(), row.end()));
+  for (int round = 0; round < rounds; ++round) {
+    std::cout << "  round " << round + 1 << " of " << rounds << "\n" << std::flush;
+    for (std::size_t p = 0; p < points; ++p)
+      for (std::size_t e = 0; e < entries; ++e)
+        if (round < runs[e][p] && result.cells[e][p].failure.empty())
+          run_into(ctx, result.cells[e][p], result.workloads[p], true);
+  }
+
+  for (std::size_t p = 0; p < points; ++p) {
+    std::vector<Measurement*> done;
+    for (std::size_t e = 0; e < entries; ++e) {
+      Measurement& m = result.cells[e][p];
+      if (m.program.empty()) continue;
+      if (m.failure.empty() && find_program(m.program)->baseline && m.answer != std::to_string(tokens_of(result.workloads[p])))
+        m.failure = "read " + m.answer + " of " + std::to_string(tokens_of(result.workloads[p])) + " integers";
+      if (!ctx.options.quick) print_progress(m.program, result.workloads[p].label, m);
+      if (m.ok())
+        done.push_back(&m);
+      else if (!m.failure.empty())
+        clean = false;
     }
     if (!check_agreement(s.task, done)) {
       clean = false;
       for (Measurement* m : done)
         if (!m->ok()) std::cout << "  DIFFERS: " << m->program << " " << m->failure << "\n";
     }
-    if (prepared) discard(w);
-    result.workloads[p] = w;
+    if (prepared[p]) discard(result.workloads[p]);
   }
+  own_memory(ctx.info.bench_rss, ctx.info.bench_anon);
   return clean;
 }
 

@@ -160,7 +160,7 @@ std::vector<int64_t> doubling(int64_t base, int count) {
 
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-const CostModel kSetMethod{"O(k log k) per operation, k candidates", set_steps};
+const CostModel kSetMethod{"O(k log k) per operation, k candidates (linear in m for a full set)", set_steps};
 const CostModel kBucketsRead{"linear in the tokens read", buckets_tokens};
 const CostModel kConstant{"constant", constant_work};
 

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -97,6 +98,10 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
   if (usable.size() > 4) usable.erase(usable.begin(), usable.end() - 4);
   if (entry.not_fitted != nullptr) {
     v.fit_range = std::string("not judged: ") + entry.not_fitted;
+  } else if (usable.size() < 3 && measured.size() < 3 &&
+             std::find(r.notes[e].begin(), r.notes[e].end(), "over the time cap") != r.notes[e].end()) {
+    v.fit_range = "not fitted: " + std::to_string(measured.size()) + " point" + (measured.size() == 1 ? "" : "s") +
+                  " within the time cap; 3 needed";
   } else if (usable.size() < 3) {
     v.fit_range = measured.empty() ? "not run"
                   : "not fitted: " + std::to_string(usable.size()) + " of " + std::to_string(measured.size()) +
@@ -240,7 +245,7 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
   csv << "part,workload,size,program,runs,cpu_median_s,cpu_min_s,cpu_max_s,peak_median_kib,failure\n";
   auto csv_row = [&](const std::string& part, const Workload& w, const Measurement& m) {
     if (m.cpu.empty() && m.failure.empty()) return;
-    csv << part << ",\"" << w.label << "\"," << w.size << ',' << m.program << ',' << m.cpu.size() << ',';
+    csv << part << ",\"" << w.label << "\"," << std::llround(w.size) << ',' << m.program << ',' << m.cpu.size() << ',';
     if (!m.cpu.empty()) {
       csv << median(m.cpu) << ',' << *std::min_element(m.cpu.begin(), m.cpu.end()) << ','
           << *std::max_element(m.cpu.begin(), m.cpu.end()) << ',' << median(m.peak);
@@ -325,7 +330,7 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
          << (v.fitted ? fixed_text(v.measured, 2) : "—") << " | " << (v.fitted ? fixed_text(v.expected, 2) : "—") << " | "
          << v.fit_range << " | " << (v.ratio.empty() ? "—" : v.ratio) << " | "
          << (v.memory_known ? mib_text(v.peak) + " (" + fixed_text(v.floor / 1024, 1) + ")" : "—") << " | "
-         << (v.memory_known ? mib_text(v.above_floor) : "—") << " | " << (v.memory_known ? mib_text(v.model) : "—")
+         << (v.memory_known ? mib_text(std::max(0.0, v.above_floor)) : "—") << " | " << (v.memory_known ? mib_text(v.model) : "—")
          << " | ";
       for (std::size_t f = 0; f < v.flags.size(); ++f) md << (f > 0 ? "; " : "") << "**" << v.flags[f] << "**";
       if (v.flags.empty()) md << "—";
@@ -360,7 +365,8 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
       }
       const double above = median(m.peak) - info.floor_of(name), model = program.memory.bytes(r.workload) / 1024;
       md << time_text(median(m.cpu)) << " | " << fixed_text(100 * spread(m.cpu), 0) << "% | " << m.cpu.size() << " | "
-         << mib_text(median(m.peak)) << " (" << fixed_text(info.floor_of(name) / 1024, 1) << ") | " << mib_text(above)
+         << mib_text(median(m.peak)) << " (" << fixed_text(info.floor_of(name) / 1024, 1) << ") | "
+         << mib_text(std::max(0.0, above))
          << " | " << mib_text(model);
       if (above > model + kMemorySlackKiB) {
         md << " **over**";
