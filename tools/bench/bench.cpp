@@ -427,6 +427,7 @@ void measure_floor(Context& ctx) {
     peak.push_back(static_cast<double>(r.peak_rss_kib));
   }
   ctx.info.floor_cpu = median(cpu);
+  ctx.info.floor_fastest = *std::min_element(cpu.begin(), cpu.end());
   ctx.info.floor_peak = median(peak);
   std::cout << "floor (idle program): " << seconds_text(ctx.info.floor_cpu) << ", " << ctx.info.floor_peak / 1024
             << " MiB peak\n";

@@ -4,8 +4,8 @@
 // drawn by gnuplot as SVG.
 //
 // Growth exponent of a program in a series: the least-squares slope of log(time above the floor)
-// against log(size) over its largest points (up to four) that lie at least kFittableSeconds above
-// the floor; at least three are needed. The exponent its method states is the slope of its cost
+// against log(size) over its largest points (up to four) that are fittable (see run.h): well above
+// the floor; at least three are needed. Each point counts with its fastest run. The exponent its method states is the slope of its cost
 // model over the same points. Memory: the peak above the floor at its largest point against its
 // memory model.
 #include <fcntl.h>
@@ -71,6 +71,8 @@ struct Verdict {
   std::vector<std::string> flags;
 };
 
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
 const Measurement* baseline_cell(const SeriesResult& r, std::size_t p) {
   for (std::size_t e = 0; e < r.series->entries.size(); ++e)
     if (find_program(r.series->entries[e].program)->baseline && r.cells[e][p].ok()) return &r.cells[e][p];
@@ -91,7 +93,8 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
     const Measurement& m = r.cells[e][p];
     if (!m.ok()) continue;
     measured.push_back(p);
-    if (median(m.cpu) - info.floor_cpu >= kFittableSeconds && spread(m.cpu) <= kFittableSpread &&
+    const double t = fastest(m.cpu);
+    if (t >= kFittableFloors * info.floor_fastest && t - info.floor_fastest >= kFittableSeconds &&
         s.points[p].size >= entry.fit_from)
       usable.push_back(p);
   }
@@ -105,14 +108,13 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
   } else if (usable.size() < 3) {
     v.fit_range = measured.empty() ? "not run"
                   : "not fitted: " + std::to_string(usable.size()) + " of " + std::to_string(measured.size()) +
-                        " points usable (≥ " + time_text(kFittableSeconds) + " above the floor, spread ≤ " +
-                        fixed_text(100 * kFittableSpread, 0) + "%" +
+                        " points usable (≥ " + fixed_text(kFittableFloors, 0) + "× the floor" +
                         (entry.fit_from > 0 ? ", size ≥ " + size_text(entry.fit_from) : std::string()) + "); 3 needed";
   } else {
     std::vector<double> x, t, work;
     for (std::size_t p : usable) {
       x.push_back(s.points[p].size);
-      t.push_back(median(r.cells[e][p].cpu) - info.floor_cpu);
+      t.push_back(fastest(r.cells[e][p].cpu) - info.floor_fastest);
       work.push_back(entry.cost.work(r.workloads[p]));
     }
     v.fitted = true;
@@ -296,17 +298,18 @@ bool write_report(const std::string& out, const std::string& scratch, RunInfo& i
   }
   md << "How to read: times are CPU time (user + system) of the program's process, the median of its runs, "
         "with the spread (largest − smallest) / median; memory is the peak resident size. Every program runs on "
-        "the same CPU, and the runs of the programs on one workload alternate after a warm-up each, so that a "
-        "change of load touches them alike. Growth exponents are "
-        "fitted on the time above the CPU time of an idle program that only starts the C++ runtime. A program's "
+        "the same CPU, and after a warm-up each the runs go in rounds over all the programs of a workload (and, "
+        "in a series, over all its sizes), so that a change of the machine's speed touches them alike. A "
+        "program's "
         "memory *floor* is its own peak on the task's smallest input (the runtime it loads, nothing to hold), "
         "capped at the idle program's peak so that memory taken whatever the input still counts; memory is "
         "compared above it. **exponent** is the least-squares slope of log(time) against log(size) over the "
-        "largest points (up to four) at least "
-     << time_text(kFittableSeconds)
-     << " above the floor and with a spread of at most "
-     << fixed_text(100 * kFittableSpread, 0) << "%; **stated** is the slope of the method's cost model over the same points "
-        "(for n log n its local slope, about 1.05–1.1). **× baseline** is the program's time over the task's "
+        "largest points (up to four), taking at each the fastest run above the idle program's fastest run "
+        "(a disturbance on a shared machine only ever adds time, and the runs of a point are spread over the "
+        "whole series), among the points whose fastest run takes at least "
+     << fixed_text(kFittableFloors, 0) << " times the idle program's and " << time_text(kFittableSeconds)
+     << " more; **stated** is the slope of the method's cost model over the same points "
+        "(for n log n its local slope, about 1.05–1.1). **× baseline** is the program's median time over that of the task's "
         "read-only baseline (a program that reads the same input the same way and does nothing else) at the "
         "largest size both ran. A program is flagged when its exponent differs from the stated one by more than "
      << fixed_text(kExponentSlack, 2) << ", or its peak above the floor exceeds its memory model by more than "

@@ -53,6 +53,7 @@ struct RunInfo {
   double time_cap = 0;       // seconds: a series stops before a point predicted to take longer
   double seconds = 0;        // wall time of the whole run
   double floor_cpu = 0;      // median CPU seconds of the idle program
+  double floor_fastest = 0;  // its fastest run: what the exponents are fitted above
   double floor_peak = 0;     // median peak KiB of the idle program (C++ streams initialised)
   // A program's own memory floor: its median peak on its task's smallest input, which holds
   // nothing (the runtime it loads, what it sets up whatever the input), capped at floor_peak so
@@ -73,10 +74,11 @@ struct RunInfo {
 inline constexpr double kMemorySlackKiB = 1024;
 // The exponent tolerance: flagged when the measured and the stated exponents differ by more.
 inline constexpr double kExponentSlack = 0.15;
-// Points faster than this above the floor are not fitted: their time is mostly noise.
+// A point is fitted only when its fastest run takes at least kFittableFloors times the idle
+// program's fastest run (so that an error in the floor moves it little) and kFittableSeconds
+// above it.
+inline constexpr double kFittableFloors = 4;
 inline constexpr double kFittableSeconds = 0.003;
-// Nor are points whose runs spread wider than this around their median (a disturbed machine).
-inline constexpr double kFittableSpread = 0.5;
 
 // Writes RESULTS.md, results.csv and one SVG per series (when gnuplot is there) into `out`.
 // Returns false with `error` set when a file cannot be written.
