@@ -19,7 +19,8 @@
 // way and reported beside it.
 //
 // Exit status: 0 when every program answered, 1 when a program failed or disagreed with another
-// on a workload (the results say where) or a result could not be written, 2 for bad usage.
+// on a workload (the results say where) or a result could not be written, 2 for bad usage, 130
+// when interrupted (the scratch folder is removed, no results are written).
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,18 @@ namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Set by SIGINT, SIGTERM, SIGHUP or SIGPIPE (output into a closed pipe). Checked before every
+// program run: the run in progress finishes (its program has its own process group, so a Ctrl-C
+// does not reach it), then the benchmark stops and removes its scratch folder.
+volatile std::sig_atomic_t stop_requested = 0;
+extern "C" void request_stop(int) { stop_requested = 1; }
+
+struct Interrupted {};
+
+void stop_if_requested() {
+  if (stop_requested != 0) throw Interrupted{};
+}
 
 struct Options {
   std::string programs;   // the deliverable programs
@@ -271,6 +285,7 @@ std::string first_bytes(const std::string& path, std::size_t limit, std::uintmax
 
 // One run of `name` on `w`: the folder holds links to the input and to the output file.
 runner::Result run_once(const Context& ctx, const std::string& name, const Workload& w, const std::string& out_path) {
+  stop_if_requested();
   std::error_code ignored;
   fs::remove(out_path, ignored);
   runner::Folder folder;
@@ -672,6 +687,7 @@ Profile take_profile(Context& ctx, const FixedCase& c, const std::string& valgri
   folder.links[w.task + ".out"] = (dir / (p.program + ".out")).string();
   runner::Limits limits;
   limits.wall_seconds = 900;
+  stop_if_requested();
   const runner::Result r = runner::run(script, folder, limits);
   discard(w);
   if (!r.exited_with(0)) {
@@ -823,6 +839,8 @@ int main(int argc, char** argv) {
       fs::remove_all(path, ignored);
     }
   } cleanup{ctx.scratch};
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal_number, request_stop);
+  try {
 
   RunInfo& info = ctx.info;
   info.date = utc_now();
@@ -890,4 +908,11 @@ int main(int argc, char** argv) {
             << " s; load " << info.load_after << ")\n";
   if (!clean) std::cout << "bench: some programs failed or disagreed; see the results\n";
   return clean ? 0 : 1;
+  } catch (const Interrupted&) {
+    std::cerr << "bench: interrupted; no results written\n";
+    return 130;
+  } catch (const std::exception& e) {  // the runner could not set a run up (no folder, no fork)
+    std::cerr << "bench: " << e.what() << "\n";
+    return 1;
+  }
 }
