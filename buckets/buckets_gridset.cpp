@@ -145,6 +145,10 @@ Binding bind_task_files() {
   Binding binding{0, 0};
   if (!std::freopen(input_name, "r", stdin)) binding.input_error = errno;
   if (!std::freopen(output_name, "w", stdout)) binding.output_error = errno;
+  // The streams buffer on their own instead of going through stdio a character at a time, which
+  // took a quarter of the instructions on long operation lists; cin no longer flushes cout.
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
   return binding;
 }
 

@@ -99,6 +99,13 @@ std::int64_t longest_fitting_run(std::int64_t remaining, std::int64_t d) {
   return lo;
 }
 
+// One letter into the output buffer. A buffer that cannot be emptied (a full disk) answers eof and
+// is refused at once: writing on into a failed buffer is not safe.
+inline void put_letter(std::streambuf* out, char letter) {
+  if (out->sputc(letter) == std::char_traits<char>::eof())
+    refuse("zentrofa.out", std::string("cannot write the answer: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 int main() {
@@ -112,17 +119,20 @@ int main() {
   if (remaining < 0)
     refuse("zentrofa.in", "the goal " + std::to_string(remaining) + " is negative: no string has a negative score");
 
+  // Letters go one at a time into the stream's buffer itself: the same writes as put(), without a
+  // sentry per letter, which took a quarter of the run time.
+  std::streambuf* out = std::cout.rdbuf();
   char separator = 'b';
   while (remaining != 0) {
     std::int64_t d = separator == 'b' ? 0 : 1;
     std::int64_t k = longest_fitting_run(remaining, d);
     remaining -= weight(k, d);
-    for (std::int64_t i = 0; i < k; ++i) std::cout.put('a');
+    for (std::int64_t i = 0; i < k; ++i) put_letter(out, 'a');
     if (remaining == 0) break;
-    std::cout.put(separator);
+    put_letter(out, separator);
     ++separator;
   }
-  std::cout.put('\n');
+  put_letter(out, '\n');
   std::cout.flush();
   if (!std::cout) refuse("zentrofa.out", std::string("cannot write the answer: ") + std::strerror(errno));
   return 0;

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <memory>
 
 #include "score.h"
 
@@ -51,7 +51,10 @@ std::int64_t largest_first_block(std::int64_t remainder) {
 std::string build_answer() {
   // first[i] = i(i+1)(i+2)/6, the score of a first run of i+1 letters: 0, 1, 4, 10, ...
   // later[i] = (i+1)(i+2)(i+3)/6 = first[i+1], what a later run of i+1 letters adds: 1, 4, 10, ...
-  std::vector<std::int64_t> first(table_size), later(table_size);
+  // Allocated without zero-filling: the loop writes every entry, and clearing 8 MB first cost more
+  // than a tenth of the program's time.
+  const auto first = std::make_unique_for_overwrite<std::int64_t[]>(table_size);
+  const auto later = std::make_unique_for_overwrite<std::int64_t[]>(table_size);
   for (std::size_t i = 0; i < table_size; ++i) {
     std::int64_t k = static_cast<std::int64_t>(i);
     first[i] = k * (k + 1) * (k + 2) / 6;
@@ -69,7 +72,7 @@ std::string build_answer() {
       remainder -= static_cast<std::int64_t>(first_block_score(k));
       run = k + 1;
     } else {
-      const std::vector<std::int64_t>& table = answer.empty() ? first : later;
+      const std::int64_t* table = answer.empty() ? first.get() : later.get();
       std::size_t k = 0;
       while (k + 1 < table_size && remainder - table[k + 1] >= 0) ++k;
       remainder -= table[k];
