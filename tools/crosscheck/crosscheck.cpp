@@ -335,7 +335,7 @@ struct Failure {
   Mode mode;    // how the input was made
   Mode judged;  // the rules it was judged by: a mutation that leaves the input valid is judged as valid
   long index = 0;
-  std::optional<Spec> spec;
+  std::optional<TestParams> params;
   std::string what;  // the mutation, for malformed inputs
   std::string input;
   std::vector<Outcome> outcomes;
@@ -442,10 +442,10 @@ struct Shrinker {
   }
 
   // Regenerates with smaller sizes and the same seed while the failure persists.
-  Spec shrink_spec(Spec spec, std::string& text) {
+  TestParams shrink_params(TestParams params, std::string& text) {
     for (bool progress = true; progress && !out_of_time();) {
       progress = false;
-      for (const Spec& smaller : smaller_specs(spec)) {
+      for (const TestParams& smaller : smaller_params(params)) {
         if (out_of_time()) break;
         std::string candidate;
         try {
@@ -454,12 +454,12 @@ struct Shrinker {
           continue;
         }
         if (candidate != text && persists(candidate)) {
-          spec = smaller, text = candidate, progress = true;
+          params = smaller, text = candidate, progress = true;
           break;
         }
       }
     }
-    return spec;
+    return params;
   }
 
   // Removes records and lowers values of a valid input while the failure persists.
@@ -634,7 +634,7 @@ void report_failure(Context& cx, const Failure& f, bool save, bool shrink) {
   const fs::path dir = fs::path(cx.options.failures_dir) / test_name(cx, f.task, f.mode, f.index);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  const std::string origin = f.spec ? describe(*f.spec) : "malformed: " + f.what;
+  const std::string origin = f.params ? describe(*f.params) : "malformed: " + f.what;
   std::string info = "task: " + task_name(f.task) + "\nmode: " + (f.mode == Mode::valid ? "valid" : "malformed") +
                      "\nseed: " + std::to_string(cx.options.seed) + ", test " + std::to_string(f.index) + "\ninput: " + origin +
                      "\noutcomes on input.in:\n" + outcome_table(f.outcomes);
@@ -648,7 +648,7 @@ void report_failure(Context& cx, const Failure& f, bool save, bool shrink) {
   Shrinker s{cx, f.task, f.judged, key->program->name, key->verdict, Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds))};
   const auto started = Clock::now();
   std::string text = f.input;
-  if (f.spec) s.shrink_spec(*f.spec, text);
+  if (f.params) s.shrink_params(*f.params, text);
   if (f.judged == Mode::valid) s.shrink_case(text);
   s.shrink_text(text);
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
@@ -686,10 +686,10 @@ void random_tests(Context& cx, Task task, Mode mode, std::optional<long> count, 
       Failure t{task, mode, Mode::valid, k, std::nullopt, "", "", {}};
       const std::uint64_t seed = tools::mix_seed(base, static_cast<std::uint64_t>(k));
       const int level = kSchedule[k % 16];
-      const Spec spec = random_spec(task, seed, mode == Mode::valid ? level : std::min(level, 1));
-      const std::string valid_text = generate(spec);
+      const TestParams params = random_params(task, seed, mode == Mode::valid ? level : std::min(level, 1));
+      const std::string valid_text = generate(params);
       if (mode == Mode::valid) {
-        t.spec = spec, t.input = valid_text;
+        t.params = params, t.input = valid_text;
       } else {
         tools::Random random(tools::mix_seed(seed, 99));
         t.input = mutate(task, valid_text, random, t.what);

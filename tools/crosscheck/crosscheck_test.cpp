@@ -131,8 +131,8 @@ TEST(Generators, ShapesHoldWhatTheyPromise) {
   for (int level = 0; level < xc::kLevels; ++level)
     for (Task task : xc::kTasks)
       for (std::uint64_t seed = 1; seed <= (level < 3 ? 20u : 3u); ++seed)
-        EXPECT_EQ(xc::invalid_reason(task, xc::generate(xc::random_spec(task, seed, level))), std::nullopt)
-            << xc::describe(xc::random_spec(task, seed, level));
+        EXPECT_EQ(xc::invalid_reason(task, xc::generate(xc::random_params(task, seed, level))), std::nullopt)
+            << xc::describe(xc::random_params(task, seed, level));
   // The default bound lets the length-bounded program build its blocks.
   EXPECT_EQ(gen::block_construction_length(100), 19);
   EXPECT_EQ(gen::block_construction_length(3), 6);

@@ -154,7 +154,7 @@ bool admits(const Program& program, const Measures& m, Mode mode) {
 
 // ---- generation -------------------------------------------------------------------------------
 
-Spec random_spec(Task task, std::uint64_t seed, int level) {
+TestParams random_params(Task task, std::uint64_t seed, int level) {
   tools::Random random(tools::mix_seed(seed, 77));
   switch (task) {
     case Task::buckets: {
@@ -216,7 +216,7 @@ Spec random_spec(Task task, std::uint64_t seed, int level) {
   return gen::TipsParams{};
 }
 
-std::string generate(const Spec& spec) {
+std::string generate(const TestParams& params) {
   return std::visit(
       [](const auto& p) -> std::string {
         using P = std::decay_t<decltype(p)>;
@@ -225,7 +225,7 @@ std::string generate(const Spec& spec) {
         else if constexpr (std::is_same_v<P, gen::TipsParams>) return gen::tips(p);
         else return gen::kettrix(p);
       },
-      spec);
+      params);
 }
 
 namespace {
@@ -240,17 +240,17 @@ std::vector<std::int64_t> reductions(std::int64_t value, std::int64_t floor) {
 
 }  // namespace
 
-std::vector<Spec> smaller_specs(const Spec& spec) {
-  std::vector<Spec> out;
-  if (const auto* b = std::get_if<gen::BucketsParams>(&spec)) {
+std::vector<TestParams> smaller_params(const TestParams& params) {
+  std::vector<TestParams> out;
+  if (const auto* b = std::get_if<gen::BucketsParams>(&params)) {
     for (std::int64_t ops : reductions(b->ops, 0)) out.push_back(gen::BucketsParams{b->seed, b->items, ops, b->shape});
     if (b->shape == "random")
       for (std::int64_t items : reductions(b->items, 0))
         out.push_back(gen::BucketsParams{b->seed, static_cast<int>(items), b->ops, b->shape});
-  } else if (const auto* z = std::get_if<gen::ZentrofaParams>(&spec)) {
+  } else if (const auto* z = std::get_if<gen::ZentrofaParams>(&params)) {
     for (std::int64_t hi : reductions(z->goal_max, 0))
       out.push_back(gen::ZentrofaParams{z->seed, std::min(z->goal_min, hi), hi, z->bound, z->shape});
-  } else if (const auto* t = std::get_if<gen::TipsParams>(&spec)) {
+  } else if (const auto* t = std::get_if<gen::TipsParams>(&params)) {
     for (std::int64_t pairs : reductions(t->pairs, 0)) {
       gen::TipsParams smaller = *t;
       smaller.pairs = pairs;
@@ -269,7 +269,7 @@ std::vector<Spec> smaller_specs(const Spec& spec) {
         if ((t->shape == "distinct" || t->distinct) && 2 * range + 1 < std::min(t->pairs, t->distinct.value_or(t->pairs))) continue;
         out.push_back(smaller);
       }
-  } else if (const auto* k = std::get_if<gen::KettrixParams>(&spec)) {
+  } else if (const auto* k = std::get_if<gen::KettrixParams>(&params)) {
     for (std::int64_t q : reductions(k->q, 0)) out.push_back(gen::KettrixParams{k->seed, k->n, q, k->shape, k->range});
     for (std::int64_t n : reductions(k->n, 1)) out.push_back(gen::KettrixParams{k->seed, n, k->q, k->shape, k->range});
     for (std::int64_t range : reductions(k->range, 0)) out.push_back(gen::KettrixParams{k->seed, k->n, k->q, k->shape, range});
@@ -277,18 +277,18 @@ std::vector<Spec> smaller_specs(const Spec& spec) {
   return out;
 }
 
-std::string describe(const Spec& spec) {
+std::string describe(const TestParams& params) {
   const auto seed = [](std::uint64_t s) { return std::to_string(s); };
-  if (const auto* b = std::get_if<gen::BucketsParams>(&spec))
+  if (const auto* b = std::get_if<gen::BucketsParams>(&params))
     return "gen_buckets --seed " + seed(b->seed) + " --items " + std::to_string(b->items) + " --ops " + std::to_string(b->ops) +
            " --shape " + b->shape;
-  if (const auto* z = std::get_if<gen::ZentrofaParams>(&spec))
+  if (const auto* z = std::get_if<gen::ZentrofaParams>(&params))
     return "gen_zentrofa --seed " + seed(z->seed) + " --goal-min " + std::to_string(z->goal_min) + " --goal-max " +
            std::to_string(z->goal_max) + (z->bound ? " --bound " + std::to_string(*z->bound) : "") + " --shape " + z->shape;
-  if (const auto* t = std::get_if<gen::TipsParams>(&spec))
+  if (const auto* t = std::get_if<gen::TipsParams>(&params))
     return "gen_tips --seed " + seed(t->seed) + " --pairs " + std::to_string(t->pairs) + " --shape " + t->shape +
            (t->distinct ? " --distinct " + std::to_string(*t->distinct) : "") + " --range " + std::to_string(t->range);
-  const auto& k = std::get<gen::KettrixParams>(spec);
+  const auto& k = std::get<gen::KettrixParams>(params);
   return "gen_kettrix --seed " + seed(k.seed) + " --n " + std::to_string(k.n) + " --q " + std::to_string(k.q) + " --shape " +
          k.shape + " --range " + std::to_string(k.range);
 }

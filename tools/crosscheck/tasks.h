@@ -63,14 +63,14 @@ enum class Mode { valid, malformed };
 bool admits(const Program& program, const Measures& m, Mode mode);
 
 // Generator parameters of one test.
-using Spec = std::variant<gen::BucketsParams, gen::ZentrofaParams, gen::TipsParams, gen::KettrixParams>;
+using TestParams = std::variant<gen::BucketsParams, gen::ZentrofaParams, gen::TipsParams, gen::KettrixParams>;
 inline constexpr int kLevels = 4;  // size levels 0 (tiny) .. 3 (largest)
-Spec random_spec(Task task, std::uint64_t seed, int level);
-std::string generate(const Spec& spec);
+TestParams random_params(Task task, std::uint64_t seed, int level);
+std::string generate(const TestParams& params);
 // The same test with smaller sizes (same seed), most reduced first.
-std::vector<Spec> smaller_specs(const Spec& spec);
+std::vector<TestParams> smaller_params(const TestParams& params);
 // The gen_* command line that writes this test.
-std::string describe(const Spec& spec);
+std::string describe(const TestParams& params);
 
 // A valid input taken apart: `head` holds the fields that are not counts (zentrofa G and N), each
 // list holds records of `width` numbers (tips pairs; kettrix values, ranges; buckets items as
