@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "generate.h"
+#include "levels.h"
 #include "random.h"
 
 namespace xc {
@@ -61,16 +61,6 @@ enum class Mode { valid, malformed };
 // Whether `program` gets a test of these measures. Valid tests stay within each program's range
 // and cost class; malformed ones go to every program except where its cost would explode.
 bool admits(const Program& program, const Measures& m, Mode mode);
-
-// Generator parameters of one test.
-using TestParams = std::variant<gen::BucketsParams, gen::ZentrofaParams, gen::TipsParams, gen::KettrixParams>;
-inline constexpr int kLevels = 4;  // size levels 0 (tiny) .. 3 (largest)
-TestParams random_params(Task task, std::uint64_t seed, int level);
-std::string generate(const TestParams& params);
-// The same test with smaller sizes (same seed), most reduced first.
-std::vector<TestParams> smaller_params(const TestParams& params);
-// The gen_* command line that writes this test.
-std::string describe(const TestParams& params);
 
 // A valid input taken apart: `head` holds the fields that are not counts (zentrofa G and N), each
 // list holds records of `width` numbers (tips pairs; kettrix values, ranges; buckets items as
