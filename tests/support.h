@@ -4,12 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "runner.h"
 
 namespace support {
+
+// True in a build with AddressSanitizer and UBSan, where every program start costs about 0.1-0.2 s
+// instead of a few milliseconds: long sweeps are sampled there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
 
 inline std::string program_path(const std::string& name) { return std::string(PROGRAM_DIR) + "/" + name; }
 
@@ -21,6 +39,23 @@ inline runner::Result run_on(const std::string& program, const std::string& inpu
   runner::Limits limits;
   limits.wall_seconds = wall_seconds;
   return runner::run(program_path(program), folder, limits);
+}
+
+// Runs `program` on every input, a few at a time (the runner is thread-safe), and returns the
+// results in input order.
+inline std::vector<runner::Result> run_all(const std::string& program, const std::string& input_name,
+                                           const std::vector<std::string>& inputs, double wall_seconds = 60) {
+  std::vector<runner::Result> results(inputs.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < inputs.size();) results[i] = run_on(program, input_name, inputs[i], wall_seconds);
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (auto& w : workers) w.join();
+  return results;
 }
 
 // Status 0, nothing on standard error, and `output_name` holds exactly `expected`.
