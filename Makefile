@@ -2,6 +2,7 @@
 # runs the test suite. Everything else is for CI and for measuring.
 #
 #   make              build (build/) and run the cross-checker: bundled examples + random tests
+#   make build        build everything into build/, run nothing
 #   make test         build and run every test through CTest
 #   make test-asan    the same in build-asan/, under AddressSanitizer and UBSan
 #   make bench        benchmark every program, write bench/ tables and plots
@@ -13,20 +14,29 @@ JOBS       ?= $(shell nproc)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_ARGS ?=
 
+# Configures DIR with the given options when it has no cache yet or was configured with other
+# options: the options of the last configure are kept in DIR/cmake-args. Every project option is
+# passed, defaults included, so that dropping one from CMAKE_ARGS really turns it off again.
+define configure
+	@if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/cmake-args 2>/dev/null)" != "$(2)" ]; then \
+	  cmake -S . -B $(1) $(GENERATOR) $(2) && printf '%s' "$(2)" > $(1)/cmake-args; \
+	fi
+endef
+
 .PHONY: run build test build-asan test-asan bench bench-quick clean
 
 run: build
 	$(BUILD)/tools/crosscheck --programs $(BUILD)/bin
 
 build:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DWERROR=OFF $(CMAKE_ARGS))
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build-asan:
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON $(CMAKE_ARGS)
+	$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DWERROR=OFF $(CMAKE_ARGS))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-asan: build-asan
