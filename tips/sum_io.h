@@ -70,8 +70,9 @@ bool refuse_count(const char* program, int32_t n, int32_t most);
 // Pair `pair` (from 1) whose sum a + b leaves the signed 32-bit range.
 bool refuse_sum(const char* program, int64_t pair, int32_t a, int32_t b);
 
-// The formatted read of token k failed (k = 0 is n; 2i - 1 and 2i are a and b of pair i, of n).
-// `read_error` is the errno value of a failed read, 0 when the stream ended or met a bad token.
-// Re-opens "tips.in" by name and finds token k to say why: the file ends before it, it is not a
-// decimal integer, or it does not fit 32 bits, quoting the file's own text.
+// The formatted read of token k failed: k = 0 is n, k = 2i - 1 and 2i are a and b of pair i of the
+// n pairs (n is 0 while n itself is read). `read_error` is the errno value of a failed read, 0 when
+// the stream ended or met a bad token. Re-opens "tips.in" by name and finds token k to say why: the
+// file ends before it, it is not a decimal integer, or it does not fit 32 bits. The token is shown
+// as the file holds it: its first 40 bytes, each outside ' '..'~' as \xNN, and "..." when cut.
 bool refuse_token(const char* program, int64_t k, int32_t n, int read_error);
