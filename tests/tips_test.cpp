@@ -203,7 +203,7 @@ TEST_P(Tips, RefusesBadInput) {
 // the file instead. Either way a large n with a short file is refused, not crashed on.
 TEST_P(Tips, RefusesLargeCountsItCannotHold) {
   const std::string& program = GetParam();
-  const bool array = program != "tips_set";
+  const bool array = programs::find_program(program)->capacity < 1073741824;
   runner::Result result = run(program, "1073741824\n1 2\n");
   EXPECT_TRUE(support::refused(result, program, "tips.out"));
   EXPECT_NE(result.standard_error.find(array ? "n 1073741824 is outside 0..1073741823"
@@ -250,7 +250,7 @@ TEST_P(Tips, ReportsAnOutputThatCannotBeWritten) {
   runner::Result result = support::run_with_full_disk(program, "tips.in", "2\n1 2\n3 4\n", "tips.out");
   EXPECT_TRUE(support::refused(result, program, "tips.out"));
   EXPECT_EQ(result.standard_error,
-            std::string(program) + ": tips.out: cannot write the answer: No space left on device\n");
+            program + ": tips.out: cannot write the answer: No space left on device\n");
 
   runner::Folder folder;
   folder.files = {{"tips.in", "1\n1 2\n"}};
