@@ -6,30 +6,29 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "programs.h"
+#include "random.h"
 #include "support.h"
 
 namespace {
 
-struct Program {
-  const char* name;
-  bool line_end;  // whether the count is followed by a line end
-};
+using namespace std::string_literals;
 
-void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
-
-const Program kPrograms[] = {{"tips_sorted", false}, {"tips_set", true}, {"tips_quadratic", false}};
-
-std::string answer(const Program& program, long long count) {
-  return std::to_string(count) + (program.line_end ? "\n" : "");
+// The answer file of `program` for `count`: the number, and a line end where the program writes one.
+std::string answer(const std::string& program, long long count) {
+  return std::to_string(count) + (programs::find_program(program)->line_end ? "\n" : "");
 }
 
-runner::Result run(const Program& program, const std::string& input) {
-  return support::run_on(program.name, "tips.in", input);
+runner::Result run(const std::string& program, const std::string& input) {
+  return support::run_on(program, "tips.in", input);
+}
+
+std::vector<runner::Result> run_all(const std::string& program, const std::vector<std::string>& inputs) {
+  return support::run_all(program, "tips.in", inputs);
 }
 
 // The model: the number of distinct a + b, from the definition.
@@ -39,7 +38,7 @@ long long distinct_sums(const std::vector<std::pair<int64_t, int64_t>>& pairs) {
   return static_cast<long long>(sums.size());
 }
 
-class Tips : public ::testing::TestWithParam<Program> {};
+class Tips : public ::testing::TestWithParam<std::string> {};
 
 struct Case {
   const char* what;
@@ -83,118 +82,150 @@ TEST_P(Tips, AnswersTheWorkedCases) {
       {"text after the last pair is not read", "1\n3 4\nrubbish 99999999999999999999 -\n", 1},
       {"fewer pairs read than present", "2\n1 1\n2 2\n3 3\n", 2},
   };
-  const Program& program = GetParam();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(support::answered(run(program, c.input), "tips.out", answer(program, c.count)));
+  const std::string& program = GetParam();
+  std::vector<std::string> inputs;
+  for (const Case& c : cases) inputs.push_back(c.input);
+  const std::vector<runner::Result> results = run_all(program, inputs);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_TRUE(support::answered(results[i], "tips.out", answer(program, cases[i].count)));
   }
 }
 
 // Random inputs of up to 12 pairs whose values come from a small pool (so sums collide often)
 // and from both ends of the 32-bit range, written with varied white space.
 TEST_P(Tips, AgreesWithTheModelOnRandomInputs) {
-  const Program& program = GetParam();
-  const unsigned seed = 20240617;
+  const std::string& program = GetParam();
+  const std::uint64_t seed = 20240617;
   std::cout << "seed " << seed << "\n";
-  std::mt19937 random(seed);
-  auto pick = [&](int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(random); };
+  tools::Random random(seed);
   const int64_t kMin = INT32_MIN, kMax = INT32_MAX;
   auto sum_value = [&]() -> int64_t {
-    switch (pick(0, 3)) {
-      case 0: return pick(-3, 3);
-      case 1: return kMax - pick(0, 2);
-      case 2: return kMin + pick(0, 2);
-      default: return pick(kMin, kMax);
+    switch (random.between(0, 3)) {
+      case 0: return random.between(-3, 3);
+      case 1: return kMax - random.between(0, 2);
+      case 2: return kMin + random.between(0, 2);
+      default: return random.between(kMin, kMax);
     }
   };
   const char* separators[] = {" ", "\n", "\t", "  ", "\r\n"};
+  std::vector<std::string> inputs;
+  std::vector<long long> counts;
   for (int trial = 0; trial < 300; ++trial) {
-    const int n = static_cast<int>(pick(0, 12));
+    const int64_t n = random.between(0, 12);
     std::vector<std::pair<int64_t, int64_t>> pairs;
     std::string input = std::to_string(n) + "\n";
-    for (int i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n; ++i) {
       const int64_t s = sum_value();
       // Split s into two 32-bit terms: a near zero, near an end, or anywhere it still fits.
-      int64_t a = pick(0, 1) ? pick(-3, 3) : pick(std::max(kMin, s - kMax), std::min(kMax, s - kMin));
+      int64_t a = random.between(0, 1) ? random.between(-3, 3)
+                                       : random.between(std::max(kMin, s - kMax), std::min(kMax, s - kMin));
       if (s - a < kMin || s - a > kMax) a = s;
       pairs.push_back({a, s - a});
-      input += std::to_string(a) + separators[pick(0, 4)] + std::to_string(s - a) + separators[pick(0, 4)];
+      input += std::to_string(a) + separators[random.between(0, 4)] + std::to_string(s - a) + separators[random.between(0, 4)];
     }
-    const runner::Result result = run(program, input);
-    ASSERT_TRUE(support::answered(result, "tips.out", answer(program, distinct_sums(pairs))))
-        << "seed " << seed << ", trial " << trial << ", input:\n" << input;
+    inputs.push_back(input);
+    counts.push_back(distinct_sums(pairs));
   }
+  const std::vector<runner::Result> results = run_all(program, inputs);
+  for (std::size_t trial = 0; trial < results.size(); ++trial)
+    ASSERT_TRUE(support::answered(results[trial], "tips.out", answer(program, counts[trial])))
+        << "seed " << seed << ", trial " << trial << ", input:\n" << inputs[trial];
 }
 
 struct BadInput {
   std::string input;
-  const char* message;  // what the one line on standard error says after "program: "
+  std::string message;  // the one line on standard error, after "program: " and before its line end
 };
 
+// A token of `length` bytes: `first`, then copies of `rest`.
+std::string token(std::size_t length, char first, char rest) { return first + std::string(length - 1, rest); }
+
 TEST_P(Tips, RefusesBadInput) {
+  const std::string& program = GetParam();
+  // The largest n the program holds: the array's 2^30 - 1 sums, or any 32-bit count for the set.
+  const std::string most = std::to_string(programs::find_program(program)->capacity);
+  const std::string digits40 = token(40, '1', '0'), letters41 = token(41, 'x', 'x');
   const BadInput cases[] = {
-      {"", "tips.in: the file ends before the pair count n"},
-      {" \n\t\n", "tips.in: the file ends before the pair count n"},
-      {"abc", "tips.in: the pair count n: \"abc\" is not a decimal integer"},
-      {"3x\n1 1\n", "tips.in: the pair count n: \"3x\" is not a decimal integer"},
-      {"5000000000\n", "tips.in: the pair count n: 5000000000 does not fit 32 bits"},
-      {"-1\n1 1\n", "tips.in: the pair count n = -1 is outside 0.."},
-      {"-2147483648\n", "tips.in: the pair count n = -2147483648 is outside 0.."},
+      {"", "tips.in: the file ends before n"},
+      {" \n\t\n", "tips.in: the file ends before n"},
+      {"abc", "tips.in: n \"abc\" is not a decimal integer"},
+      {"3x\n1 1\n", "tips.in: n \"3x\" is not a decimal integer"},
+      {"5000000000\n", "tips.in: n 5000000000 does not fit 32 bits"},
+      {"9223372036854775807\n", "tips.in: n 9223372036854775807 does not fit 32 bits"},
+      {"-1\n1 1\n", "tips.in: n -1 is outside 0.." + most},
+      {"-2147483648\n", "tips.in: n -2147483648 is outside 0.." + most},
       {"5\n1 2\n3 4\n", "tips.in: the file ends after 2 of 5 pairs"},
       {"2\n1 2\n3", "tips.in: the file ends after 1 of 2 pairs"},
       {"1\n", "tips.in: the file ends after 0 of 1 pair"},
-      {"2\n1 2\n3 x\n", "tips.in: pair 2: \"x\" is not a decimal integer"},
-      {"1\n12abc 1\n", "tips.in: pair 1: \"12abc\" is not a decimal integer"},
-      {"1\n0x1F 1\n", "tips.in: pair 1: \"0x1F\" is not a decimal integer"},
-      {"1\n5-3 1\n", "tips.in: pair 1: \"5-3\" is not a decimal integer"},
-      {"1\n1.5 1\n", "tips.in: pair 1: \"1.5\" is not a decimal integer"},
-      {"1\n- 1\n", "tips.in: pair 1: \"-\" is not a decimal integer"},
-      {"1\n1 -", "tips.in: pair 1: \"-\" is not a decimal integer"},
-      {"1\n1 2147483648\n", "tips.in: pair 1: 2147483648 does not fit 32 bits"},
-      {"1\n-2147483649 0\n", "tips.in: pair 1: -2147483649 does not fit 32 bits"},
-      {"1\n1 99999999999999999999\n", "tips.in: pair 1: 99999999999999999999 does not fit 32 bits"},
+      {"2\n1 2\n3 x\n", "tips.in: pair 2: b \"x\" is not a decimal integer"},
+      {"1\n12abc 1\n", "tips.in: pair 1: a \"12abc\" is not a decimal integer"},
+      {"1\n0x1F 1\n", "tips.in: pair 1: a \"0x1F\" is not a decimal integer"},
+      {"1\n5-3 1\n", "tips.in: pair 1: a \"5-3\" is not a decimal integer"},
+      {"1\n1.5 1\n", "tips.in: pair 1: a \"1.5\" is not a decimal integer"},
+      {"1\n- 1\n", "tips.in: pair 1: a \"-\" is not a decimal integer"},
+      {"1\n1 -", "tips.in: pair 1: b \"-\" is not a decimal integer"},
+      {"1\n-", "tips.in: pair 1: a \"-\" is not a decimal integer"},
+      // The file's own text is quoted, never a value rebuilt from what a read returned.
+      {"1\n+007abc 1\n", "tips.in: pair 1: a \"+007abc\" is not a decimal integer"},
+      {"1\n3 007abc\n", "tips.in: pair 1: b \"007abc\" is not a decimal integer"},
+      // A NUL byte is part of a token; it and every byte outside ' '..'~' are shown as \xNN.
+      {"1\n1\0002 3\n"s, "tips.in: pair 1: a \"1\\x002\" is not a decimal integer"},
+      {"\000\n"s, "tips.in: n \"\\x00\" is not a decimal integer"},
+      {"1\n5\x7f\xff 1\n", "tips.in: pair 1: a \"5\\x7f\\xff\" is not a decimal integer"},
+      // At most 40 bytes are shown, "..." marks a cut.
+      {"1\n1 " + letters41 + "\n", "tips.in: pair 1: b \"" + letters41.substr(0, 40) + "...\" is not a decimal integer"},
+      {"1\n" + token(40, 'x', 'y') + " 1\n", "tips.in: pair 1: a \"" + token(40, 'x', 'y') + "\" is not a decimal integer"},
+      {"1\n1 " + digits40 + "\n", "tips.in: pair 1: b " + digits40 + " does not fit 32 bits"},
+      {"1\n-" + digits40 + " 1\n", "tips.in: pair 1: a -" + digits40.substr(0, 39) + "... does not fit 32 bits"},
+      {"1\n1 2147483648\n", "tips.in: pair 1: b 2147483648 does not fit 32 bits"},
+      {"1\n-2147483649 0\n", "tips.in: pair 1: a -2147483649 does not fit 32 bits"},
+      {"1\n1 99999999999999999999\n", "tips.in: pair 1: b 99999999999999999999 does not fit 32 bits"},
+      {"1\n9223372036854775807 0\n", "tips.in: pair 1: a 9223372036854775807 does not fit 32 bits"},
       // A sum outside the 32-bit range would wrap onto another sum: refused, never counted.
       {"1\n2147483647 1\n", "tips.in: pair 1: the sum 2147483647 + 1 = 2147483648 is outside -2147483648..2147483647"},
       {"3\n0 0\n-2147483648 -1\n-2147483647 2147483647\n",
        "tips.in: pair 2: the sum -2147483648 + -1 = -2147483649 is outside -2147483648..2147483647"},
-      {"2\n-2147483648 0\n2147483647 2147483647\n", "tips.in: pair 2: the sum"},
+      {"2\n-2147483648 0\n2147483647 2147483647\n",
+       "tips.in: pair 2: the sum 2147483647 + 2147483647 = 4294967294 is outside -2147483648..2147483647"},
   };
-  const Program& program = GetParam();
-  for (const BadInput& c : cases) {
-    SCOPED_TRACE("input \"" + c.input + "\"");
-    const runner::Result result = run(program, c.input);
-    EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
-    EXPECT_EQ(result.standard_error.rfind(std::string(program.name) + ": " + c.message, 0), 0u) << result.standard_error;
+  std::vector<std::string> inputs;
+  for (const BadInput& c : cases) inputs.push_back(c.input);
+  const std::vector<runner::Result> results = run_all(program, inputs);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE("input \"" + cases[i].input + "\"");
+    EXPECT_TRUE(support::refused(results[i], program, "tips.out"));
+    EXPECT_EQ(results[i].standard_error, program + ": " + cases[i].message + "\n");
   }
 }
 
 // The array programs hold at most 2^30 - 1 sums; the set has no such bound and meets the end of
 // the file instead. Either way a large n with a short file is refused, not crashed on.
 TEST_P(Tips, RefusesLargeCountsItCannotHold) {
-  const Program& program = GetParam();
-  const bool array = std::string(program.name) != "tips_set";
+  const std::string& program = GetParam();
+  const bool array = programs::find_program(program)->capacity < 1073741824;
   runner::Result result = run(program, "1073741824\n1 2\n");
-  EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
-  EXPECT_NE(result.standard_error.find(array ? "the pair count n = 1073741824 is outside 0..1073741823"
+  EXPECT_TRUE(support::refused(result, program, "tips.out"));
+  EXPECT_NE(result.standard_error.find(array ? "n 1073741824 is outside 0..1073741823"
                                              : "the file ends after 1 of 1073741824 pairs"),
             std::string::npos)
       << result.standard_error;
 
   result = run(program, "1073741823\n1 2\n");
-  EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
+  EXPECT_TRUE(support::refused(result, program, "tips.out"));
 }
 
 TEST_P(Tips, RefusesAMissingOrUnreadableInput) {
-  const Program& program = GetParam();
-  runner::Result result = runner::run(support::program_path(program.name), runner::Folder{});
-  EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
+  const std::string& program = GetParam();
+  runner::Result result = runner::run(support::program_path(program), runner::Folder{});
+  EXPECT_TRUE(support::refused(result, program, "tips.out"));
   EXPECT_NE(result.standard_error.find("tips.in: cannot open: No such file or directory"), std::string::npos)
       << result.standard_error;
 
   runner::Folder folder;
   folder.directories = {"tips.in"};
-  result = runner::run(support::program_path(program.name), folder);
-  EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
+  result = runner::run(support::program_path(program), folder);
+  EXPECT_TRUE(support::refused(result, program, "tips.out"));
   EXPECT_NE(result.standard_error.find("tips.in: cannot read: Is a directory"), std::string::npos)
       << result.standard_error;
 }
@@ -202,35 +233,35 @@ TEST_P(Tips, RefusesAMissingOrUnreadableInput) {
 // "tips.out" is emptied before reading: a stale answer never survives, neither a refusal nor a
 // shorter new answer.
 TEST_P(Tips, EmptiesAnExistingOutputBeforeReading) {
-  const Program& program = GetParam();
+  const std::string& program = GetParam();
   runner::Folder folder;
   folder.files = {{"tips.in", "2\n1 1\n"}, {"tips.out", "12345678\n"}};
-  runner::Result result = runner::run(support::program_path(program.name), folder);
-  EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
+  runner::Result result = runner::run(support::program_path(program), folder);
+  EXPECT_TRUE(support::refused(result, program, "tips.out"));
   EXPECT_EQ(result.file("tips.out"), std::optional<std::string>(""));
 
   folder.files["tips.in"] = "1\n1 1\n";
-  result = runner::run(support::program_path(program.name), folder);
+  result = runner::run(support::program_path(program), folder);
   EXPECT_TRUE(support::answered(result, "tips.out", answer(program, 1)));
 }
 
 TEST_P(Tips, ReportsAnOutputThatCannotBeWritten) {
-  const Program& program = GetParam();
-  runner::Result result = support::run_with_full_disk(program.name, "tips.in", "2\n1 2\n3 4\n", "tips.out");
-  EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
+  const std::string& program = GetParam();
+  runner::Result result = support::run_with_full_disk(program, "tips.in", "2\n1 2\n3 4\n", "tips.out");
+  EXPECT_TRUE(support::refused(result, program, "tips.out"));
   EXPECT_EQ(result.standard_error,
-            std::string(program.name) + ": tips.out: cannot write the answer: No space left on device\n");
+            program + ": tips.out: cannot write the answer: No space left on device\n");
 
   runner::Folder folder;
   folder.files = {{"tips.in", "1\n1 2\n"}};
   folder.directories = {"tips.out"};
-  result = runner::run(support::program_path(program.name), folder);
-  EXPECT_TRUE(support::refused(result, program.name, "tips.out"));
-  EXPECT_NE(result.standard_error.find("tips.out: cannot open for writing: Is a directory"), std::string::npos)
+  result = runner::run(support::program_path(program), folder);
+  EXPECT_TRUE(support::refused(result, program, "tips.out"));
+  EXPECT_NE(result.standard_error.find("tips.out: cannot open: Is a directory"), std::string::npos)
       << result.standard_error;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPrograms, Tips, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllPrograms, Tips, ::testing::ValuesIn(programs::names_of(programs::Task::tips)),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 }  // namespace

@@ -1,10 +1,9 @@
 // tips_quadratic: the number of distinct values among the pair sums a_i + b_i of "tips.in".
 //
 // Method: for each position j of the sum array (input order, never reordered), scan positions
-// 0..j-1 for an equal sum and count j when there is none: the count of first occurrences is the
-// number of distinct sums. No sorting and no search structure, by design.
-// Files: reads "tips.in" and writes the count to "tips.out" with no line end, through the shared
-// sum reader and answer writer (sum_io.h).
+// 0..j-1 for an equal sum and count j when there is none: the first occurrences are the distinct
+// sums. No sorting and no search structure, by design.
+// Files: "tips.in" to "tips.out" (the count, no line end) through the shared reader and writer.
 // Cost: O(n²) time when the sums are distinct (n(n-1)/2 comparisons), linear when every sum equals
 // the first; 4·n bytes for the array.
 #include <cstdint>
