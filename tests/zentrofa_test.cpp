@@ -394,11 +394,13 @@ TEST(Programs, RefuseInputThatIsNotAGoal) {
       {"", "the file ends before the goal"},
       {" \n\t", "the file ends before the goal"},
       {"abc", "the goal \"abc" + not_decimal},
+      {"12abc", "the goal \"12abc" + not_decimal},
       {"\t12abc 5", "the goal \"12abc" + not_decimal},
       {"0x1F", "the goal \"0x1F" + not_decimal},
       {"5-3", "the goal \"5-3" + not_decimal},
       {"1.5", "the goal \"1.5" + not_decimal},
       {"-", "the goal \"-" + not_decimal},  // a lone sign
+      {"+", "the goal \"+" + not_decimal},
       {"+\n7", "the goal \"+" + not_decimal},
       {"+007abc", "the goal \"+007abc" + not_decimal},  // quoted as written, not as read
       {"007abc", "the goal \"007abc" + not_decimal},
@@ -415,7 +417,7 @@ TEST(Programs, RefuseInputThatIsNotAGoal) {
       {std::string(45, '7'), "the goal " + std::string(40, '7') + "... does not fit 64 bits"},
   };
   for (const std::string& program : all_programs) expect_refusals(program, cases);
-  // The 64-bit limits themselves are goals: the ends of the range are read exactly.
+  // The 64-bit limits themselves are goals, read exactly, and a sign with leading zeros is a number.
   EXPECT_TRUE(support::asserted(support::run_on("zentrofa_blocks", in, "-9223372036854775808"), "S == goal", out));
   EXPECT_TRUE(support::answered(support::run_on("zentrofa_bisect", in, "+0001"), out, "aa\n"));
 }
