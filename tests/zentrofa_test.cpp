@@ -1,51 +1,42 @@
 // Tests of the zentrofa task: the score module directly, and the seven programs through the runner.
 //
 // The model is the score written from its definition (quadratic and worse, for short strings only).
-// The programs are checked against the worked answers, against the model on every goal up to 300 and
+// The programs are checked against the worked answers, against the model on every goal up to 150 and
 // a seeded sample up to 5000, against one another (they build the same runs), on the largest goals
-// they serve, and on the bad inputs, bounds and failed writes they must refuse.
+// they serve, and on the bad inputs, bounds and failed writes they must refuse, word for word.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <functional>
+#include <filesystem>
 #include <map>
-#include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "programs.h"
+#include "random.h"
 #include "score.h"
 #include "support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZENTROFA_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZENTROFA_SANITIZED 1
-#endif
-#endif
-
 namespace {
-
-#ifdef ZENTROFA_SANITIZED
-constexpr bool sanitized = true;  // every program start costs about 0.1 s: sweeps are cut short
-#else
-constexpr bool sanitized = false;
-#endif
 
 const std::string in = "zentrofa.in";
 const std::string out = "zentrofa.out";
 
-const std::vector<std::string> frame_programs = {"zentrofa_blocks", "zentrofa_greedy_100", "zentrofa_greedy_100k",
-                                                 "zentrofa_greedy", "zentrofa_greedy_twin"};
-const std::vector<std::string> greedy_programs = {"zentrofa_greedy_100", "zentrofa_greedy_100k", "zentrofa_greedy",
-                                                  "zentrofa_greedy_twin"};
-const std::vector<std::string> all_programs = {"zentrofa_blocks", "zentrofa_greedy_100", "zentrofa_greedy_100k",
-                                               "zentrofa_greedy",  "zentrofa_greedy_twin", "zentrofa_bisect",
-                                               "zentrofa_sampler"};
+const std::vector<std::string> all_programs = programs::names_of(programs::Task::zentrofa);
+
+std::vector<std::string> programs_where(bool (*keep)(const std::string&)) {
+  std::vector<std::string> kept;
+  for (const std::string& program : all_programs)
+    if (keep(program)) kept.push_back(program);
+  return kept;
+}
+
+bool is_greedy(const std::string& program) { return program.rfind("zentrofa_greedy", 0) == 0; }
+bool is_on_the_frame(const std::string& program) { return is_greedy(program) || program == "zentrofa_blocks"; }
+
+const std::vector<std::string> greedy_programs = programs_where(is_greedy);
+const std::vector<std::string> frame_programs = programs_where(is_on_the_frame);
 
 // ---- The model: the definitions of Part one, position by position ----------------------------
 
@@ -128,16 +119,20 @@ std::string answer_of(const runner::Result& r) {
   return file->empty() ? "" : file->substr(0, file->size() - 1);
 }
 
-// Runs `task(i)` for i = 0 .. count-1 on a few threads (the runner is thread-safe).
-void in_parallel(std::size_t count, const std::function<void(std::size_t)>& task) {
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> workers;
-  unsigned threads = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
-  for (unsigned t = 0; t < threads; ++t)
-    workers.emplace_back([&] {
-      for (std::size_t i; (i = next++) < count;) task(i);
-    });
-  for (auto& w : workers) w.join();
+// Runs every (program, input) pair, each program's inputs as one batch, and returns the results
+// in the order of `runs`.
+std::vector<runner::Result> run_pairs(const std::vector<std::pair<std::string, std::string>>& runs,
+                                      double wall_seconds = 60) {
+  std::map<std::string, std::vector<std::size_t>> by_program;
+  for (std::size_t i = 0; i < runs.size(); ++i) by_program[runs[i].first].push_back(i);
+  std::vector<runner::Result> results(runs.size());
+  for (const auto& [program, indices] : by_program) {
+    std::vector<std::string> inputs;
+    for (std::size_t i : indices) inputs.push_back(runs[i].second);
+    std::vector<runner::Result> batch = support::run_all(program, in, inputs, wall_seconds);
+    for (std::size_t j = 0; j < indices.size(); ++j) results[indices[j]] = std::move(batch[j]);
+  }
+  return results;
 }
 
 // ---- The module -----------------------------------------------------------------------------
@@ -163,11 +158,11 @@ TEST(ScoreModule, SmallStringsScoreAsDefined) {
 
 TEST(ScoreModule, ArraysMatchTheDefinitionOnRandomStrings) {
   const unsigned seed = 20240611;
-  std::mt19937 random(seed);
+  tools::Random random(seed);
   for (int t = 0; t < 3000; ++t) {
-    std::string s(random() % 25, 'a');
-    char top = static_cast<char>('a' + 1 + random() % 3);  // alphabets a..b up to a..d
-    for (char& c : s) c = static_cast<char>('a' + random() % static_cast<unsigned>(top - 'a' + 1));
+    std::string s(static_cast<std::size_t>(random.between(0, 24)), 'a');
+    const std::int64_t top = random.between(1, 3);  // alphabets a..b up to a..d
+    for (char& c : s) c = static_cast<char>('a' + random.between(0, top));
     std::vector<std::int32_t> pi = zentrofa::prefix_function(s), z = zentrofa::z_function(s);
     ASSERT_EQ(pi.size(), s.size());
     ASSERT_EQ(z.size(), s.size());
@@ -182,6 +177,18 @@ TEST(ScoreModule, ArraysMatchTheDefinitionOnRandomStrings) {
 TEST(ScoreModule, ProductsOfALongRunAreFormedIn64Bits) {
   EXPECT_EQ(zentrofa::score(std::string(100000, 'a')), 166666666650000);
   EXPECT_EQ(zentrofa::score(std::string(100000, 'a') + "b"), 166666666650000);
+}
+
+// ---- The programs ---------------------------------------------------------------------------
+
+// The lists every test below runs come from the table of programs: an empty or short list would let
+// those tests pass on nothing.
+TEST(Programs, TheTableNamesTheSevenBuiltPrograms) {
+  EXPECT_EQ(all_programs.size(), 7u);
+  EXPECT_EQ(frame_programs.size(), 5u);
+  EXPECT_EQ(greedy_programs.size(), 4u);
+  for (const std::string& program : all_programs)
+    EXPECT_TRUE(std::filesystem::exists(support::program_path(program))) << program;
 }
 
 // ---- Worked answers -------------------------------------------------------------------------
@@ -241,14 +248,17 @@ TEST(Programs, GiveTheWorkedAnswers) {
       {sampler, "100\n20 junk", "aaaaaaaabaaacaacaca"},
       {sampler, "4 2147483647", "aaa"},  // a bound above the buffer, served by the block construction
   };
-  std::vector<std::pair<const Row*, std::string>> runs;
+  std::vector<std::pair<std::string, std::string>> runs;
+  std::vector<const Row*> row_of;
   for (const Row& row : rows)
-    for (const std::string& program : row.programs) runs.emplace_back(&row, program);
-  in_parallel(runs.size(), [&](std::size_t i) {
-    const Row& row = *runs[i].first;
-    runner::Result r = support::run_on(runs[i].second, in, row.input);
-    EXPECT_TRUE(support::answered(r, out, row.answer + "\n")) << runs[i].second << " on \"" << row.input << '"';
-  });
+    for (const std::string& program : row.programs) {
+      runs.emplace_back(program, row.input);
+      row_of.push_back(&row);
+    }
+  std::vector<runner::Result> results = run_pairs(runs);
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    EXPECT_TRUE(support::answered(results[i], out, row_of[i]->answer + "\n"))
+        << runs[i].first << " on \"" << runs[i].second << '"';
 }
 
 // ---- Every goal, every program --------------------------------------------------------------
@@ -258,27 +268,29 @@ TEST(Programs, GiveTheWorkedAnswers) {
 // separator, and the greedy programs write the bisect answer with every separator 'b'. Under the
 // sanitizers, whose purpose here is memory faults, the sweep is goals 0..60 and 20 samples.
 TEST(Programs, MeetEveryGoalUpToAFewThousand) {
-  const unsigned seed = 77031;
-  const std::int64_t every_goal_to = sanitized ? 60 : 150;
-  const int samples = sanitized ? 20 : 80;
-  std::mt19937 random(seed);
+  const std::uint64_t seed = 77031;
+  const std::int64_t every_goal_to = support::kSanitized ? 60 : 150;
+  const int samples = support::kSanitized ? 20 : 80;
+  tools::Random random(seed);
   std::vector<std::int64_t> goals;
   for (std::int64_t g = 0; g <= every_goal_to; ++g) goals.push_back(g);
-  for (int i = 0; i < samples; ++i) goals.push_back(every_goal_to + 1 + static_cast<std::int64_t>(random() % 4900));
-  std::vector<std::pair<std::int64_t, std::string>> runs;
+  for (int i = 0; i < samples; ++i) goals.push_back(random.between(every_goal_to + 1, every_goal_to + 4900));
+  std::vector<std::pair<std::int64_t, std::string>> keys;
+  std::vector<std::pair<std::string, std::string>> runs;
   for (std::int64_t g : goals)
     for (const std::string& program : all_programs)
-      if (program != "zentrofa_greedy_100" || g <= 100) runs.emplace_back(g, program);
-  std::vector<std::string> answers(runs.size());
-  in_parallel(runs.size(), [&](std::size_t i) {
-    const auto& [g, program] = runs[i];
-    std::string input = std::to_string(g) + (program == "zentrofa_sampler" ? " 100" : "");
-    answers[i] = answer_of(support::run_on(program, in, input));
-    EXPECT_EQ(naive_score(answers[i]), g) << program << " (seed " << seed << ") on \"" << input << "\": \"" << answers[i]
-                                          << '"';
-  });
+      if (program != "zentrofa_greedy_100" || g <= 100) {
+        keys.emplace_back(g, program);
+        runs.emplace_back(program, std::to_string(g) + (program == "zentrofa_sampler" ? " 100" : ""));
+      }
+  std::vector<runner::Result> results = run_pairs(runs);
   std::map<std::pair<std::int64_t, std::string>, std::string> by;
-  for (std::size_t i = 0; i < runs.size(); ++i) by[runs[i]] = answers[i];
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string answer = answer_of(results[i]);
+    EXPECT_EQ(naive_score(answer), keys[i].first)
+        << runs[i].first << " (seed " << seed << ") on \"" << runs[i].second << "\": \"" << answer << '"';
+    by[keys[i]] = answer;
+  }
   for (std::int64_t g : goals) {
     std::string blocks = by[{g, "zentrofa_blocks"}], bisect = by[{g, "zentrofa_bisect"}];
     EXPECT_EQ(bisect, blocks.substr(0, blocks.empty() ? 0 : blocks.size() - 1)) << "goal " << g;
@@ -357,24 +369,57 @@ TEST(Frame, NegativeGoalStopsAtTheSelfCheck) {
 
 // ---- Refusals -------------------------------------------------------------------------------
 
+struct Refusal {
+  std::string input;
+  std::string message;  // after "PROGRAM: zentrofa.in: "
+};
+
+// Each input is refused with status 1, no answer and exactly the one line "PROGRAM: zentrofa.in: MESSAGE".
+void expect_refusals(const std::string& program, const std::vector<Refusal>& cases, double wall_seconds = 60) {
+  std::vector<std::string> inputs;
+  for (const Refusal& c : cases) inputs.push_back(c.input);
+  std::vector<runner::Result> results = support::run_all(program, in, inputs, wall_seconds);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string shown = ::testing::PrintToString(cases[i].input);
+    EXPECT_TRUE(support::refused(results[i], program, out)) << program << " on " << shown;
+    EXPECT_EQ(results[i].standard_error, program + ": zentrofa.in: " + cases[i].message + "\n") << "on " << shown;
+  }
+}
+
+// Every program reads the goal the same way and says the same words about it. The quoted text is
+// the file's own bytes: the first 40, each outside ' '..'~' as \xNN, then "..." when the token is longer.
 TEST(Programs, RefuseInputThatIsNotAGoal) {
-  const std::vector<std::string> inputs = {
-      "",     " \n\t",  "abc",  "12abc", "0x1F", "5-3", "1.5", "-", "+",
-      "99999999999999999999", "-9223372036854775809",  // one past each end of 64 bits
+  const std::string not_decimal = "\" is not a decimal integer";
+  const std::vector<Refusal> cases = {
+      {"", "the file ends before the goal"},
+      {" \n\t", "the file ends before the goal"},
+      {"abc", "the goal \"abc" + not_decimal},
+      {"12abc", "the goal \"12abc" + not_decimal},
+      {"\t12abc 5", "the goal \"12abc" + not_decimal},
+      {"0x1F", "the goal \"0x1F" + not_decimal},
+      {"5-3", "the goal \"5-3" + not_decimal},
+      {"1.5", "the goal \"1.5" + not_decimal},
+      {"-", "the goal \"-" + not_decimal},  // a lone sign
+      {"+", "the goal \"+" + not_decimal},
+      {"+\n7", "the goal \"+" + not_decimal},
+      {"+007abc", "the goal \"+007abc" + not_decimal},  // quoted as written, not as read
+      {"007abc", "the goal \"007abc" + not_decimal},
+      {std::string("1\0002 9", 5), "the goal \"1\\x002" + not_decimal},  // a NUL byte inside the token
+      {"\xff\x01z", "the goal \"\\xff\\x01z" + not_decimal},
+      {std::string(40, 'b'), "the goal \"" + std::string(40, 'b') + not_decimal},  // 40 bytes: shown whole
+      {std::string(45, 'b'), "the goal \"" + std::string(40, 'b') + "..." + not_decimal},
+      {std::string(39, 'b') + "\x01\x02", "the goal \"" + std::string(39, 'b') + "\\x01..." + not_decimal},
+      {"9223372036854775807x", "the goal \"9223372036854775807x" + not_decimal},
+      {"9223372036854775808", "the goal 9223372036854775808 does not fit 64 bits"},  // one past each end
+      {"-9223372036854775809", "the goal -9223372036854775809 does not fit 64 bits"},
+      {"+0009223372036854775808", "the goal +0009223372036854775808 does not fit 64 bits"},
+      {"99999999999999999999", "the goal 99999999999999999999 does not fit 64 bits"},
+      {std::string(45, '7'), "the goal " + std::string(40, '7') + "... does not fit 64 bits"},
   };
-  std::vector<std::pair<std::string, std::string>> runs;
-  for (const std::string& program : all_programs)
-    for (const std::string& input : inputs) runs.emplace_back(program, input);
-  in_parallel(runs.size(), [&](std::size_t i) {
-    const auto& [program, input] = runs[i];
-    runner::Result r = support::run_on(program, in, input);
-    EXPECT_TRUE(support::refused(r, program, out)) << program << " on \"" << input << '"';
-  });
-  // The 64-bit limits themselves are goals: the ends of the range are read exactly.
+  for (const std::string& program : all_programs) expect_refusals(program, cases);
+  // The 64-bit limits themselves are goals, read exactly, and a sign with leading zeros is a number.
   EXPECT_TRUE(support::asserted(support::run_on("zentrofa_blocks", in, "-9223372036854775808"), "S == goal", out));
-  runner::Result r = support::run_on("zentrofa_sampler", in, "9223372036854775807 3");
-  EXPECT_TRUE(support::refused(r, "zentrofa_sampler", out));
-  EXPECT_NE(r.standard_error.find("9223372036854775807"), std::string::npos) << r.standard_error;
+  EXPECT_TRUE(support::answered(support::run_on("zentrofa_bisect", in, "+0001"), out, "aa\n"));
 }
 
 TEST(Programs, RefuseAMissingOrUnreadableInput) {
@@ -385,10 +430,13 @@ TEST(Programs, RefuseAMissingOrUnreadableInput) {
       EXPECT_FALSE(missing.file(out)) << "the output is not touched when the input cannot be bound";
     } else {
       EXPECT_TRUE(support::refused(missing, program, out)) << program;
+      EXPECT_EQ(missing.standard_error, program + ": zentrofa.in: cannot open: No such file or directory\n");
     }
     runner::Folder folder;
     folder.directories.push_back(in);
-    EXPECT_TRUE(support::refused(runner::run(support::program_path(program), folder), program, out)) << program;
+    runner::Result unreadable = runner::run(support::program_path(program), folder);
+    EXPECT_TRUE(support::refused(unreadable, program, out)) << program;
+    EXPECT_EQ(unreadable.standard_error, program + ": zentrofa.in: cannot read: Is a directory\n");
   }
 }
 
@@ -396,47 +444,60 @@ TEST(Programs, RefuseAnOutputThatCannotBeWritten) {
   for (const std::string& program : all_programs) {
     runner::Result full = support::run_with_full_disk(program, in, "5 9", out);
     EXPECT_TRUE(support::refused(full, program, out)) << program;
-    EXPECT_NE(full.standard_error.find("zentrofa.out: cannot write"), std::string::npos) << full.standard_error;
+    EXPECT_EQ(full.standard_error, program + ": zentrofa.out: cannot write the answer: No space left on device\n");
 
     runner::Folder folder;
     folder.files[in] = "5 9";
     folder.directories.push_back(out);
     runner::Result blocked = runner::run(support::program_path(program), folder);
-    if (program == "zentrofa_sampler")
+    if (program == "zentrofa_sampler") {
       EXPECT_TRUE(support::asserted(blocked, "freopen(\"zentrofa.out\", \"w\", stdout)", out));
-    else
+    } else {
       EXPECT_TRUE(support::refused(blocked, program, out)) << program;
+      EXPECT_EQ(blocked.standard_error, program + ": zentrofa.out: cannot open: Is a directory\n");
+    }
   }
   // A write that fails in the middle of a long streamed answer.
-  EXPECT_TRUE(support::refused(support::run_with_full_disk("zentrofa_bisect", in, "9223372036854775807", out),
-                               "zentrofa_bisect", out));
+  runner::Result cut = support::run_with_full_disk("zentrofa_bisect", in, "9223372036854775807", out);
+  EXPECT_TRUE(support::refused(cut, "zentrofa_bisect", out));
+  EXPECT_EQ(cut.standard_error, "zentrofa_bisect: zentrofa.out: cannot write the answer: No space left on device\n");
 }
 
 TEST(Programs, BisectAndSamplerRefuseANegativeGoal) {
-  EXPECT_TRUE(support::refused(support::run_on("zentrofa_bisect", in, "-5"), "zentrofa_bisect", out));
-  EXPECT_TRUE(support::refused(support::run_on("zentrofa_sampler", in, "-5 10"), "zentrofa_sampler", out));
+  const std::string negative = "the goal -5 is negative: no string has a negative score";
+  expect_refusals("zentrofa_bisect", {{"-5", negative}});
+  expect_refusals("zentrofa_sampler", {{"-5 10", negative}});
 }
 
 // ---- The sampler's bound and search ---------------------------------------------------------
 
 TEST(Sampler, RefusesPairsItCannotAnswer) {
-  const std::vector<std::string> inputs = {
-      "5 abc",                     // a second field that is not a number
-      "5 3x",                      //
-      "5 2147483648",              // a bound past 32 bits
-      "5 -2147483649",             //
-      "5 99999999999999999999",    //
-      "5",                         // no bound: N = 0, and only goal 0 has an answer of 0 letters
-      "5 1",                       // one letter scores 0
-      "5 -4",                      //
-      "11 4",                      // above 10, the score of "aaaa", the most 4 letters can score
-      "2 3",                       // within reach of 3 letters in size, but their scores are 0, 1 and 4
-      "1000000000000000 200000",   // the block answer would pass the 100,009-letter buffer
-  };
-  in_parallel(inputs.size(), [&](std::size_t i) {
-    runner::Result r = support::run_on("zentrofa_sampler", in, inputs[i], 120);
-    EXPECT_TRUE(support::refused(r, "zentrofa_sampler", out)) << '"' << inputs[i] << '"';
-  });
+  const std::string bound = "the length bound ";
+  expect_refusals(
+      "zentrofa_sampler",
+      {
+          {"5 abc", bound + "\"abc\" is not a decimal integer"},  // a second field that is not a number
+          {"5 3x", bound + "\"3x\" is not a decimal integer"},
+          {"1 -", bound + "\"-\" is not a decimal integer"},  // a lone sign at the end of the file
+          {std::string("5 \0", 3), bound + "\"\\x00\" is not a decimal integer"},
+          {"5 2147483648", bound + "2147483648 does not fit 32 bits"},  // a bound past 32 bits
+          {"5 +002147483648", bound + "+002147483648 does not fit 32 bits"},
+          {"5 -2147483649", bound + "-2147483649 does not fit 32 bits"},
+          {"5 99999999999999999999", bound + "99999999999999999999 does not fit 32 bits"},
+          // No bound: N = 0, and only goal 0 has an answer of 0 letters; one letter scores 0.
+          {"5", "the goal 5 needs at least 2 letters, but the length bound is 0"},
+          {"5 1", "the goal 5 needs at least 2 letters, but the length bound is 1"},
+          {"5 -4", "the goal 5 needs at least 2 letters, but the length bound is -4"},
+          // Above the score of N letters 'a', the most N letters can score.
+          {"11 4", "the goal 11 is above 10, the highest score of 4 letters"},
+          {"9223372036854775807 3", "the goal 9223372036854775807 is above 4, the highest score of 3 letters"},
+          // Within reach of 3 letters in size, but their scores are 0, 1 and 4.
+          {"2 3", "no string of 3 letters with score 2 was found in 33333333 random attempts"},
+          // The block answer would pass the 100,009-letter buffer.
+          {"1000000000000000 200000", "the block answer for goal 1000000000000000 needs more than 100009 letters, "
+                                      "the most this program holds (length bound 200000)"},
+      },
+      120);
 }
 
 TEST(Sampler, SearchesStringsOfExactlyNLetters) {

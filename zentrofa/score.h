@@ -11,9 +11,9 @@
 // Z-function with the rightmost match window), so scoring n letters costs O(n) time and 8n bytes.
 //
 // The frame (frame.cpp, linked only into the programs, never into a test) binds "zentrofa.in" and
-// "zentrofa.out" as standard input and output during static initialisation, reads the goal, calls
-// the program's builder, rescores the answer and writes it. A program built on it supplies the
-// three declarations at the end of this header.
+// "zentrofa.out" as standard input and output during static initialisation, reads the goal (input.h),
+// calls the program's builder, rescores the answer and writes it. A program built on it supplies
+// `program_name` (input.h) and the two declarations at the end of this header.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +43,6 @@ extern std::int64_t goal;
 
 }  // namespace zentrofa
 
-// Supplied by each program built on the frame.
-extern const char program_name[];  // names the program on standard error, e.g. "zentrofa_blocks"
-void check_goal_bound();           // the program's bound on `goal`: returns, or stops with an assertion
-std::string build_answer();        // reads `goal` and returns a string whose score should equal it
+// Supplied by each program built on the frame, besides `program_name`.
+void check_goal_bound();     // the program's bound on `goal`: returns, or stops with an assertion
+std::string build_answer();  // reads `goal` and returns a string whose score should equal it

@@ -1,45 +1,27 @@
 // zentrofa_sampler: a string of at most N letters whose score is G.
-//
-// Method, in two phases.
-// 1. Bounded block construction: for i = N-1 down to 1, while T(i) = i(i+1)(i+2)/6 fits in what is
-//    left of G, append a leader letter and i letters 'a'. The leaders are 'a' for the first piece,
-//    'b' for the second and 'c' for every later one, so the answer is a first run of i1+1 letters,
-//    'b' once, then shorter runs after 'c': each piece adds exactly T(i). Written when it ends at 0
-//    within N letters; abandoned as soon as it would pass N letters.
-// 2. Random search: strings of exactly N letters from 'a'..'c', drawn from the program's own
-//    generator (the linear congruential rand() of C's reference: start 1, values 0..32767), scored
-//    with the prefix and Z procedures of score.h over the fixed arrays below, until one scores G.
-//    The search is given a fixed budget of letters drawn (attempts x N); when it runs out the goal is
-//    refused, so an unreachable pair (G, N) ends within a few seconds instead of never.
-//
-// Refused at once, before either phase, are the pairs no string can answer: G < 0, G > 0 with
-// N <= 1, and G above (N-1)N(N+1)/6, the score of N letters 'a', which no string of N letters
-// exceeds (pi(i) <= i and z(i) <= N - i). N above 100,009 (the buffer's capacity) is served by the
-// block construction when its answer fits the buffer, and refused otherwise.
-//
-// Files: reads G (signed 64-bit) and N (signed 32-bit; 0 when the file holds no second number) from
-// "zentrofa.in", writes the answer and one newline to "zentrofa.out". Failing to re-bind either file
-// stops at an assertion naming the freopen call; the input is bound first, so a missing input leaves
-// the output untouched.
-//
-// Cost: phase 1 is O(min(N, 100,009)); phase 2 is O(N) per attempt, at most the budget in all.
-// Memory: three fixed arrays of 100,010 entries (about 0.9 MB).
-#include <cctype>
+// Method: first the bounded block construction (runs of at most N - 1 letters 'a' led by 'a', 'b',
+// then 'c'), written when it fits N letters; else random strings of exactly N letters from 'a'..'c',
+// scored with score.h's procedures, until one scores G or a fixed budget of letters runs out.
+// Files: reads G (64 bits) and N (32 bits; 0 when absent) from "zentrofa.in", writes the answer and
+// one newline to "zentrofa.out"; a file that cannot be re-bound stops at an assertion naming freopen.
+// Cost: O(min(N, 100,009)) for the blocks, O(N) per random attempt and at most 10^8 letters drawn;
+// three fixed arrays of 100,010 entries (about 0.9 MB).
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "input.h"
 #include "score.h"
 
 extern "C" [[noreturn]] void __assert_fail(const char* expression, const char* file, unsigned int line,
                                            const char* function) noexcept;
 
-namespace {
+extern const char program_name[] = "zentrofa_sampler";
 
-const char program_name[] = "zentrofa_sampler";
+namespace {
 
 constexpr std::int32_t capacity = 100010;
 constexpr std::int32_t most_letters = capacity - 1;  // the terminating zero takes the last entry
@@ -55,7 +37,8 @@ char answer[capacity];           // answer[0 .. length-1] letters, then a termin
 std::int32_t prefix[capacity];   // prefix[i] = pi(i) of the current candidate, i < N
 std::int32_t zvalue[capacity];   // zvalue[i] = z(i) of the current candidate, i < N
 
-// Generator state: next = next * 1103515245 + 12345 on unsigned 32 bits, value (next / 65536) % 32768.
+// The linear congruential generator of C's reference rand(): start 1, next = next * 1103515245 +
+// 12345 on unsigned 32 bits, value (next / 65536) % 32768. The same candidates on every platform.
 std::uint32_t generator = 1;
 
 int next_random() {
@@ -63,99 +46,32 @@ int next_random() {
   return static_cast<int>((generator / 65536u) % 32768u);
 }
 
-[[noreturn]] void refuse(const char* file, const std::string& what) {
-  std::fprintf(stderr, "%s: %s: %s\n", program_name, file, what.c_str());
-  std::exit(1);
-}
+[[noreturn]] void write_and_exit();
 
-[[noreturn]] void refuse_read() { refuse("zentrofa.in", std::string("cannot read: ") + std::strerror(errno)); }
-
-// The token that starts at `start` (or, if the file cannot seek, what is left of it), quoted and cut
-// short if it is long; empty when the file ends first.
-std::string token_at(long start) {
-  if (start >= 0) std::fseek(stdin, start, SEEK_SET);
-  int c;
-  while ((c = std::getc(stdin)) != EOF && std::isspace(c)) {
-  }
-  std::string token;
-  while (c != EOF && !std::isspace(c)) {
-    if (token.size() < 40) token.push_back(static_cast<char>(c));
-    else if (token.size() == 40) token += "...";
-    c = std::getc(stdin);
-  }
-  return token;
-}
-
-bool is_decimal(const std::string& token) {
-  std::size_t start = (token[0] == '+' || token[0] == '-') ? 1 : 0;
-  if (start == token.size()) return false;
-  for (std::size_t i = start; i < token.size(); ++i)
-    if (token[i] < '0' || token[i] > '9') return false;
-  return true;
-}
-
-// Scans one decimal integer that fits 64 bits and is followed by white space or the end of the file.
-// Returns false when the file ends before it; a malformed token is refused, naming `field` and, for
-// a number too large, the `width` the field must fit.
-bool scan_integer(const char* field, const char* width, long long& value) {
-  (void)std::fscanf(stdin, " ");  // skips white space; the end of the file is found below
-  long start = std::ftell(stdin);
-  errno = 0;
-  int got = std::scanf("%lld", &value);
-  int range_error = errno == ERANGE;
-  if (std::ferror(stdin)) refuse_read();
-  if (got == 1) {
-    int next = std::getc(stdin);
-    if (std::ferror(stdin)) refuse_read();
-    if (next == EOF || std::isspace(next)) {
-      if (!range_error) return true;
-      got = 0;  // fits no 64-bit integer: quoted below
-    }
-  }
-  std::clearerr(stdin);
-  std::string token = token_at(start);
-  if (token.empty()) return false;
-  std::string quote = '"' + token + '"';
-  if (is_decimal(token)) refuse("zentrofa.in", std::string("the ") + field + " " + quote + " does not fit " + width);
-  refuse("zentrofa.in", std::string("the ") + field + " " + quote + " is not a decimal integer");
-}
-
-void read_input() {
-  long long g = 0, n = 0;
-  if (!scan_integer("goal", "64 bits", g)) refuse("zentrofa.in", "the file ends before the goal");
-  G = g;
-  if (!scan_integer("length bound", "32 bits", n)) return;  // no second number: N stays 0
-  if (n < INT32_MIN || n > INT32_MAX)
-    refuse("zentrofa.in", "the length bound " + std::to_string(n) + " does not fit 32 bits");
-  N = static_cast<std::int32_t>(n);
-}
-
-[[noreturn]] void write_and_exit() {
-  if (std::puts(answer) == EOF || std::fflush(stdout) != 0 || std::ferror(stdout))
-    refuse("zentrofa.out", std::string("cannot write the answer: ") + std::strerror(errno));
-  std::exit(0);
-}
-
-// Refuses the pairs (G, N) that no string answers, before any work.
+// Refuses the pairs (G, N) that no string answers, before any work: no score is negative, one
+// letter scores 0, and no string of N letters scores above (N-1)N(N+1)/6, the score of N letters
+// 'a' (pi(i) <= i and z(i) <= N - i).
 void refuse_unanswerable() {
-  if (G < 0)
-    refuse("zentrofa.in", "the goal " + std::to_string(G) + " is negative: no string has a negative score");
+  if (G < 0) zentrofa::refuse_negative_goal(G);
   if (G > 0 && N <= 1)
-    refuse("zentrofa.in", "the goal " + std::to_string(G) + " needs at least 2 letters, but the length bound is " +
-                              std::to_string(N));
+    zentrofa::refuse(zentrofa::input_file, "the goal " + std::to_string(G) +
+                                               " needs at least 2 letters, but the length bound is " + std::to_string(N));
   if (N >= 2) {
     __int128 n = N;
     __int128 highest = (n - 1) * n * (n + 1) / 6;
     if (G > highest)
-      refuse("zentrofa.in", "the goal " + std::to_string(G) + " is above " +
-                                std::to_string(static_cast<long long>(highest)) + ", the highest score of " +
-                                std::to_string(N) + " letters");
+      zentrofa::refuse(zentrofa::input_file, "the goal " + std::to_string(G) + " is above " +
+                                                 std::to_string(static_cast<long long>(highest)) +
+                                                 ", the highest score of " + std::to_string(N) + " letters");
   }
 }
 
-// Phase 1. Writes the answer and exits when the construction ends at 0 within the bound and the
-// buffer; returns otherwise. Runs longer than the buffer can hold are never tried: any i above
-// most_letters would need more letters than the buffer has, exactly as i = most_letters does.
+// Phase 1: for i = N-1 down to 1, while T(i) = i(i+1)(i+2)/6 fits what is left of G, append the
+// leader and i letters 'a'. The answer is a first run of i1+1 letters, 'b' once, then shorter runs
+// after 'c', so each piece adds exactly T(i). Writes the answer and exits when it ends at 0 within
+// the bound and the buffer; returns otherwise, abandoning the construction as soon as it would pass
+// N letters. Runs longer than the buffer are never tried: any i above most_letters would need more
+// letters than the buffer has, exactly as i = most_letters does.
 void try_block_construction() {
   std::int64_t remaining = G;
   std::int32_t length = 0;
@@ -180,9 +96,17 @@ void try_block_construction() {
   }
 }
 
-// Phase 2, for N <= most_letters: random candidates of N letters until one scores G or the budget
-// runs out.
-void random_search() {
+// A bound above the buffer is served by phase 1 only.
+[[noreturn]] void refuse_too_long_for_the_buffer() {
+  zentrofa::refuse(zentrofa::input_file, "the block answer for goal " + std::to_string(G) + " needs more than " +
+                                             std::to_string(most_letters) +
+                                             " letters, the most this program holds (length bound " +
+                                             std::to_string(N) + ")");
+}
+
+// Phase 2, for N <= most_letters: random candidates of N letters until one scores G, or the budget
+// runs out and the goal is refused, so an unreachable pair ends within seconds instead of never.
+[[noreturn]] void random_search() {
   std::int32_t letters = N > 0 ? N : 0;
   std::int64_t attempts = search_budget / (letters > 0 ? letters : 1);
   for (std::int64_t attempt = 0; attempt < attempts; ++attempt) {
@@ -196,23 +120,60 @@ void random_search() {
     }
     if (total == G) write_and_exit();
   }
-  refuse("zentrofa.in", "no string of " + std::to_string(N) + " letters with score " + std::to_string(G) +
-                            " was found in " + std::to_string(attempts) + " random attempts");
+  zentrofa::refuse(zentrofa::input_file, "no string of " + std::to_string(N) + " letters with score " +
+                                             std::to_string(G) + " was found in " + std::to_string(attempts) +
+                                             " random attempts");
 }
+
+void bind_task_files();
+void read_input();
 
 }  // namespace
 
 int main() {
+  bind_task_files();
+  read_input();
+  refuse_unanswerable();
+  try_block_construction();
+  if (N > most_letters) refuse_too_long_for_the_buffer();
+  random_search();
+}
+
+namespace {
+
+// The input is bound first, so a missing input leaves the output untouched.
+void bind_task_files() {
   if (std::freopen("zentrofa.in", "r", stdin) == nullptr)
     __assert_fail("freopen(\"zentrofa.in\", \"r\", stdin)", __FILE__, __LINE__, __func__);
   if (std::freopen("zentrofa.out", "w", stdout) == nullptr)
     __assert_fail("freopen(\"zentrofa.out\", \"w\", stdout)", __FILE__, __LINE__, __func__);
-  read_input();
-  refuse_unanswerable();
-  try_block_construction();
-  if (N > most_letters)
-    refuse("zentrofa.in", "the block answer for goal " + std::to_string(G) + " needs more than " +
-                              std::to_string(most_letters) + " letters, the most this program holds (length bound " +
-                              std::to_string(N) + ")");
-  random_search();
 }
+
+// One formatted scan of a 64-bit integer, then one look at the next character: true when the field
+// is a whole number that fits 64 bits.
+bool scan_integer(long long& value) {
+  errno = 0;
+  const bool got = std::scanf("%lld", &value) == 1 && errno != ERANGE;
+  const int next = got ? std::getc(stdin) : EOF;
+  if (std::ferror(stdin)) zentrofa::refuse_with_error(zentrofa::input_file, "cannot read", errno);
+  return got && (next == EOF || zentrofa::is_space(next));
+}
+
+// G, then N; N stays 0 when the file holds no second field.
+void read_input() {
+  long long g = 0, n = 0;
+  if (!scan_integer(g)) zentrofa::refuse_field(zentrofa::goal_field);
+  G = g;
+  if (scan_integer(n) && n >= INT32_MIN && n <= INT32_MAX)
+    N = static_cast<std::int32_t>(n);
+  else
+    zentrofa::refuse_field(zentrofa::length_bound_field);
+}
+
+void write_and_exit() {
+  if (std::puts(answer) == EOF || std::fflush(stdout) != 0 || std::ferror(stdout))
+    zentrofa::refuse_with_error(zentrofa::output_file, "cannot write the answer", errno);
+  std::exit(0);
+}
+
+}  // namespace
