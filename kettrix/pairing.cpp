@@ -114,9 +114,10 @@ void append_shown(std::string& shown, int c) {
     shown += static_cast<char>(c);
     return;
   }
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
-  shown += escape;
+  const char* const hex = "0123456789abcdef";  // c is a byte, 0 … 255
+  shown += "\\x";
+  shown += hex[c >> 4];
+  shown += hex[c & 15];
 }
 
 // Token k of `file`, read from its start: tokens are runs of bytes other than white space (a NUL
