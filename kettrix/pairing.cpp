@@ -101,56 +101,57 @@ namespace {
 // Bytes of a token quoted in a refusal; a longer token is cut and marked with "...".
 constexpr std::size_t quote_length = 40;
 
-// Token k of the file as it stands there.
+// A token of the file as it stands there.
 struct Token {
-  bool found = false;    // the file holds a token k
+  std::string head;      // its first 41 bytes: enough to tell whether it is longer than it is shown
   bool integer = false;  // an optional sign and one or more digits, nothing else
   bool fits = false;     // an integer within the signed 32-bit range
-  std::string shown;     // its first 40 bytes, each outside ' ' … '~' as \xNN; "..." when longer
 };
 
-void append_shown(std::string& shown, int c) {
-  if (c >= 0x20 && c <= 0x7e) {
-    shown += static_cast<char>(c);
-    return;
-  }
-  const char* const hex = "0123456789abcdef";  // c is a byte, 0 … 255
-  shown += "\\x";
-  shown += hex[c >> 4];
-  shown += hex[c & 15];
-}
-
-// Token k of `file`, read from its start: tokens are runs of bytes other than white space (a NUL
-// byte is part of a token). Costs one pass over the file up to the token.
-Token token_at(std::FILE* file, int64_t k) {
-  Token token;
+// The first byte of token k of `file`, read from its start, or EOF when the file holds no token k.
+// Tokens are runs of bytes other than white space; a NUL byte is part of a token.
+int start_of_token(std::FILE* file, int64_t k) {
   int c = std::getc(file);
   for (int64_t i = 0;; ++i) {
     while (c != EOF && is_white(c)) c = std::getc(file);
-    if (c == EOF) return token;
-    if (i == k) break;
+    if (c == EOF || i == k) return c;
     while (c != EOF && !is_white(c)) c = std::getc(file);
   }
-  token.found = true;
+}
+
+// The token of `file` that starts with byte `c`, read to its end.
+Token rest_of_token(std::FILE* file, int c) {
+  Token token;
+  const bool has_sign = c == '+' || c == '-';
+  const bool negative = c == '-';
   std::size_t length = 0;
   std::size_t digits = 0;
-  bool signed_ = false;
-  bool negative = false;
-  uint64_t magnitude = 0;  // of the digits, held below 2^36 once it passes 2^32
+  uint64_t magnitude = 0;  // of the digits; stops growing past 2^32, so it stays below 2^36
   for (; c != EOF && !is_white(c); c = std::getc(file), ++length) {
-    if (length == 0 && (c == '+' || c == '-')) {
-      signed_ = true;
-      negative = c == '-';
-    } else if (c >= '0' && c <= '9') {
-      ++digits;
-      if (magnitude <= UINT32_MAX) magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (length < quote_length) append_shown(token.shown, c);
+    if (token.head.size() <= quote_length) token.head += static_cast<char>(c);
+    if (c < '0' || c > '9') continue;
+    ++digits;
+    if (magnitude <= UINT32_MAX) magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
   }
-  if (length > quote_length) token.shown += "...";
-  token.integer = digits > 0 && digits + (signed_ ? 1 : 0) == length;
+  token.integer = digits > 0 && digits + (has_sign ? 1 : 0) == length;
   token.fits = token.integer && magnitude <= (negative ? 2147483648u : 2147483647u);
   return token;
+}
+
+// The token as a refusal shows it: its first 40 bytes, each outside ' ' … '~' written \xNN, and
+// "..." when it is longer.
+std::string shown(const std::string& head) {
+  const char* const hex = "0123456789abcdef";
+  std::string text;
+  for (std::size_t i = 0; i < head.size() && i < quote_length; ++i) {
+    const auto byte = static_cast<unsigned char>(head[i]);
+    if (byte >= 0x20 && byte <= 0x7e)
+      text += head[i];
+    else
+      text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+  }
+  if (head.size() > quote_length) text += "...";
+  return text;
 }
 
 // Where token k lies: "n", "q", "value I:", "range J: l" or "range J: r".
@@ -189,11 +190,12 @@ void refuse(const char* program, const char* file, const std::string& what) {
   if (unreadable) refuse_unreadable(program, errno);
   std::FILE* file = std::fopen(input_name, "r");
   if (file == nullptr) refuse_unopened(program, input_name, errno);
-  const Token token = token_at(file, k);
+  const int start = start_of_token(file, k);
+  const Token token = rest_of_token(file, start);
   if (std::ferror(file)) refuse_unreadable(program, errno);
-  if (!token.found) refuse(program, input_name, file_ends_before(k, n, q));
-  if (!token.integer) refuse(program, input_name, place_of(k, n) + " \"" + token.shown + "\" is not a decimal integer");
-  if (!token.fits) refuse(program, input_name, place_of(k, n) + " " + token.shown + " does not fit 32 bits");
+  if (start == EOF) refuse(program, input_name, file_ends_before(k, n, q));
+  if (!token.integer) refuse(program, input_name, place_of(k, n) + " \"" + shown(token.head) + "\" is not a decimal integer");
+  if (!token.fits) refuse(program, input_name, place_of(k, n) + " " + shown(token.head) + " does not fit 32 bits");
   // The first read failed on a token that reads well now.
   refuse(program, input_name, "cannot read: the file changed while it was read");
 }

@@ -1,16 +1,15 @@
 // The kettrix task module: the reading, sorting, pairing and output shared by kettrix_diff and
 // kettrix_naive, which differ only in how they turn the ranges into coverage counts, and the
-// refusals of all three programs (kettrix_segtree reads through its own file stream and refuses
-// through this module).
+// refusals of all three programs (kettrix_segtree reads and writes through its own file streams).
 //
 // The answer pairs the sorted values with the sorted coverage counts rank by rank (rearrangement
-// inequality) and sums the products exactly in 128 bits: n ≤ 131,075 products of at most
+// inequality) and sums the products exactly in 128 bits: n ≤ 100,499 products of at most
 // 2^31 · (2^31 − 1) stay far below 2^127, so the total never wraps.
 //
-// Reading: the normal path is one "%lld" scan and one look at the next character per token, with
-// nothing built. When a token fails, refuse_token opens "kettrix.in" again, finds the token by its
-// index and says why, quoting the file's own text; a refusal is one line
-// "program: file: what is wrong" on standard error and status 1, and the output file stays empty.
+// Reading: one "%lld" scan and one look at the next character per token, with nothing built. When
+// a token fails, refuse_token opens "kettrix.in" again, finds the token by its index and says what
+// is wrong with it, quoting the file's own text. A refusal is one line "program: file: what is
+// wrong" on standard error and status 1; the output file, emptied before reading, stays empty.
 #pragma once
 
 #include <cstdint>
