@@ -185,8 +185,7 @@ void refuse(const char* program, const char* file, const std::string& what) {
   std::exit(1);
 }
 
-[[gnu::cold]] [[gnu::noinline]] void refuse_token(const char* program, int64_t k, int32_t n, int32_t q,
-                                                  bool unreadable) {
+void refuse_token(const char* program, int64_t k, int32_t n, int32_t q, bool unreadable) {
   if (unreadable) refuse_unreadable(program, errno);
   std::FILE* file = std::fopen(input_name, "r");
   if (file == nullptr) refuse_unopened(program, input_name, errno);

@@ -62,18 +62,18 @@ inline int64_t l_token(int32_t n, int32_t number) { return int64_t{n} + 2 * int6
 inline bool is_white(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') < 5u; }
 
 // Ends the program with status 1 after one line "program: file: what" on standard error.
-[[noreturn]] void refuse(const char* program, const char* file, const std::string& what);
+[[noreturn, gnu::cold]] void refuse(const char* program, const char* file, const std::string& what);
 
 // The refusal of token k after the program's own read of it failed (`unreadable` when the read
 // reported an error): reads "kettrix.in" again from the start and says where the file ends, or
 // that token k is not a decimal integer or does not fit 32 bits. n and q as read so far; q is
 // consulted for range tokens only. Costs one pass over the file up to the token.
-[[noreturn]] void refuse_token(const char* program, int64_t k, int32_t n, int32_t q, bool unreadable);
+[[noreturn, gnu::cold]] void refuse_token(const char* program, int64_t k, int32_t n, int32_t q, bool unreadable);
 
-[[noreturn]] void refuse_count(const char* program, const char* name, int32_t count, int32_t most);
-[[noreturn]] void refuse_position(const char* program, int32_t number, int32_t position, int32_t n);
-[[noreturn]] void refuse_unopened(const char* program, const char* file, int error);
-[[noreturn]] void refuse_unwritten(const char* program, int error);
+[[noreturn, gnu::cold]] void refuse_count(const char* program, const char* name, int32_t count, int32_t most);
+[[noreturn, gnu::cold]] void refuse_position(const char* program, int32_t number, int32_t position, int32_t n);
+[[noreturn, gnu::cold]] void refuse_unopened(const char* program, const char* file, int error);
+[[noreturn, gnu::cold]] void refuse_unwritten(const char* program, int error);
 
 // n or q: refused unless in 0 … most.
 inline void check_count(const char* program, const char* name, int32_t count, int32_t most) {
