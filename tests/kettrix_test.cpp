@@ -3,18 +3,17 @@
 // place, honour their capacities exactly, and never report a failed write as success. Answers are
 // checked against worked cases and against a tiny model written from the definition.
 #include "pairing.h"
+#include "programs.h"
+#include "random.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <future>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -22,11 +21,11 @@ namespace {
 const char input_name[] = "kettrix.in";
 const char output_name[] = "kettrix.out";
 
-const std::vector<std::string> all_programs = {"kettrix_diff", "kettrix_segtree", "kettrix_naive"};
+using namespace std::string_literals;
 
-// The bytes `program` writes for a total: kettrix_segtree writes the number alone.
+// The bytes `program` writes for a total: the number, and a line end where the program writes one.
 std::string answer_bytes(const std::string& program, const std::string& total) {
-  return program == "kettrix_segtree" ? total : total + "\n";
+  return programs::find_program(program)->line_end ? total + "\n" : total;
 }
 
 struct Range {
@@ -94,53 +93,35 @@ TEST_P(EveryProgram, AnswersTheWorkedAndEdgeCases) {
   }
 }
 
-// Runs the program on every input at once (a few at a time) and compares each answer with the
-// model; on a mismatch prints the input and `origin` and stops.
-void expect_model_answers(const std::string& program, const std::vector<std::pair<std::vector<int64_t>, std::vector<Range>>>& cases,
-                          const std::string& origin) {
-  constexpr size_t workers = 4;
-  std::vector<std::future<std::vector<runner::Result>>> batches;
-  for (size_t w = 0; w < workers; ++w)
-    batches.push_back(std::async(std::launch::async, [&, w] {
-      std::vector<runner::Result> results;
-      for (size_t i = w; i < cases.size(); i += workers)
-        results.push_back(support::run_on(program, input_name, input_of(cases[i].first, cases[i].second)));
-      return results;
-    }));
-  std::vector<std::vector<runner::Result>> results;
-  for (auto& batch : batches) results.push_back(batch.get());
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const std::string input = input_of(cases[i].first, cases[i].second);
-    const auto& result = results[i % workers][i / workers];
-    const std::string expected = answer_bytes(program, std::to_string(model_total(cases[i].first, cases[i].second)));
-    ASSERT_TRUE(support::answered(result, output_name, expected)) << origin << ", case " << i << ", input:\n" << input;
-  }
-}
-
 TEST_P(EveryProgram, AgreesWithTheModelOnRandomInputs) {
-  const uint32_t seed = 20261217;
-  std::cout << "random inputs from seed " << seed << '\n';
-  std::mt19937 random(seed);
-  auto between = [&random](int64_t low, int64_t high) {  // inclusive bounds
-    return std::uniform_int_distribution<int64_t>(low, high)(random);
-  };
-  std::vector<std::pair<std::vector<int64_t>, std::vector<Range>>> cases;
+  const uint64_t seed = 20261217;
+  std::cout << "random inputs from seed " << seed << " (tools::Random)\n";
+  tools::Random random(seed);
+  std::vector<std::vector<int64_t>> values;
+  std::vector<std::vector<Range>> ranges;
+  std::vector<std::string> inputs;
   for (int k = 0; k < 200; ++k) {
-    const int64_t n = between(0, 8);
-    const int64_t q = n == 0 ? 0 : between(0, 8);
-    std::vector<int64_t> values;
+    const int64_t n = random.between(0, 8);
+    const int64_t q = n == 0 ? 0 : random.between(0, 8);
+    values.emplace_back();
     for (int64_t i = 0; i < n; ++i) {
-      switch (between(0, 5)) {
-        case 0: values.push_back(INT32_MIN); break;
-        case 1: values.push_back(INT32_MAX); break;
-        default: values.push_back(between(-6, 6)); break;
+      switch (random.between(0, 5)) {
+        case 0: values.back().push_back(INT32_MIN); break;
+        case 1: values.back().push_back(INT32_MAX); break;
+        default: values.back().push_back(random.between(-6, 6)); break;
       }
     }
-    std::vector<Range> ranges;  // about one in four has l > r
-    for (int64_t j = 0; j < q; ++j) ranges.push_back({between(1, n), between(1, n)});
-    cases.emplace_back(values, ranges);
+    ranges.emplace_back();  // about one in four has l > r
+    for (int64_t j = 0; j < q; ++j) ranges.back().push_back({random.between(1, n), random.between(1, n)});
+    inputs.push_back(input_of(values.back(), ranges.back()));
   }
-  expect_model_answers(GetParam(), cases, "seed " + std::to_string(seed));
+  // On a mismatch: the seed, the case and its input, then stop.
+  const std::vector<runner::Result> results = support::run_all(GetParam(), input_name, inputs);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const std::string expected = answer_bytes(GetParam(), std::to_string(model_total(values[i], ranges[i])));
+    ASSERT_TRUE(support::answered(results[i], output_name, expected))
+        << "seed " << seed << ", case " << i << ", input:\n" << inputs[i];
+  }
 }
 
 // 65,536 values at one end of the 32-bit range, each covered 65,537 times: the total lies just
@@ -165,29 +146,43 @@ TEST_P(EveryProgram, WritesATotalBeyondSixtyFourBitsExactly) {
 }
 
 // Refusals: status 1, one line naming the program, the input file and what is wrong, and no answer,
-// even where an earlier answer was left in the folder.
+// even where an earlier answer was left in the folder. A bad token is quoted as the file holds it.
 TEST_P(EveryProgram, RefusesMalformedInputNamingThePlace) {
   const struct {
-    const char* input;
+    std::string input;
     const char* message;  // what the line says after "program: kettrix.in: "
   } cases[] = {
       {"", "the file ends before n"},
       {"  \n\t", "the file ends before n"},
-      {"3", "the file ends after n, before q"},
+      {"3", "the file ends before q"},
       {"3 1\n5 3", "the file ends after 2 of 3 values"},
+      {"1 1\n", "the file ends after 0 of 1 value"},
       {"3 2\n5 3 2\n1 2\n", "the file ends after 1 of 2 ranges"},
-      {"3 1\n5 3 2\n1", "range 1: the file ends before r"},
-      {"x 0", "n: \"x\" is not a decimal integer"},
+      {"3 1\n5 3 2\n1", "the file ends after 0 of 1 range"},  // a range cut after l is not read
+      {"x 0", "n \"x\" is not a decimal integer"},
+      {"3 q", "q \"q\" is not a decimal integer"},
       {"3 1\n5 abc 2\n1 1", "value 2: \"abc\" is not a decimal integer"},
       {"3 1\n5 12abc 2\n1 1", "value 2: \"12abc\" is not a decimal integer"},
       {"3 1\n5 0x1F 2\n1 1", "value 2: \"0x1F\" is not a decimal integer"},
-      {"3 1\n5 3 2\n1 5-3", "range 1: \"5-3\" is not a decimal integer"},
-      {"3 1\n5 - 2\n1 1", "value 2: a sign without digits is not a decimal integer"},
+      // The file's text, not the number read before the letters.
+      {"3 1\n5 +007abc 2\n1 1", "value 2: \"+007abc\" is not a decimal integer"},
+      {"3 1\n5 007abc 2\n1 1", "value 2: \"007abc\" is not a decimal integer"},
+      {"3 2\n5 3 2\n1 1\nx 1", "range 2: l \"x\" is not a decimal integer"},
+      {"3 1\n5 3 2\n1 5-3", "range 1: r \"5-3\" is not a decimal integer"},
+      {"3 1\n5 - 2\n1 1", "value 2: \"-\" is not a decimal integer"},
+      {"3 1\n5 3 2\n1 -", "range 1: r \"-\" is not a decimal integer"},  // a lone sign at the very end
+      // A NUL byte belongs to the token; bytes outside ' ' ... '~' show as \xNN.
+      {"3 1\n5 1\0"s "2 2\n1 1", "value 2: \"1\\x002\" is not a decimal integer"},
+      {"3 1\n5 \xff\x01 2\n1 1", "value 2: \"\\xff\\x01\" is not a decimal integer"},
+      {"3 1\n5 3 2\n1 " + std::string(41, '7') + "x",
+       "range 1: r \"7777777777777777777777777777777777777777...\" is not a decimal integer"},
       {"3 1\n5 2147483648 2\n1 1", "value 2: 2147483648 does not fit 32 bits"},
       {"3 1\n5 -2147483649 2\n1 1", "value 2: -2147483649 does not fit 32 bits"},
-      {"3 1\n5 99999999999999999999 2\n1 1", "value 2: a number beyond the 64-bit range does not fit 32 bits"},
-      {"3 1\n5 3 2\n1 4294967298", "range 1: 4294967298 does not fit 32 bits"},
-      {"3 -1\n5 3 2", "q: -1 is outside 0..2147483647"},
+      {"1 1\n9223372036854775807\n1 1", "value 1: 9223372036854775807 does not fit 32 bits"},
+      {"3 1\n5 99999999999999999999 2\n1 1", "value 2: 99999999999999999999 does not fit 32 bits"},
+      {"3 1\n5 +00002147483648 2\n1 1", "value 2: +00002147483648 does not fit 32 bits"},
+      {"3 1\n5 3 2\n1 4294967298", "range 1: r 4294967298 does not fit 32 bits"},
+      {"3 -1\n5 3 2", "q -1 is outside 0..2147483647"},
       {"3 1\n5 3 2\n0 2", "range 1: position 0 is outside 1..3"},
       {"3 1\n5 3 2\n1 4", "range 1: position 4 is outside 1..3"},
       {"3 2\n5 3 2\n1 3\n4 2", "range 2: position 4 is outside 1..3"},  // l > r, l outside
@@ -210,13 +205,13 @@ TEST_P(EveryProgram, RefusesAnInputThatCannotBeRead) {
   missing.files[output_name] = "stale answer\n";
   runner::Result r = runner::run(support::program_path(GetParam()), missing);
   EXPECT_TRUE(support::refused(r, GetParam(), output_name));
-  EXPECT_EQ(r.standard_error, GetParam() + ": kettrix.in: cannot open the file: No such file or directory\n");
+  EXPECT_EQ(r.standard_error, GetParam() + ": kettrix.in: cannot open: No such file or directory\n");
 
   runner::Folder directory;
   directory.directories.push_back(input_name);
   r = runner::run(support::program_path(GetParam()), directory);
   EXPECT_TRUE(support::refused(r, GetParam(), output_name));
-  EXPECT_EQ(r.standard_error, GetParam() + ": kettrix.in: cannot read the file: Is a directory\n");
+  EXPECT_EQ(r.standard_error, GetParam() + ": kettrix.in: cannot read: Is a directory\n");
 }
 
 TEST_P(EveryProgram, ReportsAnAnswerThatCouldNotBeWritten) {
@@ -229,7 +224,7 @@ TEST_P(EveryProgram, ReportsAnAnswerThatCouldNotBeWritten) {
 // kettrix_diff, index n + 1 of its difference array), and one more, which is refused, as is
 // a negative n.
 TEST_P(EveryProgram, HoldsExactlyItsCapacity) {
-  const int64_t capacity = GetParam() == "kettrix_diff" ? 100498 : GetParam() == "kettrix_naive" ? 100499 : 131075;
+  const int64_t capacity = programs::find_program(GetParam())->capacity;
   const auto input_with = [](int64_t n) {
     std::vector<int64_t> values;
     for (int64_t i = 1; i <= n; ++i) values.push_back(i);
@@ -244,11 +239,11 @@ TEST_P(EveryProgram, HoldsExactlyItsCapacity) {
     const runner::Result r = support::run_on(GetParam(), input_name, n == "-1" ? "-1 0\n" : input_with(capacity + 1));
     EXPECT_TRUE(support::refused(r, GetParam(), output_name));
     EXPECT_EQ(r.standard_error,
-              GetParam() + ": kettrix.in: n: " + n + " is outside 0.." + std::to_string(capacity) + "\n");
+              GetParam() + ": kettrix.in: n " + n + " is outside 0.." + std::to_string(capacity) + "\n");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kettrix, EveryProgram, ::testing::ValuesIn(all_programs),
+INSTANTIATE_TEST_SUITE_P(Kettrix, EveryProgram, ::testing::ValuesIn(programs::names_of(programs::Task::kettrix)),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 TEST(KettrixPairing, WritesEveryHundredTwentyEightBitNumberInDecimal) {
