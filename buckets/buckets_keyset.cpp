@@ -1,45 +1,26 @@
-// buckets_keyset: can the compulsory moves end with every item in the bucket of its colour?
-//
-// Three buckets hold n <= 55 items of colours 1..3; each operation (x, y) moves one item, of any
-// colour bucket x holds, from bucket x to bucket y. A configuration is the 3 x 3 grid of counts
-// (row = bucket, column = colour); the program follows the set of configurations reachable after
-// each operation and answers YES when the last set holds the goal configuration.
-//
-// Method: an ordered set of compact 64-bit keys. A key holds only buckets 1 and 2 (6 bits per
-// cell, cell (b, c) at bit 6 * (3 * (b - 1) + (c - 1))); bucket 3 is recomputed from the colour
-// totals, which no move changes. All members share those totals as column sums, so a member is a
-// goal exactly when its key equals the one goal key (total 1 at bit 0, total 2 at bit 24).
-//
-// Files: standard input is re-bound to "buckets.in" (n, m, n buckets, n colours, m pairs x y) and
-// standard output to "buckets.out", then the standard streams are detached from stdio and read
-// and written by formatted extraction; the answer is "YES" or "NO" and a line end. A file that
-// cannot be bound, and malformed input, are refused with one line on standard error and status 1,
-// leaving "buckets.out" empty.
-//
-// Cost: per operation O(S log S) for a set of S members (one expansion and at most three
-// insertions per member) plus one copy of the next set into the current one; S <= 19,285 for
-// n <= 55. Memory: the set nodes, about 48 bytes per member, twice over during an operation.
-#include <cctype>
+// buckets_keyset: can the compulsory moves of "buckets.in" end with every item in its colour's bucket?
+// Method: the reachable set as an ordered set of compact 64-bit keys that hold buckets 1 and 2 only,
+// 6 bits per cell, cell (b, c) at bit 6 (3 (b - 1) + c - 1); bucket 3 is recomputed from the colour
+// totals, which no move changes. All members share those totals as column sums, so a member is a goal
+// exactly when its key equals the one goal key (total of colour 1 at bit 0, of colour 2 at bit 24).
+// Files: "buckets.in" -> "buckets.out" through stdin and stdout re-bound by freopen, read and written
+// by stream extraction and insertion, the streams detached from stdio.
+// Cost: O(S log S) per operation for S <= 19,285 members plus one set copy; about 48 bytes per member.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
 
 namespace {
 
-const char program_name[] = "buckets_keyset";
-const char input_name[] = "buckets.in";
-const char output_name[] = "buckets.out";
-
 const int32_t item_capacity = 55;
 
-// Item i lies in bucket_of[i] and has colour colour_of[i], both 0-based.
+// Item i lies in bucket_of[i] and has colour colour_of[i]; both 0-based.
 int32_t bucket_of[item_capacity];
 int32_t colour_of[item_capacity];
 // colour_total[c] items have colour c; fixed once the lists are read.
@@ -47,119 +28,17 @@ int32_t colour_total[3];
 // start_grid[b][c] items of colour c lie in bucket b at the start.
 int32_t start_grid[3][3];
 
-// Which number the reader is after: it decides the wording of a refusal.
-enum class Field { n, m, bucket, colour, operation };
-
-// Integers read so far; the next one is whitespace-separated token number tokens_read of the file.
-int64_t tokens_read = 0;
-
-[[noreturn]] void refuse(const char* file, const std::string& what) {
-  std::cerr << program_name << ": " << file << ": " << what << '\n';
-  std::exit(1);
-}
-
-// "n", "item 3: bucket", "operation 2: bucket": the place a value came from.
-std::string place_of(Field field, int32_t index) {
-  switch (field) {
-    case Field::n: return "n";
-    case Field::m: return "m";
-    case Field::bucket: return "item " + std::to_string(index + 1) + ": bucket";
-    case Field::colour: return "item " + std::to_string(index + 1) + ": colour";
-    case Field::operation: return "operation " + std::to_string(index + 1) + ": bucket";
-  }
-  return "";
-}
-
-// The token with the given number, read again from a fresh stream on the input file; empty when
-// the file holds fewer tokens. Runs only on the way to a refusal.
-std::string token_number(int64_t wanted) {
-  std::ifstream again(input_name);
-  std::string token;
-  for (int64_t k = 0; k <= wanted; ++k) {
-    token.clear();
-    if (!(again >> token)) break;
-  }
-  return token;
-}
-
-// True for an optional sign followed by decimal digits only: a number, if perhaps too large.
-bool is_decimal_integer(const std::string& token) {
-  const size_t first = token[0] == '+' || token[0] == '-' ? 1 : 0;
-  if (first == token.size()) return false;
-  for (size_t k = first; k < token.size(); ++k)
-    if (token[k] < '0' || token[k] > '9') return false;
-  return true;
-}
-
-// The token as a refusal quotes it: long ones are cut after 64 characters.
-std::string shown(const std::string& token) { return token.size() > 64 ? token.substr(0, 64) + "..." : token; }
-
-// Refuses the input at the token that could not be read as field (index of total): a read error,
-// the end of the file, a number beyond 32 bits, or a token that is not a decimal integer.
-[[noreturn]] void refuse_token(Field field, int32_t index, int32_t total) {
-  if (std::cin.bad() || std::ferror(stdin)) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
-  std::string token = token_number(tokens_read);
-  if (token.empty()) {
-    switch (field) {
-      case Field::n: refuse(input_name, "the file ends before n");
-      case Field::m: refuse(input_name, "the file ends before m");
-      case Field::bucket:
-        refuse(input_name, "the file ends after " + std::to_string(index) + " of " + std::to_string(total) + " buckets");
-      case Field::colour:
-        refuse(input_name, "the file ends after " + std::to_string(index) + " of " + std::to_string(total) + " colours");
-      case Field::operation:
-        refuse(input_name,
-               "the file ends after " + std::to_string(index) + " of " + std::to_string(total) + " operations");
-    }
-  }
-  if (is_decimal_integer(token))
-    refuse(input_name, place_of(field, index) + " " + shown(token) + " does not fit 32 bits");
-  refuse(input_name, place_of(field, index) + " \"" + shown(token) + "\" is not a decimal integer");
-}
-
-// Reads the next token as a signed 32-bit decimal integer and checks it against lo..hi. A token
-// is an optional sign and digits, followed by white space or the end of the file; an extraction
-// that overflows 64 bits fails like any other.
-int32_t read_number(Field field, int32_t index, int32_t total, int32_t lo, int32_t hi) {
-  long long value = 0;
-  if (!(std::cin >> value)) refuse_token(field, index, total);
-  const int next = std::cin.peek();
-  if (next != std::char_traits<char>::eof() && !std::isspace(next)) refuse_token(field, index, total);
-  if (value < INT32_MIN || value > INT32_MAX) refuse_token(field, index, total);
-  ++tokens_read;
-  if (value < lo || value > hi)
-    refuse(input_name, place_of(field, index) + " " + std::to_string(value) + " is outside " + std::to_string(lo) +
-                           ".." + std::to_string(hi));
-  return static_cast<int32_t>(value);
-}
-
-// Where re-binding a task file failed: 0, or the errno of the failed freopen.
-struct Binding {
-  int input_error;
-  int output_error;
-};
-
-Binding bind_task_files() {
-  Binding binding{0, 0};
-  if (!std::freopen(input_name, "r", stdin)) binding.input_error = errno;
-  if (!std::freopen(output_name, "w", stdout)) binding.output_error = errno;
-  return binding;
-}
-
-void refuse_failed_binding(const Binding& binding) {
-  if (binding.input_error != 0) refuse(input_name, std::string("cannot open: ") + std::strerror(binding.input_error));
-  if (binding.output_error != 0)
-    refuse(output_name, std::string("cannot open: ") + std::strerror(binding.output_error));
-}
-
-// Writes the answer in one piece and makes sure it reached the file: the flush reports a failed
-// write through the stream state.
-int write_answer(const char* line) {
-  std::cout << line;
-  std::cout.flush();
-  if (!std::cout) refuse(output_name, std::string("cannot write the answer: ") + std::strerror(errno));
-  return 0;
-}
+// The task files, bound, read and written at the end of this file. A refusal ends the program with
+// status 1 and one line on standard error, and leaves "buckets.out" empty.
+struct Counts { int32_t n, m; };         // items 0..capacity, operations 0..2^31 - 1
+struct Operation { int32_t from, to; };  // 0-based buckets
+struct Binding { int input_error, output_error; };  // 0, or the errno of the failed freopen
+Binding bind_task_files();
+void refuse_failed_binding(const Binding& binding);
+Counts read_counts(int32_t capacity);
+void read_items(Counts counts, int32_t buckets[], int32_t colours[]);  // 0-based, buckets first
+Operation read_operation(Counts counts, int32_t j);                   // operation j, from 0
+int write_answer(const char* line);
 
 // Buckets 1 and 2 of the grid, 6 bits per count; every count is 0..55 < 64, so fields never overlap.
 int64_t pack(const int32_t grid[3][3]) {
@@ -176,48 +55,194 @@ void expand(int64_t key, int32_t grid[3][3]) {
   for (int32_t c = 0; c < 3; ++c) grid[2][c] = colour_total[c] - grid[0][c] - grid[1][c];
 }
 
+// Counts item i into the total of its colour and the start grid cell (its bucket, its colour).
+void count_items(int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    ++colour_total[colour_of[i]];
+    ++start_grid[bucket_of[i]][colour_of[i]];
+  }
+}
+
+// Makes `next` the set of keys reached from the members of `current` by moving one item, of each
+// colour that bucket `from` holds in turn, to bucket `to`.
+void fill_next(const std::set<int64_t>& current, Operation operation, std::set<int64_t>& next) {
+  const int32_t x = operation.from, y = operation.to;
+  int32_t grid[3][3];
+  next.clear();
+  for (const int64_t key : current) {
+    expand(key, grid);
+    for (int32_t c = 0; c < 3; ++c) {
+      if (grid[x][c] != 0) {
+        --grid[x][c];
+        ++grid[y][c];
+        next.insert(pack(grid));
+        ++grid[x][c];
+        --grid[y][c];
+      }
+    }
+  }
+}
+
+// The key of the one goal configuration: every item of colour 1 in bucket 1, of colour 2 in bucket 2.
+int64_t goal_key() { return static_cast<int64_t>(colour_total[0]) | static_cast<int64_t>(colour_total[1]) << 24; }
+
 }  // namespace
 
 int main() {
-  const Binding binding = bind_task_files();
-  std::ios::sync_with_stdio(false);
-  std::cin.tie(nullptr);
-  refuse_failed_binding(binding);
-
-  const int32_t n = read_number(Field::n, 0, 0, 0, item_capacity);
-  const int32_t m = read_number(Field::m, 0, 0, 0, INT32_MAX);
-  if (n > 0)
-    for (int32_t i = 0; i < n; ++i) bucket_of[i] = read_number(Field::bucket, i, n, 1, 3) - 1;
-  if (n > 0)
-    for (int32_t i = 0; i < n; ++i) colour_of[i] = read_number(Field::colour, i, n, 1, 3) - 1;
-  if (n > 0)
-    for (int32_t i = 0; i < n; ++i) {
-      ++colour_total[colour_of[i]];
-      ++start_grid[bucket_of[i]][colour_of[i]];
-    }
-
+  refuse_failed_binding(bind_task_files());
+  const Counts counts = read_counts(item_capacity);
+  read_items(counts, bucket_of, colour_of);
+  count_items(counts.n);
   std::set<int64_t> current{pack(start_grid)};
   std::set<int64_t> next;
-  int32_t grid[3][3];
-  for (int32_t j = 0; j < m; ++j) {
-    const int32_t x = read_number(Field::operation, j, m, 1, 3) - 1;
-    const int32_t y = read_number(Field::operation, j, m, 1, 3) - 1;
-    next.clear();
-    for (const int64_t key : current) {
-      expand(key, grid);
-      for (int32_t c = 0; c < 3; ++c) {
-        if (grid[x][c] != 0) {
-          --grid[x][c];
-          ++grid[y][c];
-          next.insert(pack(grid));
-          ++grid[x][c];
-          --grid[y][c];
-        }
-      }
-    }
+  for (int32_t j = 0; j < counts.m; ++j) {
+    fill_next(current, read_operation(counts, j), next);
     current = next;
   }
-
-  const int64_t goal = static_cast<int64_t>(colour_total[0]) | static_cast<int64_t>(colour_total[1]) << 24;
-  return write_answer(current.count(goal) != 0 ? "YES\n" : "NO\n");
+  return write_answer(current.count(goal_key()) != 0 ? "YES\n" : "NO\n");
 }
+
+// Reading and refusing: the same block in the four buckets programs, apart from the program's name,
+// read_int32 (formatted scanning in buckets_packed and buckets_nested, stream extraction in
+// buckets_keyset and buckets_gridset), the binding of the files and the writing of the answer.
+// The normal path is one formatted read and one look at the next byte per number and builds nothing;
+// a refusal opens "buckets.in" again by name, finds token k and quotes the file's own bytes.
+namespace {
+
+const char program_name[] = "buckets_keyset";
+const char input_name[] = "buckets.in";
+const char output_name[] = "buckets.out";
+const size_t shown_bytes = 40;  // the most bytes of a token a refusal quotes; "..." marks a cut
+
+[[noreturn]] void refuse(const char* file, const std::string& what) {
+  std::fprintf(stderr, "%s: %s: %s\n", program_name, file, what.c_str());
+  std::exit(1);
+}
+
+// White space as formatted reading skips it: ' ', '\t', '\n', '\v', '\f', '\r'.
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads the next token as a signed 32-bit decimal integer: false when the file ends or cannot be
+// read, when the token is not a decimal integer ("12abc", "1.0") or when it does not fit 32 bits.
+bool read_int32(int32_t& value) {
+  long long wide = 0;
+  if (!(std::cin >> wide) || wide < INT32_MIN || wide > INT32_MAX) return false;
+  const int next = std::cin.rdbuf()->sgetc();
+  if (next != EOF && !is_space(next)) return false;
+  value = static_cast<int32_t>(wide);
+  return true;
+}
+
+// Where token k lies: 0 is "n", 1 is "m", then "item I: bucket" for the n buckets, "item I: colour"
+// for the n colours and "operation J: bucket" for the two buckets of each operation.
+std::string place_of(int64_t k, Counts counts) {
+  if (k < 2) return k == 0 ? "n" : "m";
+  const int64_t i = k - 2, n = counts.n;
+  if (i < n) return "item " + std::to_string(i + 1) + ": bucket";
+  if (i < 2 * n) return "item " + std::to_string(i - n + 1) + ": colour";
+  return "operation " + std::to_string((i - 2 * n) / 2 + 1) + ": bucket";
+}
+
+// What is wrong when the file holds no token k: "the file ends before m", "... after 1 of 2 colours".
+std::string file_ends_at(int64_t k, Counts counts) {
+  if (k < 2) return "the file ends before " + place_of(k, counts);
+  const int64_t i = k - 2, n = counts.n;
+  const auto after = [](int64_t done, int64_t total, const char* thing) {
+    return "the file ends after " + std::to_string(done) + " of " + std::to_string(total) + " " + thing +
+           (total == 1 ? "" : "s");
+  };
+  if (i < n) return after(i, n, "bucket");
+  if (i < 2 * n) return after(i - n, n, "colour");
+  return after((i - 2 * n) / 2, counts.m, "operation");
+}
+
+// Token k of "buckets.in" as a refusal shows it: its first 40 bytes, each byte outside ' '..'~' as
+// \xNN, then "..." when it is longer; empty when the file holds no token k. `integer` tells whether
+// the whole token is a sign and digits. One pass over the file up to the token.
+std::string token_at(int64_t k, bool& integer) {
+  std::FILE* file = std::fopen(input_name, "rb");
+  if (file == nullptr) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
+  int c = std::getc(file);
+  for (int64_t skipped = 0; skipped < k; ++skipped) {
+    while (c != EOF && is_space(c)) c = std::getc(file);
+    while (c != EOF && !is_space(c)) c = std::getc(file);
+  }
+  while (c != EOF && is_space(c)) c = std::getc(file);
+  std::string shown;
+  size_t length = 0, digits = 0, sign = 0;
+  for (; c != EOF && !is_space(c); c = std::getc(file), ++length) {
+    digits += c >= '0' && c <= '9';
+    sign += length == 0 && (c == '+' || c == '-');
+    if (length >= shown_bytes) continue;
+    if (c >= ' ' && c <= '~') shown += static_cast<char>(c);
+    else shown += {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+  }
+  if (std::ferror(file)) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
+  std::fclose(file);
+  integer = digits > 0 && sign + digits == length;
+  return length > shown_bytes ? shown + "..." : shown;
+}
+
+// Refuses token k, which read_int32 could not read: the file ends before it or cannot be read, or
+// the token is not a decimal integer, or is one that does not fit 32 bits.
+[[noreturn]] void refuse_token(int64_t k, Counts counts) {
+  bool integer = false;
+  const std::string shown = token_at(k, integer);
+  if (shown.empty()) refuse(input_name, file_ends_at(k, counts));
+  if (integer) refuse(input_name, place_of(k, counts) + " " + shown + " does not fit 32 bits");
+  refuse(input_name, place_of(k, counts) + " \"" + shown + "\" is not a decimal integer");
+}
+
+// Token k as a number in lo..hi; anything else is refused.
+int32_t number(int64_t k, Counts counts, int32_t lo, int32_t hi) {
+  int32_t value = 0;
+  if (!read_int32(value)) refuse_token(k, counts);
+  if (value < lo || value > hi)
+    refuse(input_name, place_of(k, counts) + " " + std::to_string(value) + " is outside " + std::to_string(lo) + ".." +
+                           std::to_string(hi));
+  return value;
+}
+
+Counts read_counts(int32_t capacity) {
+  const int32_t n = number(0, {}, 0, capacity);
+  return {n, number(1, {}, 0, INT32_MAX)};
+}
+
+void read_items(Counts counts, int32_t buckets[], int32_t colours[]) {
+  for (int32_t i = 0; i < counts.n; ++i) buckets[i] = number(2 + int64_t{i}, counts, 1, 3) - 1;
+  for (int32_t i = 0; i < counts.n; ++i) colours[i] = number(2 + int64_t{counts.n} + i, counts, 1, 3) - 1;
+}
+
+Operation read_operation(Counts counts, int32_t j) {
+  const int64_t k = 2 + 2 * (int64_t{counts.n} + j);
+  const int32_t from = number(k, counts, 1, 3) - 1;
+  return {from, number(k + 1, counts, 1, 3) - 1};
+}
+
+// Re-binds standard input and output to the task files, then detaches the standard streams from
+// stdio: they buffer on their own instead of going through stdio a character at a time (a quarter
+// of the instructions on long operation lists), and cin no longer flushes cout.
+Binding bind_task_files() {
+  Binding bound{0, 0};
+  if (!std::freopen(input_name, "r", stdin)) bound.input_error = errno;
+  if (!std::freopen(output_name, "w", stdout)) bound.output_error = errno;
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  return bound;
+}
+
+void refuse_failed_binding(const Binding& bound) {
+  if (bound.input_error != 0) refuse(input_name, std::string("cannot open: ") + std::strerror(bound.input_error));
+  if (bound.output_error != 0) refuse(output_name, std::string("cannot open: ") + std::strerror(bound.output_error));
+}
+
+// Writes the answer in one piece and makes sure it reached the file: the flush reports a failed
+// write through the stream state.
+int write_answer(const char* line) {
+  std::cout << line;
+  std::cout.flush();
+  if (!std::cout) refuse(output_name, std::string("cannot write the answer: ") + std::strerror(errno));
+  return 0;
+}
+
+}  // namespace

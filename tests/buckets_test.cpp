@@ -6,34 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "programs.h"
+#include "random.h"
+
 namespace {
+
+using namespace std::string_literals;
 
 const char input_name[] = "buckets.in";
 const char output_name[] = "buckets.out";
 
 // Under the sanitizers a program start costs some 0.1 s instead of a few milliseconds, so the model
 // comparisons run every tenth of their inputs there; the plain build runs them all.
-#if defined(__SANITIZE_ADDRESS__)
-#define SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SANITIZED_BUILD 1
-#endif
-#endif
-#if defined(SANITIZED_BUILD)
-const size_t model_input_stride = 10;
-#else
-const size_t model_input_stride = 1;
-#endif
-
-const std::vector<std::string> all_programs = {"buckets_packed", "buckets_nested", "buckets_keyset",
-                                               "buckets_gridset"};
+const size_t model_input_stride = support::kSanitized ? 10 : 1;
 
 // One item: the bucket it starts in and its colour, both 1..3.
 struct Item {
@@ -100,23 +90,29 @@ class EveryProgram : public ::testing::TestWithParam<std::string> {
  protected:
   const std::string& program() const { return GetParam(); }
   bool is_gridset() const { return program() == "buckets_gridset"; }
-  // The wall limit only stops a hung program: the largest set under the sanitizers on a busy
-  // machine takes tens of seconds.
-  runner::Result run(const std::string& input) const {
-    return support::run_on(program(), input_name, input, 600);
+  // The most items the program holds, from the table of programs: 55, or 57 for buckets_gridset.
+  int64_t capacity() const { return programs::find_program(program())->capacity; }
+  // Runs the program on every input, a few at a time; results in input order. The wall limit only
+  // stops a hung program: the largest set under the sanitizers on a busy machine takes tens of seconds.
+  std::vector<runner::Result> run_all(const std::vector<std::string>& inputs) const {
+    return support::run_all(program(), input_name, inputs, 600);
   }
 
   // Runs the program on the inputs (every model_input_stride-th) and compares with the model;
   // stops at the first mismatch.
   void expect_model_answers(const std::vector<std::pair<std::vector<Item>, std::vector<Operation>>>& inputs,
                             const std::string& origin) const {
+    std::vector<std::string> texts;
+    std::vector<std::string> answers;
     for (size_t k = 0; k < inputs.size(); k += model_input_stride) {
       const auto& [items, ops] = inputs[k];
-      const std::string input = input_of(items, ops);
-      const auto result = run(input);
-      ASSERT_TRUE(support::answered(result, output_name, model_answer(items, ops)))
-          << origin << "\n--- buckets.in ---\n" << input;
+      texts.push_back(input_of(items, ops));
+      answers.push_back(model_answer(items, ops));
     }
+    const auto results = run_all(texts);
+    for (size_t k = 0; k < texts.size(); ++k)
+      ASSERT_TRUE(support::answered(results[k], output_name, answers[k]))
+          << origin << "\n--- buckets.in ---\n" << texts[k];
   }
 };
 
@@ -158,10 +154,16 @@ TEST_P(EveryProgram, AnswersTheWorkedCases) {
       {"57 items moved home one by one", input_of(repeated(57, {3, 1}), repeated(57, {{3, 1}})), "YES", true},
       {"57 items, one left behind", input_of(repeated(57, {3, 1}), repeated(56, {{3, 1}})), "NO", true},
   };
+  std::vector<const AnswerCase*> chosen;
+  std::vector<std::string> inputs;
   for (const AnswerCase& c : cases) {
     if (c.gridset_only && !is_gridset()) continue;
-    EXPECT_TRUE(support::answered(run(c.input), output_name, std::string(c.answer) + "\n")) << c.name;
+    chosen.push_back(&c);
+    inputs.push_back(c.input);
   }
+  const auto results = run_all(inputs);
+  for (size_t k = 0; k < chosen.size(); ++k)
+    EXPECT_TRUE(support::answered(results[k], output_name, std::string(chosen[k]->answer) + "\n")) << chosen[k]->name;
 }
 
 // Every input with at most two items and at most one operation (items taken as a multiset).
@@ -189,10 +191,10 @@ TEST_P(EveryProgram, AgreesWithTheModelOnEveryTinyInput) {
 // Random inputs of up to 6 items and 7 operations. Half of them take their colours from where a
 // random walk of the items ends, so that YES is as common as NO.
 TEST_P(EveryProgram, AgreesWithTheModelOnRandomInputs) {
-  const uint32_t seed = 20261217;
-  std::mt19937 random(seed);
+  const uint64_t seed = 20261217;
+  tools::Random random(seed);
   // A random integer in lo..hi, both inclusive.
-  auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  auto between = [&](int lo, int hi) { return static_cast<int>(random.between(lo, hi)); };
 
   std::vector<std::pair<std::vector<Item>, std::vector<Operation>>> inputs;
   for (int k = 0; k < 200; ++k) {
@@ -232,19 +234,34 @@ TEST_P(EveryProgram, RefusesMalformedInputNamingThePlaceAndTheRange) {
       {"1 2\n1\n1\n1 2\n", "the file ends after 1 of 2 operations", RefusalCase::all},
       {"1 2\n1\n1\n1 2\n2", "the file ends after 1 of 2 operations", RefusalCase::all},
       {"0 2\n1 2\n", "the file ends after 1 of 2 operations", RefusalCase::all},
+      {"1 0\n", "the file ends after 0 of 1 bucket", RefusalCase::all},
+      {"1 0\n1", "the file ends after 0 of 1 colour", RefusalCase::all},
+      {"0 1\n1", "the file ends after 0 of 1 operation", RefusalCase::all},
       {"abc 0", "n \"abc\" is not a decimal integer", RefusalCase::all},
       {"1 0\n12abc\n1", "item 1: bucket \"12abc\" is not a decimal integer", RefusalCase::all},
       {"1 0\n5-3\n1", "item 1: bucket \"5-3\" is not a decimal integer", RefusalCase::all},
       {"1 0\n1\n-", "item 1: colour \"-\" is not a decimal integer", RefusalCase::all},
       {"1 0\n1\n+-1", "item 1: colour \"+-1\" is not a decimal integer", RefusalCase::all},
       {"1 0\n1\n1.0", "item 1: colour \"1.0\" is not a decimal integer", RefusalCase::all},
+      // The file's own bytes are quoted, never a number rebuilt from what the read returned.
+      {"1 0\n1\n+007abc", "item 1: colour \"+007abc\" is not a decimal integer", RefusalCase::all},
+      // A NUL byte is part of the token and shows as \x00, as every byte outside ' '..'~' shows.
+      {"1 0\n1\n1\0002"s, "item 1: colour \"1\\x002\" is not a decimal integer", RefusalCase::all},
+      {"1 0\n1\n2\x7f" "\xc3\xa9", "item 1: colour \"2\\x7f\\xc3\\xa9\" is not a decimal integer", RefusalCase::all},
+      // Vertical tab and form feed separate tokens, for the refusal as for the read.
+      {"1\v0\f1\vx", "item 1: colour \"x\" is not a decimal integer", RefusalCase::all},
       {"1 1\n1\n1\n0x1 2", "operation 1: bucket \"0x1\" is not a decimal integer", RefusalCase::all},
       {"1 0\n1\n4294967297", "item 1: colour 4294967297 does not fit 32 bits", RefusalCase::all},
       {"1 0\n1\n4294967297x", "item 1: colour \"4294967297x\" is not a decimal integer", RefusalCase::all},
       {"1 0\n1\n99999999999999999999x", "item 1: colour \"99999999999999999999x\" is not a decimal integer",
        RefusalCase::all},
-      {"1 0\n1\n" + std::string(70, '7'), "item 1: colour " + std::string(64, '7') + "... does not fit 32 bits",
+      {"1 0\n1\n" + std::string(70, '7'), "item 1: colour " + std::string(40, '7') + "... does not fit 32 bits",
        RefusalCase::all},
+      {"1 0\n1\n" + std::string(40, '7'), "item 1: colour " + std::string(40, '7') + " does not fit 32 bits",
+       RefusalCase::all},
+      {"1 0\n" + std::string(41, 'x'), "item 1: bucket \"" + std::string(40, 'x') + "...\" is not a decimal integer",
+       RefusalCase::all},
+      {"1 0\n1\n9223372036854775807", "item 1: colour 9223372036854775807 does not fit 32 bits", RefusalCase::all},
       {"99999999999999999999 0", "n 99999999999999999999 does not fit 32 bits", RefusalCase::all},
       {"0 2147483648", "m 2147483648 does not fit 32 bits", RefusalCase::all},
       {"0 -2147483649", "m -2147483649 does not fit 32 bits", RefusalCase::all},
@@ -259,15 +276,20 @@ TEST_P(EveryProgram, RefusesMalformedInputNamingThePlaceAndTheRange) {
       {"1 2\n1\n1\n1 2\n2 4", "operation 2: bucket 4 is outside 1..3", RefusalCase::all},
       {"0 3\n1 2\n2 3\n3 0", "operation 3: bucket 0 is outside 1..3", RefusalCase::all},
   };
-  const std::string capacity = is_gridset() ? "57" : "55";
+  std::vector<const RefusalCase*> chosen;
+  std::vector<std::string> inputs;
   for (const RefusalCase& c : cases) {
     if (c.applies == RefusalCase::not_gridset && is_gridset()) continue;
-    std::string message = c.message;
-    if (auto at = message.find("CAP"); at != std::string::npos) message.replace(at, 3, capacity);
-    const auto result = run(c.input);
-    EXPECT_TRUE(support::refused(result, program(), output_name)) << "input: " << c.input;
-    EXPECT_EQ(result.standard_error, program() + ": buckets.in: " + message + "\n") << "input: " << c.input;
-    EXPECT_EQ(result.file(output_name), "") << "the output file is created, and stays empty";
+    chosen.push_back(&c);
+    inputs.push_back(c.input);
+  }
+  const auto results = run_all(inputs);
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    std::string message = chosen[k]->message;
+    if (auto at = message.find("CAP"); at != std::string::npos) message.replace(at, 3, std::to_string(capacity()));
+    EXPECT_TRUE(support::refused(results[k], program(), output_name)) << "input: " << inputs[k];
+    EXPECT_EQ(results[k].standard_error, program() + ": buckets.in: " + message + "\n") << "input: " << inputs[k];
+    EXPECT_EQ(results[k].file(output_name), "") << "the output file is created, and stays empty";
   }
 }
 
@@ -285,7 +307,7 @@ TEST_P(EveryProgram, ReportsAnAnswerThatCouldNotBeWritten) {
   EXPECT_EQ(result.standard_error, program() + ": buckets.out: cannot write the answer: No space left on device\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Buckets, EveryProgram, ::testing::ValuesIn(all_programs),
+INSTANTIATE_TEST_SUITE_P(Buckets, EveryProgram, ::testing::ValuesIn(programs::names_of(programs::Task::buckets)),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 // buckets_packed and buckets_nested stop through an assertion when a task file cannot be re-bound;
