@@ -4,6 +4,7 @@
 // per series (plots.cpp). The verdicts the summary prints are computed in verdict.cpp.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,18 @@ struct Findings {
   std::vector<std::pair<std::string, double>> ratios;
 };
 
+// A note when the machine was busy: a 1-minute load average, before or after, at or above the
+// CPUs the benchmark may use. Other processes then share the caches and cores, so times are
+// noisier and higher than on an idle machine, more so for programs that miss the caches.
+void write_load_note(std::ostream& md, const RunInfo& info) {
+  const double before = std::atof(info.load_before.c_str()), after = std::atof(info.load_after.c_str());
+  if (info.cpus == 0 || std::max(before, after) < info.cpus) return;
+  md << "**The machine was busy during this run** (1-minute load average " << fixed_text(before, 1) << " before, "
+     << fixed_text(after, 1) << " after, on " << info.cpus << " usable CPUs): other processes shared its caches "
+     << "and cores, so times are noisier and somewhat higher than on an idle machine. Compare programs within "
+     << "this run, where the rounds spread the load over them alike, rather than with another run.\n\n";
+}
+
 void write_machine(std::ostream& md, const RunInfo& info) {
   md << "# Benchmark results\n\n";
   md << "Written by `" << info.command << "`"
@@ -75,6 +88,7 @@ void write_machine(std::ostream& md, const RunInfo& info) {
      << mib_text(static_cast<double>(info.bench_anon)) << " anonymous (inputs stay on disk) |\n"
      << "| runs per point | " << info.runs << (info.quick ? "" : " after one warm-up (3 when a run takes over 0.5 s)")
      << "; a series stops before a run its cost model predicts above " << fixed_text(info.time_cap, 1) << " s |\n\n";
+  write_load_note(md, info);
   if (!info.missing.empty()) {
     md << "Not built, so not measured:";
     for (const std::string& m : info.missing) md << " `" << m << "`";
