@@ -1,8 +1,8 @@
 // The benchmark's data: workloads, the programs with the cost and memory their methods state,
 // the series of doubling workloads and the fixed workloads, and what one measurement found.
 //
-// catalogue.cpp fills the tables, models.cpp derives the parameters a model needs from a generated
-// input, bench.cpp runs everything, report.cpp writes the results.
+// catalogue.cpp and workloads.cpp fill the tables, models.cpp derives the parameters a model needs from a generated
+// input, bench.cpp and the files of driver.h run everything, report.cpp writes the results.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,7 @@ struct CostModel {
   Model work;
 };
 
+// A program of tools/programs.h, or a baseline, with the memory its method states.
 struct Program {
   std::string name;
   std::string task;
@@ -97,13 +98,19 @@ struct Measurement {
 };
 
 // ---- catalogue.cpp ----
-const std::vector<Program>& programs();
+const std::vector<Program>& programs();  // the seventeen programs, then the four baselines
+const Program* find_program(const std::string& name);
+// "" when the tables hold what a run needs: a cost model for every program and baseline in a
+// series of its task (full and quick mode alike), and only programs of their own task in every
+// series, fixed workload and profile. Otherwise what is missing or wrong.
+std::string catalogue_gap();
+
+// ---- workloads.cpp ----
+std::vector<Series> make_series(bool quick);
+std::vector<FixedCase> make_fixed_cases(bool quick);
 // Programs profiled under callgrind in a full run, each on one workload (smaller than the fixed
 // ones where the profile would take long: callgrind runs a program about fifty times slower).
 std::vector<FixedCase> make_profile_cases();
-const Program* find_program(const std::string& name);
-std::vector<Series> make_series(bool quick);
-std::vector<FixedCase> make_fixed_cases(bool quick);
 
 // ---- models.cpp ----
 // Fills the derived parameters of a generated workload (see Workload); false if the file cannot
@@ -114,6 +121,8 @@ bool derive_parameters(Workload& w);
 // whose runs stop at 1,999,999 letters; plus the summation steps the bisection takes in all.
 std::vector<int64_t> block_runs(int64_t g);
 std::vector<int64_t> bisect_runs(int64_t g, double* summation_steps);
+// The letters of the block construction's answer for goal g, with one separator counted per run.
+double blocks_letters(int64_t g);
 // The goal whose answer is one first run of `letters` letters, or for more letters than one run of
 // the bisection method holds, full runs of 1,999,999 and one shorter run (that method's answer
 // then has `letters` letters 'a' and one separator per further run). 0 if no goal up to 2^63 − 1.

@@ -1,6 +1,6 @@
 // The benchmark's own arithmetic: the growth-exponent fit and the models whose slopes the measured
 // exponents are judged against. A wrong model flags a sound program or hides a slow one, and
-// nothing else would notice.
+// nothing else would notice. And its catalogue: a program left without models would go unmeasured.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "bench.h"
 #include "fit.h"
+#include "programs.h"
 
 namespace {
 
@@ -99,6 +100,22 @@ TEST(BucketsModel, FollowsTheReachableSetToItsLargestSize) {
   EXPECT_GT(w.most_members, 2 * 19285.0);
   EXPECT_LE(w.most_members, 3 * 19285.0);
   EXPECT_GT(w.set_work, 90 * 19285.0 * 3);
+}
+
+// Memory models are checked when the catalogue compiles; the cost models and the programs each
+// series and fixed workload names only when the tables are built, as here and at the start of a run.
+TEST(Catalogue, EveryProgramHasItsModelsInBothModes) {
+  EXPECT_EQ(bench::catalogue_gap(), "");
+  std::size_t baselines = 0;
+  for (const bench::Program& p : bench::programs()) {
+    if (p.baseline) {
+      ++baselines;
+    } else {
+      EXPECT_NE(programs::find_program(p.name), nullptr) << p.name;
+    }
+  }
+  EXPECT_EQ(bench::programs().size(), std::size(programs::kPrograms) + 4);
+  EXPECT_EQ(baselines, 4u);  // one per task
 }
 
 }  // namespace

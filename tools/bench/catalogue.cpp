@@ -1,41 +1,26 @@
-// The tables of the benchmark: every program with the memory its method states, the series of
-// doubling workloads with the cost each method states there, and the fixed workloads.
+// The benchmark's facts about each program: the memory its method states, keyed by name, and the
+// read-only baselines. The programs themselves (name, task, principal) come from tools/programs.h;
+// a program without a memory model here stops the build, one without a cost model in a series of
+// its task (workloads.cpp) stops the benchmark before it measures anything (catalogue_gap).
 //
-// A cost model counts the method's dominant steps for one workload (comparisons of a sort, letters
-// scored, summation steps, set operations); only its growth matters. The exponent it predicts over
-// a range of sizes is the least-squares slope of log(work) against log(size) over the same points
-// as the measured slope, so "n log n" is compared with its local slope (about 1.05 to 1.1), not 1.
 // A memory model gives the bytes the method's own data takes; the C and C++ runtime is the floor
-// the benchmark subtracts (see bench.cpp).
-#include <cmath>
-#include <limits>
+// the benchmark subtracts (see measure.cpp).
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "bench.h"
+#include "programs.h"
 
 namespace bench {
 namespace {
 
-double log2p(double x) { return std::log2(std::max(x, 2.0)); }
 double num(int64_t v) { return static_cast<double>(v); }
 
-// ---- zentrofa answer lengths ----
-double blocks_letters(const Workload& w) {
-  double letters = 0;
-  for (int64_t r : block_runs(w.goal)) letters += num(r) + 1;  // each run and its separator
-  return letters;
-}
-double greedy_letters(const Workload& w) { return std::max(0.0, blocks_letters(w) - 1); }
-double bisect_work(const Workload& w) {
-  double steps = 0, letters = 0;
-  const auto runs = bisect_runs(w.goal, &steps);
-  for (int64_t r : runs) letters += num(r) + 1;
-  return steps + letters;
-}
-
 // ---- memory models (bytes) ----
-double fixed_bytes(double b) { return b; }
-double packed_memory(const Workload&) { return fixed_bytes(2 * 1000010.0 * 8); }
+double packed_memory(const Workload&) { return 2 * 1000010.0 * 8; }
 // Four heap blocks per grid (row table 80 B, three rows of 32 B with the allocator's headers) and
 // the grid's 24-byte header, twice for the growth slack of the set arrays: 248 B per configuration.
 double nested_memory(const Workload& w) { return 248 * w.most_candidates; }
@@ -46,8 +31,8 @@ double gridset_memory(const Workload& w) { return 192 * w.most_members; }
 double no_bytes(const Workload&) { return 0; }
 // Two tables of 500,007 64-bit entries, then the answer: the string (capacity up to 2L), its copy
 // for scoring (L) and two arrays of L 32-bit values.
-double blocks_memory(const Workload& w) { return 2 * 500007.0 * 8 + 11 * blocks_letters(w); }
-double greedy_memory(const Workload& w) { return 11 * greedy_letters(w); }
+double blocks_memory(const Workload& w) { return 2 * 500007.0 * 8 + 11 * blocks_letters(w.goal); }
+double greedy_memory(const Workload& w) { return 11 * std::max(0.0, blocks_letters(w.goal) - 1); }
 double sampler_memory(const Workload&) { return 100010.0 + 2 * 100010.0 * 4; }
 double sums_memory(const Workload& w) { return 4 * num(w.pairs); }
 // One red-black tree node per distinct sum: 32 bytes of links and colour, the 4-byte key, 48 B.
@@ -57,146 +42,115 @@ double segtree_memory(const Workload& w) { return 400500.0 * 4 + 8 * num(w.n); }
 double naive_memory(const Workload&) { return 2 * 100500.0 * 4; }
 double kettrix_baseline_memory(const Workload&) { return 100500.0 * 4; }
 
-// ---- cost models (steps) ----
-double set_steps(const Workload& w) { return w.set_work; }
-double buckets_tokens(const Workload& w) { return 2 + 2 * num(w.items) + 2 * num(w.ops); }
-double blocks_work(const Workload& w) {
-  // Two tables filled, the scans (about one entry per letter of each run), the answer scored.
-  return 2 * 500007.0 + 2 * blocks_letters(w);
-}
-double greedy_work(const Workload& w) {
-  const double l = greedy_letters(w);
-  return 1 + l * l;  // two scorings per letter, of strings up to L letters
-}
-double sampler_work(const Workload& w) { return 1 + 2 * num(w.bound); }  // N − 1 pieces tried, N letters
-double constant_work(const Workload&) { return 1; }
-double n_log_n_pairs(const Workload& w) { return num(w.pairs) * log2p(num(w.pairs)); }
-double n_log_d_pairs(const Workload& w) { return num(w.pairs) * log2p(num(std::min(w.distinct, w.pairs)) + 1); }
-// First-occurrence scans: n(n − 1)/2 comparisons when all sums differ, about n·d with d distinct.
-double quadratic_scans(const Workload& w) { return num(w.pairs) * num(std::min(w.distinct, w.pairs)); }
-double tips_tokens(const Workload& w) { return 1 + 2 * num(w.pairs); }
-double kettrix_covered(const Workload& w) {
-  const double n = num(w.n), q = num(w.q);
-  if (w.shape == "full") return q * n;
-  if (w.shape == "point") return q;
-  return q * (n + 2) / 3;  // l and r two uniform positions, ordered
-}
-double diff_work(const Workload& w) { return 2 * num(w.n) * log2p(num(w.n)) + num(w.q); }
-double segtree_work(const Workload& w) { return (num(w.n) + num(w.q)) * log2p(num(w.n)) + num(w.n) * log2p(num(w.n)); }
-double naive_work(const Workload& w) { return 2 * num(w.n) * log2p(num(w.n)) + kettrix_covered(w); }
-double kettrix_tokens(const Workload& w) { return 2 + num(w.n) + 2 * num(w.q); }
+// ---- the programs' memory, keyed by name ----
 
-std::string with_commas(int64_t v) {
-  std::string digits = std::to_string(v < 0 ? -v : v), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
+// What each program's method states about its memory. Every program of tools/programs.h has a row
+// and every row names one of them: both are checked when this file compiles.
+struct MemoryRow {
+  std::string_view program;
+  MemoryModel memory;
+};
+
+constexpr MemoryRow kMemory[] = {
+    {"buckets_packed",
+     {"two key buffers of 1,000,010 keys (16 MB; pages past the largest candidate list stay untouched)", packed_memory}},
+    {"buckets_nested", {"≈ 248 B per configuration alive (four heap blocks and a header, with array slack)", nested_memory}},
+    {"buckets_keyset", {"one 48-B tree node per key, two sets", keyset_memory}},
+    {"buckets_gridset", {"≈ 192 B per compact grid (node, row table, two rows), two sets", gridset_memory}},
+    {"zentrofa_blocks", {"two tables of 500,007 × 8 B (8 MB) and 11 B per answer letter for the self-check", blocks_memory}},
+    {"zentrofa_bisect", {"O(1): no tables, no answer string", no_bytes}},
+    {"zentrofa_greedy_100", {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+    {"zentrofa_greedy_100k", {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+    {"zentrofa_greedy", {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+    {"zentrofa_greedy_twin", {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
+    {"zentrofa_sampler", {"fixed arrays of 100,010 chars and 2 × 100,010 int32 (0.9 MB)", sampler_memory}},
+    {"tips_sorted", {"4n bytes (the sum array)", sums_memory}},
+    {"tips_set", {"one 48-B tree node per distinct sum", set_memory}},
+    {"tips_quadratic", {"4n bytes (the sum array)", sums_memory}},
+    {"kettrix_diff", {"three static arrays of 100,500 int32 (1.2 MB)", diff_memory}},
+    {"kettrix_segtree", {"static tree of 400,500 int32 (1.6 MB) and 8n bytes", segtree_memory}},
+    {"kettrix_naive", {"two static arrays of 100,500 int32 (0.8 MB)", naive_memory}},
+};
+
+// The read-only baselines, built beside the benchmark: one per task, reading its input the way
+// the principal program does and doing nothing else.
+struct BaselineRow {
+  std::string_view program;
+  programs::Task task;
+  MemoryModel memory;
+};
+
+constexpr BaselineRow kBaselines[] = {
+    {"baseline_buckets", programs::Task::buckets, {"nothing beyond the runtime", no_bytes}},
+    {"baseline_zentrofa", programs::Task::zentrofa, {"nothing beyond the runtime", no_bytes}},
+    {"baseline_tips", programs::Task::tips, {"4n bytes (the sum array of the shared reader)", sums_memory}},
+    {"baseline_kettrix", programs::Task::kettrix, {"one static array of 100,500 int32 (0.4 MB)", kettrix_baseline_memory}},
+};
+
+constexpr const MemoryRow* memory_row(std::string_view name) {
+  for (const MemoryRow& row : kMemory)
+    if (row.program == name) return &row;
+  return nullptr;
+}
+
+constexpr bool every_program_has_a_memory_model() {
+  for (const programs::Program& p : programs::kPrograms)
+    if (memory_row(p.name) == nullptr) return false;
+  return true;
+}
+
+constexpr bool every_memory_model_names_a_program() {
+  for (const MemoryRow& row : kMemory)
+    if (programs::find_program(row.program) == nullptr) return false;
+  return std::size(kMemory) == std::size(programs::kPrograms);  // and none twice
+}
+
+static_assert(every_program_has_a_memory_model(), "a program of tools/programs.h has no memory model here");
+static_assert(every_memory_model_names_a_program(), "a memory model names no program of tools/programs.h, or one twice");
+
+std::vector<Program> all_programs() {
+  std::vector<Program> all;
+  for (const programs::Program& p : programs::kPrograms)
+    all.push_back({std::string(p.name), std::string(programs::task_name(p.task)), p.principal, false,
+                   memory_row(p.name)->memory});
+  for (const BaselineRow& b : kBaselines)
+    all.push_back({std::string(b.program), std::string(programs::task_name(b.task)), false, true, b.memory});
+  return all;
+}
+
+// What is wrong with one list of programs of a task ("" when nothing): a name that is no program
+// of the benchmark, or a program of another task.
+std::string misnamed(const std::string& where, const std::string& task, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const Program* p = find_program(name);
+    if (p == nullptr) return where + " names \"" + name + "\", which is no program of tools/programs.h nor a baseline";
+    if (p->task != task) return where + " runs " + name + ", a program of " + p->task + ", on a " + task + " workload";
   }
-  return v < 0 ? "-" + out : out;
+  return "";
 }
 
-// ---- workloads ----
-Workload buckets_workload(int64_t items, int64_t ops, const std::string& shape, double size, int64_t seed = 1) {
-  Workload w;
-  w.task = "buckets";
-  w.items = shape == "largest" ? 55 : items;
-  w.ops = ops;
-  w.shape = shape;
-  w.size = size;
-  w.generator = {"gen_buckets", "--seed", std::to_string(seed), "--items", std::to_string(w.items), "--ops",
-                 std::to_string(ops), "--shape", shape};
-  w.label = shape == "largest" ? "largest set (55 items), " + with_commas(ops) + " operations"
-                               : with_commas(w.items) + " items, " + with_commas(ops) + " random operations";
-  return w;
-}
-
-Workload zentrofa_workload(int64_t goal, int64_t bound, double size, const std::string& label) {
-  Workload w;
-  w.task = "zentrofa";
-  w.goal = goal;
-  w.bound = bound;
-  w.size = size;
-  w.text = std::to_string(goal) + " " + std::to_string(bound) + "\n";
-  w.label = label;
-  return w;
-}
-
-Workload tips_workload(int64_t pairs, int64_t distinct, double size) {
-  Workload w;
-  w.task = "tips";
-  w.pairs = pairs;
-  w.distinct = distinct;
-  w.size = size;
-  const bool all = distinct >= pairs;
-  w.shape = all ? "distinct" : "random";
-  w.generator = {"gen_tips", "--seed", "1", "--pairs", std::to_string(pairs), "--shape", w.shape};
-  if (!all) {
-    w.generator.push_back("--distinct");
-    w.generator.push_back(std::to_string(distinct));
+// "" when every program and baseline has a cost model in a series of its task, and every series,
+// fixed workload and profile names programs of its own task.
+std::string gap_in(const std::vector<Series>& series, const std::vector<FixedCase>& fixed, const char* mode) {
+  std::set<std::string> costed;
+  for (const Series& s : series) {
+    std::vector<std::string> names;
+    for (const Entry& e : s.entries) names.push_back(e.program);
+    if (std::string why = misnamed("the series " + s.id, s.task, names); !why.empty()) return why;
+    costed.insert(names.begin(), names.end());
   }
-  w.label = with_commas(pairs) + " pairs, " + (all ? "all sums distinct" : with_commas(distinct) + " distinct sums");
-  return w;
+  for (const FixedCase& c : fixed)
+    if (std::string why = misnamed("the fixed workload " + c.workload.label, c.workload.task, c.programs); !why.empty())
+      return why;
+  for (const Program& p : programs())
+    if (costed.count(p.name) == 0) return p.name + " has no cost model in any series of the " + mode + " run";
+  return "";
 }
-
-Workload kettrix_workload(int64_t n, int64_t q, const std::string& shape, double size) {
-  Workload w;
-  w.task = "kettrix";
-  w.n = n;
-  w.q = q;
-  w.shape = shape;
-  w.size = size;
-  w.generator = {"gen_kettrix", "--seed", "1", "--n", std::to_string(n), "--q", std::to_string(q), "--shape", shape};
-  w.label = "n = " + with_commas(n) + ", q = " + with_commas(q) + (shape == "full" ? " full-length" : " " + shape) +
-            " ranges";
-  return w;
-}
-
-// Sizes base · 2^j for j = 0 … count − 1.
-std::vector<int64_t> doubling(int64_t base, int count) {
-  std::vector<int64_t> sizes;
-  for (int j = 0; j < count; ++j) sizes.push_back(base << j);
-  return sizes;
-}
-
-constexpr double kNoLimit = std::numeric_limits<double>::infinity();
-
-const CostModel kSetMethod{"O(k log k) per operation, k candidates (linear in m for a full set)", set_steps};
-const CostModel kBucketsRead{"linear in the tokens read", buckets_tokens};
-const CostModel kConstant{"constant", constant_work};
 
 }  // namespace
 
 const std::vector<Program>& programs() {
-  static const std::vector<Program> all = {
-      {"buckets_packed", "buckets", true, false,
-       {"two key buffers of 1,000,010 keys (16 MB; pages past the largest candidate list stay untouched)",
-        packed_memory}},
-      {"buckets_nested", "buckets", false, false,
-       {"≈ 248 B per configuration alive (four heap blocks and a header, with array slack)", nested_memory}},
-      {"buckets_keyset", "buckets", false, false, {"one 48-B tree node per key, two sets", keyset_memory}},
-      {"buckets_gridset", "buckets", false, false,
-       {"≈ 192 B per compact grid (node, row table, two rows), two sets", gridset_memory}},
-      {"baseline_buckets", "buckets", false, true, {"nothing beyond the runtime", no_bytes}},
-      {"zentrofa_blocks", "zentrofa", true, false,
-       {"two tables of 500,007 × 8 B (8 MB) and 11 B per answer letter for the self-check", blocks_memory}},
-      {"zentrofa_greedy_100", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
-      {"zentrofa_greedy_100k", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
-      {"zentrofa_greedy", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
-      {"zentrofa_greedy_twin", "zentrofa", false, false, {"11 B per answer letter (string, scoring arrays)", greedy_memory}},
-      {"zentrofa_bisect", "zentrofa", false, false, {"O(1): no tables, no answer string", no_bytes}},
-      {"zentrofa_sampler", "zentrofa", false, false,
-       {"fixed arrays of 100,010 chars and 2 × 100,010 int32 (0.9 MB)", sampler_memory}},
-      {"baseline_zentrofa", "zentrofa", false, true, {"nothing beyond the runtime", no_bytes}},
-      {"tips_sorted", "tips", true, false, {"4n bytes (the sum array)", sums_memory}},
-      {"tips_set", "tips", false, false, {"one 48-B tree node per distinct sum", set_memory}},
-      {"tips_quadratic", "tips", false, false, {"4n bytes (the sum array)", sums_memory}},
-      {"baseline_tips", "tips", false, true, {"4n bytes (the sum array of the shared reader)", sums_memory}},
-      {"kettrix_diff", "kettrix", true, false, {"three static arrays of 100,500 int32 (1.2 MB)", diff_memory}},
-      {"kettrix_segtree", "kettrix", false, false,
-       {"static tree of 400,500 int32 (1.6 MB) and 8n bytes", segtree_memory}},
-      {"kettrix_naive", "kettrix", false, false, {"two static arrays of 100,500 int32 (0.8 MB)", naive_memory}},
-      {"baseline_kettrix", "kettrix", false, true, {"one static array of 100,500 int32 (0.4 MB)", kettrix_baseline_memory}},
-  };
+  static const std::vector<Program> all = all_programs();
   return all;
 }
 
@@ -206,155 +160,14 @@ const Program* find_program(const std::string& name) {
   return nullptr;
 }
 
-std::vector<Series> make_series(bool quick) {
-  std::vector<Series> all;
-
-  {  // buckets, the largest-set cycle: the set grows for ~90 operations, then every operation
-     // expands about 19,285 members. The series starts once the set is full, so that the cost per
-     // operation is settled and the time linear in m; the cost model follows the actual set sizes.
-    Series s{"buckets-largest", "buckets", "buckets: the largest-set cycle (55 items), m operations", "m (operations)",
-             {}, {}};
-    for (int64_t m : doubling(quick ? 4 : 96, quick ? 3 : 6)) s.points.push_back(buckets_workload(55, m, "largest", num(m)));
-    for (const char* p : {"buckets_packed", "buckets_nested", "buckets_keyset", "buckets_gridset"})
-      s.entries.push_back({p, kSetMethod});
-    s.entries.push_back({"baseline_buckets", kBucketsRead});
-    all.push_back(s);
-  }
-  {  // buckets, three items: tiny sets, the cost is reading and a constant per operation.
-    Series s{"buckets-3items", "buckets", "buckets: 3 items, m random operations", "m (operations)", {}, {}};
-    for (int64_t m : doubling(quick ? 1000 : 25000, quick ? 3 : 7)) s.points.push_back(buckets_workload(3, m, "random", num(m)));
-    for (const char* p : {"buckets_packed", "buckets_nested", "buckets_keyset", "buckets_gridset"})
-      s.entries.push_back({p, kSetMethod});
-    s.entries.push_back({"baseline_buckets", kBucketsRead});
-    all.push_back(s);
-  }
-  {  // zentrofa: goals whose answer is one run of L letters 'a' (for the bisection method past
-     // 1,999,999 letters: full runs and one shorter run), L doubling.
-    Series s{"zentrofa-length", "zentrofa", "zentrofa: goals whose answer has L letters", "L (answer letters)", {}, {}};
-    for (int j = 3; j <= (quick ? 5 : 23); ++j) {
-      const int64_t letters = int64_t{1} << j;
-      const int64_t g = goal_for_letters(letters);
-      s.points.push_back(zentrofa_workload(g, std::min<int64_t>(letters, 100009), num(letters),
-                                           "G = " + with_commas(g) + " (L = " + with_commas(letters) + ")"));
-    }
-    s.entries = {
-        {"zentrofa_blocks", {"tables (1,000,014 entries) + linear in L", blocks_work}, num(int64_t{1} << 18)},
-        {"zentrofa_greedy_100", {"quadratic in L", greedy_work}, 8},
-        {"zentrofa_greedy_100k", {"quadratic in L", greedy_work}, 64},
-        {"zentrofa_greedy", {"quadratic in L", greedy_work}},
-        {"zentrofa_greedy_twin", {"quadratic in L", greedy_work}},
-        // Below 1,999,999 letters the answer is one run whose bisection sums about 2·10^6 terms
-        // whatever L is; past it both the summations and the letters grow with the number of
-        // full runs, linearly in L: the exponent is fitted there.
-        {"zentrofa_bisect", {"~21 summations of ≤ k terms per run + linear in L", bisect_work}, kNoLimit, 2097152},
-        {"zentrofa_sampler", {"linear in N (= L)", sampler_work}, 65536},
-        {"baseline_zentrofa", kConstant},
-    };
-    all.push_back(s);
-  }
-  for (bool distinct : {true, false}) {
-    Series s{distinct ? "tips-distinct" : "tips-1000", "tips",
-             distinct ? "tips: n pairs, all sums distinct" : "tips: n pairs, 1,000 distinct sums", "n (pairs)", {}, {}};
-    // 15,625 · 2^j pairs for j = −2 … 7 (3,906 … 2,000,000), so that the quadratic scan has
-    // points enough within the time cap.
-    std::vector<int64_t> sizes = quick ? doubling(1000, 3) : std::vector<int64_t>{3906, 7812};
-    if (!quick)
-      for (int64_t n : doubling(15625, 8)) sizes.push_back(n);
-    for (int64_t n : sizes) s.points.push_back(tips_workload(n, distinct ? n : 1000, num(n)));
-    s.entries = {
-        {"tips_sorted", {"n log n", n_log_n_pairs}},
-        {"tips_set", {distinct ? "n log n (d = n)" : "n log d (d = 1,000: linear)", n_log_d_pairs}},
-        // A comparison of the scan is a small fraction of reading a pair, so below ~15,000 pairs
-        // the linear reading still weighs: the quadratic order is fitted from there on.
-        {"tips_quadratic", {distinct ? "quadratic" : "n·d (linear for fixed d)", quadratic_scans}, kNoLimit,
-         quick || !distinct ? 0.0 : 15625.0},
-        {"baseline_tips", {"linear", tips_tokens}},
-    };
-    all.push_back(s);
-  }
-  {  // kettrix, random ranges, n = q / 10 growing with q up to 100,000.
-    Series s{"kettrix-random", "kettrix", "kettrix: q random ranges, n = q / 10", "q (ranges)", {}, {}};
-    for (int64_t q : doubling(quick ? 1000 : 31250, quick ? 3 : 6))
-      s.points.push_back(kettrix_workload(q / 10, q, "random", num(q)));
-    s.entries = {
-        {"kettrix_diff", {"n log n + q", diff_work}},
-        {"kettrix_segtree", {"(n + q) log n", segtree_work}},
-        // Here reading the ranges and the q·n/3 increments both weigh, so no single order holds
-        // over the sizes it reaches; it is shown for contrast and judged in the full-range series.
-        {"kettrix_naive", {"n log n + total range length (≈ qn/3: quadratic here)", naive_work}, kNoLimit, 0,
-         "reading and increments both weigh here; judged on full-length ranges"},
-        {"baseline_kettrix", {"linear", kettrix_tokens}},
-    };
-    all.push_back(s);
-  }
-  {  // kettrix, full-length ranges over n = 100,000: the naive method's q·n increments.
-    const int64_t n = quick ? 1000 : 100000;
-    Series s{"kettrix-full", "kettrix", "kettrix: n = " + with_commas(n) + ", q full-length ranges", "q (ranges)", {}, {}};
-    for (int64_t q : doubling(quick ? 10 : 250, quick ? 3 : 9)) s.points.push_back(kettrix_workload(n, q, "full", num(q)));
-    s.entries = {
-        {"kettrix_diff", {"n log n + q", diff_work}},
-        {"kettrix_segtree", {"(n + q) log n", segtree_work}},
-        // An increment is a small fraction of a sort step (the loop adds to many counts at once),
-        // so the q·n increments outweigh reading and sorting the values only from q ≈ 8,000 on:
-        // the exponent is fitted there.
-        {"kettrix_naive", {"n log n + q·n", naive_work}, kNoLimit, quick ? 0.0 : 8000.0},
-        {"baseline_kettrix", {"linear", kettrix_tokens}},
-    };
-    all.push_back(s);
-  }
-  return all;
-}
-
-std::vector<FixedCase> make_fixed_cases(bool quick) {
-  // Quick mode keeps every case but shrinks it, so that CI exercises the same paths in seconds.
-  const int64_t k = quick ? 1000 : 1;  // divisor of the large counts
-  std::vector<FixedCase> all;
-  const std::vector<std::string> buckets_all = {"buckets_packed", "buckets_nested", "buckets_keyset", "buckets_gridset",
-                                                "baseline_buckets"};
-  all.push_back({buckets_workload(55, quick ? 9 : 90, "largest", 0), buckets_all});
-  all.push_back({buckets_workload(55, quick ? 20 : 200, "random", 0), buckets_all});
-  all.push_back({buckets_workload(3, 200000 / k, "random", 0), buckets_all});
-
-  auto zentrofa = [&](int64_t g, int64_t bound, const std::vector<std::string>& names) {
-    all.push_back({zentrofa_workload(g, bound, 0, "G = " + with_commas(g) + (bound != 0 ? ", N = " + with_commas(bound) : "")),
-                   names});
-  };
-  if (quick) {
-    zentrofa(1000000, 0, {"zentrofa_blocks", "zentrofa_bisect", "zentrofa_greedy", "baseline_zentrofa"});
-    zentrofa(3, 5, {"zentrofa_sampler"});
-  } else {
-    zentrofa(20834208345500055, 0, {"zentrofa_blocks", "baseline_zentrofa"});
-    zentrofa(INT64_MAX, 0, {"zentrofa_blocks", "zentrofa_bisect"});
-    zentrofa(1000000000000000000, 0, {"zentrofa_bisect"});
-    zentrofa(1000000000, 0, {"zentrofa_greedy"});
-    zentrofa(1000000000000, 0, {"zentrofa_greedy"});
-    zentrofa(1000000000, 100009, {"zentrofa_sampler"});
-    zentrofa(3, 5, {"zentrofa_sampler"});
-  }
-
-  all.push_back({tips_workload(2000000 / k, 2000000 / k, 0), {"tips_sorted", "tips_set", "baseline_tips"}});
-  all.push_back({tips_workload(2000000 / k, 1000, 0), {"tips_sorted", "tips_set", "baseline_tips"}});
-  all.push_back({tips_workload(20000 / (quick ? 100 : 1), 20000 / (quick ? 100 : 1), 0), {"tips_quadratic", "baseline_tips"}});
-  all.push_back({tips_workload(40000 / (quick ? 100 : 1), 40000 / (quick ? 100 : 1), 0), {"tips_quadratic", "baseline_tips"}});
-
-  all.push_back({kettrix_workload(100000 / k, 1000000 / k, "random", 0), {"kettrix_diff", "kettrix_segtree", "baseline_kettrix"}});
-  all.push_back({kettrix_workload(100000 / k, 1000 / (quick ? 100 : 1), "full", 0), {"kettrix_naive", "baseline_kettrix"}});
-  all.push_back({kettrix_workload(100000 / k, 10000 / (quick ? 100 : 1), "full", 0), {"kettrix_naive", "baseline_kettrix"}});
-  return all;
-}
-
-std::vector<FixedCase> make_profile_cases() {
-  std::vector<FixedCase> all;
-  all.push_back({buckets_workload(55, 90, "largest", 0), {"buckets_packed"}});
-  all.push_back({zentrofa_workload(20834208345500055, 0, 0, "G = 20,834,208,345,500,055"), {"zentrofa_blocks"}});
-  all.push_back({zentrofa_workload(1000000000, 0, 0, "G = 1,000,000,000"), {"zentrofa_greedy"}});
-  all.push_back({zentrofa_workload(1000000000000000000, 0, 0, "G = 1,000,000,000,000,000,000"), {"zentrofa_bisect"}});
-  // At its documented workloads the sampler's work is smaller than the process start; a goal that
-  // its bounded construction cannot fit in 11 letters sends it to the random search.
-  all.push_back({zentrofa_workload(38, 11, 0, "G = 38, N = 11 (random search)"), {"zentrofa_sampler"}});
-  all.push_back({tips_workload(500000, 500000, 0), {"tips_sorted"}});
-  all.push_back({kettrix_workload(100000, 250000, "random", 0), {"kettrix_diff"}});
-  return all;
+std::string catalogue_gap() {
+  for (bool quick : {false, true})
+    if (std::string why = gap_in(make_series(quick), make_fixed_cases(quick), quick ? "quick" : "full"); !why.empty())
+      return why;
+  for (const FixedCase& c : make_profile_cases())
+    if (std::string why = misnamed("the profile on " + c.workload.label, c.workload.task, c.programs); !why.empty())
+      return why;
+  return "";
 }
 
 }  // namespace bench

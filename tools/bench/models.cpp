@@ -177,6 +177,12 @@ std::vector<int64_t> bisect_runs(int64_t g, double* summation_steps) {
   return runs;
 }
 
+double blocks_letters(int64_t g) {
+  double letters = 0;
+  for (int64_t r : block_runs(g)) letters += static_cast<double>(r) + 1;  // each run and its separator
+  return letters;
+}
+
 int64_t goal_for_letters(int64_t letters) {
   if (letters <= kBisectLimit) return static_cast<int64_t>(first_weight(letters));
   const int64_t full = letters / kBisectLimit, rest = letters % kBisectLimit;

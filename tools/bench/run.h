@@ -1,4 +1,4 @@
-// What a benchmark run found, handed from the driver (bench.cpp) to the report (report.cpp).
+// What a benchmark run found, handed from the driver (driver.h) to the report (report.cpp).
 #pragma once
 
 #include <algorithm>
@@ -41,7 +41,8 @@ struct RunInfo {
   std::string date;          // UTC, when the run started
   std::string command;       // the command line of the run
   std::string cpu_model;
-  unsigned cores = 0;
+  unsigned cpus = 0;         // the CPUs the benchmark may use: its affinity mask
+  unsigned cpus_online = 0;  // the CPUs the machine has online
   std::string kernel;
   std::string compiler;
   std::string build_type;
