@@ -1,16 +1,17 @@
 // The buckets programs: every one must give the same answer, refuse the same malformed inputs with
 // the same line, and never report a failed write as success. Answers are checked against worked
-// cases and against a tiny item-by-item model on every small input and on seeded random ones.
+// cases and against the tiny item-by-item model of models.h on every small input and on seeded
+// random ones.
 #include "support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "models.h"
 #include "programs.h"
 #include "random.h"
 
@@ -25,24 +26,10 @@ const char output_name[] = "buckets.out";
 // comparisons run every tenth of their inputs there; the plain build runs them all.
 const size_t model_input_stride = support::kSanitized ? 10 : 1;
 
-// One item: the bucket it starts in and its colour, both 1..3.
-struct Item {
-  int bucket;
-  int colour;
-};
-using Operation = std::pair<int, int>;
-
-// The input file in its customary layout.
-std::string input_of(const std::vector<Item>& items, const std::vector<Operation>& operations) {
-  std::ostringstream text;
-  text << items.size() << ' ' << operations.size() << '\n';
-  for (const Item& item : items) text << item.bucket << ' ';
-  text << '\n';
-  for (const Item& item : items) text << item.colour << ' ';
-  text << '\n';
-  for (const auto& [x, y] : operations) text << x << ' ' << y << '\n';
-  return text.str();
-}
+using models::buckets::input_of;
+using models::buckets::Item;
+using models::buckets::model_answer;
+using models::buckets::Operation;
 
 std::vector<Item> repeated(int count, Item item) { return std::vector<Item>(static_cast<size_t>(count), item); }
 
@@ -59,31 +46,6 @@ std::string largest_set_input() {
   for (const Item& item : repeated(18, {2, 2})) items.push_back(item);
   for (const Item& item : repeated(19, {3, 3})) items.push_back(item);
   return input_of(items, repeated(15, {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {1, 3}, {3, 1}}));
-}
-
-// The model: follows the individual items and tries every choice of item for every operation.
-// Exponential, written from the definition alone, and only ever run on a handful of items.
-bool model_reaches_goal(std::vector<int>& where, const std::vector<Item>& items, const std::vector<Operation>& ops,
-                        size_t next) {
-  if (next == ops.size()) {
-    for (size_t i = 0; i < items.size(); ++i)
-      if (where[i] != items[i].colour) return false;
-    return true;
-  }
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (where[i] != ops[next].first) continue;
-    where[i] = ops[next].second;
-    const bool reached = model_reaches_goal(where, items, ops, next + 1);
-    where[i] = ops[next].first;
-    if (reached) return true;
-  }
-  return false;
-}
-
-std::string model_answer(const std::vector<Item>& items, const std::vector<Operation>& ops) {
-  std::vector<int> where;
-  for (const Item& item : items) where.push_back(item.bucket);
-  return model_reaches_goal(where, items, ops, 0) ? "YES\n" : "NO\n";
 }
 
 class EveryProgram : public ::testing::TestWithParam<std::string> {

@@ -1,7 +1,8 @@
 // The kettrix programs: all three must write the same exact total (with a line end, except
 // kettrix_segtree), ignore a range with l > r, refuse malformed input with one line naming the
 // place, honour their capacities exactly, and never report a failed write as success. Answers are
-// checked against worked cases and against a tiny model written from the definition.
+// checked against worked cases and against the tiny model of models.h.
+#include "models.h"
 #include "pairing.h"
 #include "programs.h"
 #include "random.h"
@@ -9,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,34 +27,9 @@ std::string answer_bytes(const std::string& program, const std::string& total) {
   return programs::find_program(program)->line_end ? total + "\n" : total;
 }
 
-struct Range {
-  int64_t l;
-  int64_t r;
-};
-
-// The input file in its customary layout.
-std::string input_of(const std::vector<int64_t>& values, const std::vector<Range>& ranges) {
-  std::ostringstream text;
-  text << values.size() << ' ' << ranges.size() << '\n';
-  for (int64_t v : values) text << v << ' ';
-  text << '\n';
-  for (const Range& range : ranges) text << range.l << ' ' << range.r << '\n';
-  return text.str();
-}
-
-// The model, from the definition: count the ranges over each position, sort values and counts,
-// pair them rank by rank. Only run on inputs whose total fits 64 bits.
-int64_t model_total(std::vector<int64_t> values, const std::vector<Range>& ranges) {
-  std::vector<int64_t> counts(values.size(), 0);
-  for (size_t i = 0; i < values.size(); ++i)
-    for (const Range& range : ranges)
-      if (range.l <= static_cast<int64_t>(i) + 1 && static_cast<int64_t>(i) + 1 <= range.r) ++counts[i];
-  std::sort(values.begin(), values.end());
-  std::sort(counts.begin(), counts.end());
-  int64_t total = 0;
-  for (size_t i = 0; i < values.size(); ++i) total += values[i] * counts[i];
-  return total;
-}
+using models::kettrix::input_of;
+using models::kettrix::model_total;
+using models::kettrix::Range;
 
 class EveryProgram : public ::testing::TestWithParam<std::string> {};
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "models.h"
 #include "programs.h"
 #include "random.h"
 #include "support.h"
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace std::string_literals;
+using models::tips::distinct_sums;
 
 // The answer file of `program` for `count`: the number, and a line end where the program writes one.
 std::string answer(const std::string& program, long long count) {
@@ -29,13 +30,6 @@ runner::Result run(const std::string& program, const std::string& input) {
 
 std::vector<runner::Result> run_all(const std::string& program, const std::vector<std::string>& inputs) {
   return support::run_all(program, "tips.in", inputs);
-}
-
-// The model: the number of distinct a + b, from the definition.
-long long distinct_sums(const std::vector<std::pair<int64_t, int64_t>>& pairs) {
-  std::set<int64_t> sums;
-  for (const auto& [a, b] : pairs) sums.insert(a + b);
-  return static_cast<long long>(sums.size());
 }
 
 class Tips : public ::testing::TestWithParam<std::string> {};
