@@ -2,9 +2,10 @@
 //
 // One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, fork, let the
 // child enter "work" with its standard streams on /dev/null and two capture files, set its
-// resource limits and exec the trampoline runner_exec, which starts the program and reports its
-// CPU time and peak RSS (see runner_exec.cpp for why); the parent waits on a pidfd with the time
-// limit, reaps the child, collects the folder and removes it.
+// resource limits and exec the trampoline runner_exec, which starts the program under the CPU-time
+// limit and reports its CPU time and peak RSS (see runner_exec.cpp for why); the parent waits on a
+// pidfd with the wall-clock backstop, reaps the child, collects the folder and removes it. A run
+// past the CPU limit is a time-out whatever ended it (SIGXCPU, SIGKILL, or a finish just past it).
 // The child runs only async-signal-safe calls between fork and exec, so callers may be threaded.
 #include "runner.h"
 
@@ -17,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -120,8 +123,10 @@ bool Result::sanitizer_report() const {
 
 std::string Result::how_it_ended() const {
   std::ostringstream text;
-  if (timed_out) {
-    text << "timeout after " << wall_seconds << " s";
+  if (out_of_cpu) {
+    text << "CPU time limit (" << cpu_seconds << " s of CPU)";
+  } else if (timed_out) {
+    text << "wall-clock limit (" << wall_seconds << " s)";
   } else if (exited) {
     text << "exit " << status;
   } else {
@@ -156,7 +161,9 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   for (auto& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string trampoline = RUNNER_EXEC, program_copy = program;
-  char* argv[] = {trampoline.data(), program_copy.data(), nullptr};
+  // RLIMIT_CPU counts whole seconds: round up, and judge the fraction on the measured time below.
+  std::string cpu_limit = std::to_string(static_cast<long>(std::ceil(std::max(0.0, limits.cpu_seconds))));
+  char* argv[] = {trampoline.data(), program_copy.data(), limits.cpu_seconds > 0 ? cpu_limit.data() : nullptr, nullptr};
   rlimit stack{};
   getrlimit(RLIMIT_STACK, &stack);
   stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? limits.stack_bytes : std::min<rlim_t>(limits.stack_bytes, stack.rlim_max);
@@ -207,7 +214,10 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
     result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     result.peak_rss_kib = usage.ru_maxrss;
   }
-  if (result.timed_out) {
+  if (limits.cpu_seconds > 0 && result.cpu_seconds >= limits.cpu_seconds) result.timed_out = result.out_of_cpu = true;
+  if (result.timed_out && WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  } else if (result.timed_out) {
     result.signal = SIGKILL;
   } else if (WIFEXITED(wstatus)) {
     result.exited = true;

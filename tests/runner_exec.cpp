@@ -1,12 +1,15 @@
-// runner_exec PROGRAM: the runner's trampoline. It starts PROGRAM as its own child, writes the
-// child's pid to descriptor 3 (so that the runner can kill the program alone on a time-out and
-// still get its usage), waits for it, writes the child's resource usage to descriptor 3 and ends
-// the way the child ended (same exit status, or the same signal).
+// runner_exec PROGRAM [CPU_SECONDS]: the runner's trampoline. It starts PROGRAM as its own child,
+// under a CPU-time limit of CPU_SECONDS whole seconds when given (RLIMIT_CPU: SIGXCPU at the limit,
+// SIGKILL one second later), writes the child's pid to descriptor 3 (so that the runner can kill
+// the program alone on a time-out and still get its usage), waits for it, writes the child's
+// resource usage to descriptor 3 and ends the way the child ended (same exit status, or the same
+// signal).
 //
 // Why: a process forked from a large parent (a threaded cross-checker holding many inputs) starts
 // with the parent's resident pages, and Linux carries that high-water mark across exec into the
 // peak RSS that wait4 reports. This trampoline is small after its own exec, so the grandchild it
-// forks starts small and its peak RSS is the program's own.
+// forks starts small and its peak RSS is the program's own. The CPU limit is set here, on the
+// grandchild alone, so that the trampoline's own time never counts against it.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,13 +17,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 126;
+  if (argc != 2 && argc != 3) return 126;
+  long cpu_seconds = 0;
+  if (argc == 3) {
+    char* end = nullptr;
+    cpu_seconds = std::strtol(argv[2], &end, 10);
+    if (*end != '\0' || cpu_seconds < 0) return 126;
+  }
   pid_t pid = fork();
   if (pid < 0) return 126;
   if (pid == 0) {
     close(3);
+    if (cpu_seconds > 0) {
+      const rlimit cpu{static_cast<rlim_t>(cpu_seconds), static_cast<rlim_t>(cpu_seconds + 1)};
+      if (setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(126);
+    }
     char* child_argv[] = {argv[1], nullptr};
     execv(argv[1], child_argv);
     _exit(127);
