@@ -189,7 +189,8 @@ Fault kettrix_fault(std::string_view text, std::int64_t capacity) {
   if (Fault f = read_count(in, "n", 0, capacity, n)) return f;
   if (Fault f = read_count(in, "q", 0, programs::kInt32Max, q)) return f;
   for (std::int64_t i = 0; i < n; ++i) {
-    switch (in.next(32, v, [&] { return "value " + std::to_string(i + 1); })) {
+    // The one place written with a colon of its own: "value 1: 9223372036854775807 does not fit 32 bits".
+    switch (in.next(32, v, [&] { return "value " + std::to_string(i + 1) + ":"; })) {
       case Scanner::end: return ends_after(i, n, "value");
       case Scanner::bad: return in.take_fault();
       case Scanner::value: break;
