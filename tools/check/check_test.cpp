@@ -41,6 +41,14 @@ std::string read_file(const fs::path& path) {
   return bytes.str();
 }
 
+// The input with every blank and line end replaced by a random run of white space of any kind.
+std::string scattered(const std::string& input, tools::Random& random) {
+  static const std::vector<std::string> white = {" ", "\n", "\t", "\v", "\f", "\r\n", " \t "};
+  std::string text;
+  for (char c : input) text += c == ' ' || c == '\n' ? random.pick(white) : std::string(1, c);
+  return text;
+}
+
 // Every tiny random input is inside the principal program's contract, so the reference must answer
 // it; the answer must be the model's. On a mismatch the input is printed.
 void expect_reference(Task task, const std::string& input, const std::string& model) {
@@ -57,7 +65,7 @@ TEST(Reference, AgreesWithTheBucketsModelOnTinyRandomInputs) {
     for (auto& item : items) item = {static_cast<int>(random.between(1, 3)), static_cast<int>(random.between(1, 3))};
     std::vector<models::buckets::Operation> ops(static_cast<std::size_t>(random.between(0, 6)));
     for (auto& op : ops) op = {static_cast<int>(random.between(1, 3)), static_cast<int>(random.between(1, 3))};
-    expect_reference(Task::buckets, models::buckets::input_of(items, ops),
+    expect_reference(Task::buckets, scattered(models::buckets::input_of(items, ops), random),
                      without_line_end(models::buckets::model_answer(items, ops)));
   }
 }
@@ -65,15 +73,20 @@ TEST(Reference, AgreesWithTheBucketsModelOnTinyRandomInputs) {
 TEST(Reference, AgreesWithTheTipsModelOnTinyRandomInputs) {
   tools::Random random(kSeed + 1);
   for (int t = 0; t < 4000; ++t) {
-    // Small values collide often; the extremes reach both ends of the 32-bit sums.
-    const bool extreme = random.chance(1, 4);
+    // Small values collide often; sums a multiple of 2^16 apart share their low half, sums apart
+    // by less share their high half; the extremes reach both ends of the 32-bit sums.
+    const int64_t shape = random.between(0, 3);
     std::vector<std::pair<int64_t, int64_t>> pairs(static_cast<std::size_t>(random.between(0, 8)));
     for (auto& [a, b] : pairs) {
-      a = extreme ? random.between(INT32_MIN, INT32_MAX) : random.between(-4, 4);
-      b = extreme ? random.between(std::max<int64_t>(INT32_MIN, INT32_MIN - a), std::min<int64_t>(INT32_MAX, INT32_MAX - a))
-                  : random.between(-4, 4);
+      if (shape == 3) {
+        a = random.between(INT32_MIN, INT32_MAX);
+        b = random.between(std::max<int64_t>(INT32_MIN, INT32_MIN - a), std::min<int64_t>(INT32_MAX, INT32_MAX - a));
+      } else {
+        a = random.between(-4, 4) * (shape == 1 ? 65536 : 1);
+        b = random.between(-4, 4) * (shape == 2 ? 65536 : 1);
+      }
     }
-    expect_reference(Task::tips, models::tips::input_of(pairs), std::to_string(models::tips::distinct_sums(pairs)));
+    expect_reference(Task::tips, scattered(models::tips::input_of(pairs), random), std::to_string(models::tips::distinct_sums(pairs)));
   }
 }
 
@@ -87,7 +100,7 @@ TEST(Reference, AgreesWithTheKettrixModelOnTinyRandomInputs) {
     // Any two positions, so about half of the ranges are reversed and cover nothing.
     std::vector<models::kettrix::Range> ranges(n == 0 ? 0 : static_cast<std::size_t>(random.between(0, 6)));
     for (auto& range : ranges) range = {random.between(1, n), random.between(1, n)};
-    expect_reference(Task::kettrix, models::kettrix::input_of(values, ranges),
+    expect_reference(Task::kettrix, scattered(models::kettrix::input_of(values, ranges), random),
                      std::to_string(models::kettrix::model_total(values, ranges)));
   }
 }

@@ -80,7 +80,7 @@ void radix_sort(std::vector<std::uint32_t>& words) {
 // stamp is the generation's, so starting a new, empty set costs nothing.
 class StampedSet {
  public:
-  StampedSet() { resize(1 << 16); }
+  StampedSet() { resize(1 << 8); }
 
   void new_generation() { ++stamp_; }
 
