@@ -1,16 +1,17 @@
 // The program runner; see runner.h.
 //
-// One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, fork, let the
-// child enter "work" with its standard streams on /dev/null and two capture files, set its
-// resource limits and exec the trampoline runner_exec, which starts the program under the CPU-time
-// limit and reports its CPU time and peak RSS (see runner_exec.cpp for why); the parent waits on a
-// pidfd with the wall-clock backstop, reaps the child, collects the folder and removes it. A run
+// One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, and spawn the
+// trampoline runner_exec in "work" with its standard streams on /dev/null and two capture files;
+// it sets the resource limits, starts the program and reports its CPU time and peak RSS (see
+// runner_exec.cpp for why); the caller waits on a pidfd with the wall-clock backstop, reaps the
+// trampoline, collects the folder and removes it. A run
 // past the CPU limit is a time-out whatever ended it (SIGXCPU, SIGKILL, or a finish just past it).
-// The child runs only async-signal-safe calls between fork and exec, so callers may be threaded.
+// posix_spawn is safe in a threaded caller, so callers may run several runs at once.
 #include "runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -153,7 +154,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   for (const auto& [name, target] : folder.links) fs::create_symlink(target, work / name);
   for (const auto& name : folder.directories) fs::create_directory(work / name);
 
-  // Everything the child needs is prepared before fork: it may only make async-signal-safe calls.
+  // The trampoline is spawned (posix_spawn: no copy of this process's pages, however large and
+  // threaded the caller) with its streams and folder set; it sets the limits on the program.
   const std::string work_dir = work.string(), out_path = (base / "stdout").string(),
                     err_path = (base / "stderr").string(), usage_path = (base / "usage").string();
   std::vector<std::string> env_strings = child_environment();
@@ -163,31 +165,26 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   std::string trampoline = RUNNER_EXEC, program_copy = program;
   // RLIMIT_CPU counts whole seconds: round up, and judge the fraction on the measured time below.
   std::string cpu_limit = std::to_string(static_cast<long>(std::ceil(std::max(0.0, limits.cpu_seconds))));
-  char* argv[] = {trampoline.data(), program_copy.data(), limits.cpu_seconds > 0 ? cpu_limit.data() : nullptr, nullptr};
-  rlimit stack{};
-  getrlimit(RLIMIT_STACK, &stack);
-  stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? limits.stack_bytes : std::min<rlim_t>(limits.stack_bytes, stack.rlim_max);
-  const rlimit no_core{0, 0};
+  std::string stack_limit = std::to_string(limits.stack_bytes);
+  char* argv[] = {trampoline.data(), program_copy.data(), cpu_limit.data(), stack_limit.data(), nullptr};
 
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 3, usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("runner: fork failed: ") + std::strerror(errno));
-  if (pid == 0) {
-    setpgid(0, 0);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int report = open(usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || report < 0 || chdir(work_dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    dup2(report, 3);
-    setrlimit(RLIMIT_STACK, &stack);
-    setrlimit(RLIMIT_CORE, &no_core);
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error("runner: cannot start " + trampoline + ": " + std::strerror(spawned));
 
   Result result;
   const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
