@@ -5,7 +5,7 @@
 //   the operations alone decide, the same for every member) and the column totals (the colours,
 //   never changing) are known, so a member is four 8-bit counts in one 32-bit key. O(m·s) for
 //   sets of s members (at most some 20,000 for 57 items).
-// tips: the sums as 32-bit words, sorted by two 16-bit radix passes, distinct ones counted in one
+// tips: the sums as 32-bit words, sorted by byte-wise radix passes, distinct ones counted in one
 //   pass. O(n) time, 8n bytes.
 // kettrix: the endpoints l and r of the ranges with l <= r, each list radix-sorted; the coverage of
 //   position i is #{l <= i} - #{r < i}, read off both lists by one sweep. Values and coverages are
@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace check {
@@ -62,14 +63,20 @@ class Numbers {
   const char* end_;
 };
 
-// Sorts 32-bit words ascending: two stable counting passes over 16-bit digits. O(n + 2^16).
+// Sorts 32-bit words ascending: stable counting passes over the four bytes, the lowest first; a
+// pass where every word has the same byte is skipped. The four histograms come from one pass.
+// O(n) time, 4n bytes more, and nothing else allocated, so tiny inputs cost next to nothing.
 void radix_sort(std::vector<std::uint32_t>& words) {
+  std::array<std::array<std::size_t, 256>, 4> count{};
+  for (std::uint32_t w : words)
+    for (int b = 0; b < 4; ++b) ++count[static_cast<std::size_t>(b)][(w >> (8 * b)) & 0xff];
   std::vector<std::uint32_t> other(words.size());
-  for (int shift = 0; shift < 32; shift += 16) {
-    std::vector<std::size_t> start(65537, 0);
-    for (std::uint32_t w : words) ++start[((w >> shift) & 0xffff) + 1];
-    for (std::size_t d = 1; d <= 65536; ++d) start[d] += start[d - 1];
-    for (std::uint32_t w : words) other[start[(w >> shift) & 0xffff]++] = w;
+  for (int b = 0; b < 4; ++b) {
+    auto& start = count[static_cast<std::size_t>(b)];
+    if (words.empty() || start[(words[0] >> (8 * b)) & 0xff] == words.size()) continue;
+    std::size_t sum = 0;
+    for (std::size_t& c : start) sum += std::exchange(c, sum);
+    for (std::uint32_t w : words) other[start[(w >> (8 * b)) & 0xff]++] = w;
     words.swap(other);
   }
 }
