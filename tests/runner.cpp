@@ -136,6 +136,71 @@ std::string Result::how_it_ended() const {
   return text.str();
 }
 
+namespace {
+
+// Spawns the trampoline (posix_spawn: no copy of this process's pages, however large and threaded
+// the caller) in `base`/work with its streams in `base`; it sets the limits on the program.
+pid_t spawn(const std::string& program, const fs::path& base, const Limits& limits) {
+  const std::string work_dir = (base / "work").string(), out_path = (base / "stdout").string(),
+                    err_path = (base / "stderr").string(), usage_path = (base / "usage").string();
+  std::vector<std::string> env_strings = child_environment();
+  std::vector<char*> envp;
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string trampoline = RUNNER_EXEC, program_copy = program;
+  // RLIMIT_CPU counts whole seconds: round up, and judge the fraction on the measured time.
+  std::string cpu_limit = std::to_string(static_cast<long>(std::ceil(std::max(0.0, limits.cpu_seconds))));
+  std::string stack_limit = std::to_string(limits.stack_bytes);
+  char* argv[] = {trampoline.data(), program_copy.data(), cpu_limit.data(), stack_limit.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 3, usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error("runner: cannot start " + trampoline + ": " + std::strerror(spawned));
+  return pid;
+}
+
+// How the run ended, from the trampoline's wait status and the limits.
+void set_ending(const std::string& program, const Limits& limits, int wstatus, Result& result) {
+  if (limits.cpu_seconds > 0 && result.cpu_seconds >= limits.cpu_seconds) result.timed_out = result.out_of_cpu = true;
+  if (result.timed_out && WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  } else if (result.timed_out) {
+    result.signal = SIGKILL;
+  } else if (WIFEXITED(wstatus)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(wstatus);
+    // exec or the trampoline's setup failed: say so rather than pass it off as the program's status
+    if ((result.status == 127 || result.status == 126) && !fs::exists(program)) throw std::runtime_error("runner: no program at " + program);
+  } else if (WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  }
+}
+
+void collect_files(const fs::path& base, Result& result) {
+  result.standard_output = read_whole(base / "stdout");
+  result.standard_error = read_whole(base / "stderr");
+  for (const auto& entry : fs::directory_iterator(base / "work")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !entry.is_symlink()) result.files[name] = read_whole(entry.path());
+    else result.others.push_back(name);
+  }
+}
+
+}  // namespace
+
 Result run(const std::string& program, const Folder& folder, const Limits& limits) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/runner-XXXXXX";
@@ -154,38 +219,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   for (const auto& [name, target] : folder.links) fs::create_symlink(target, work / name);
   for (const auto& name : folder.directories) fs::create_directory(work / name);
 
-  // The trampoline is spawned (posix_spawn: no copy of this process's pages, however large and
-  // threaded the caller) with its streams and folder set; it sets the limits on the program.
-  const std::string work_dir = work.string(), out_path = (base / "stdout").string(),
-                    err_path = (base / "stderr").string(), usage_path = (base / "usage").string();
-  std::vector<std::string> env_strings = child_environment();
-  std::vector<char*> envp;
-  for (auto& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string trampoline = RUNNER_EXEC, program_copy = program;
-  // RLIMIT_CPU counts whole seconds: round up, and judge the fraction on the measured time below.
-  std::string cpu_limit = std::to_string(static_cast<long>(std::ceil(std::max(0.0, limits.cpu_seconds))));
-  std::string stack_limit = std::to_string(limits.stack_bytes);
-  char* argv[] = {trampoline.data(), program_copy.data(), cpu_limit.data(), stack_limit.data(), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 3, usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) throw std::runtime_error("runner: cannot start " + trampoline + ": " + std::strerror(spawned));
-
+  const pid_t pid = spawn(program, base, limits);
   Result result;
   const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(limits.wall_seconds));
@@ -211,31 +246,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
     result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     result.peak_rss_kib = usage.ru_maxrss;
   }
-  if (limits.cpu_seconds > 0 && result.cpu_seconds >= limits.cpu_seconds) result.timed_out = result.out_of_cpu = true;
-  if (result.timed_out && WIFSIGNALED(wstatus)) {
-    result.signal = WTERMSIG(wstatus);
-  } else if (result.timed_out) {
-    result.signal = SIGKILL;
-  } else if (WIFEXITED(wstatus)) {
-    result.exited = true;
-    result.status = WEXITSTATUS(wstatus);
-    if (result.status == 127 || result.status == 126) {
-      // exec or the child's setup failed: say so rather than pass it off as the program's status
-      if (!fs::exists(program)) throw std::runtime_error("runner: no program at " + program);
-    }
-  } else if (WIFSIGNALED(wstatus)) {
-    result.signal = WTERMSIG(wstatus);
-  }
-  result.standard_output = read_whole(base / "stdout");
-  result.standard_error = read_whole(base / "stderr");
-  for (const auto& entry : fs::directory_iterator(work)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && !entry.is_symlink()) {
-      result.files[name] = read_whole(entry.path());
-    } else {
-      result.others.push_back(name);
-    }
-  }
+  set_ending(program, limits, wstatus, result);
+  collect_files(base, result);
   return result;
 }
 
