@@ -22,6 +22,7 @@ using tools::Random;
 constexpr std::int64_t kBlocksReach = programs::kBlocksTableReach;  // 20,834,208,345,500,056
 constexpr std::int64_t kInt32Max = programs::kInt32Max;
 constexpr std::int64_t kTipsCapacity = 1073741823;                  // 2^30 - 1 sums
+constexpr std::int64_t kLettersFor63 = 3810779;  // the fewest N with (N-1)N(N+1)/6 >= 2^63 - 1
 constexpr std::int64_t kDiffCapacity = 100498, kNaiveCapacity = 100499, kSegtreeCapacity = 131075;
 
 // Mostly small, every 16th test the largest level.
@@ -107,7 +108,7 @@ const std::vector<Limit>& zentrofa_limits() {
       {"one above the highest score of 100,009 letters",
        [](std::uint64_t s, Random&) { return TestParams{goal_of(s, highest(100009) + 1, 100009)}; }},
       {"highest score of 100,010 letters", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, highest(100010), 100010)}; }},
-      {"goal 2^63 - 1", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, INT64_MAX)}; }},
+      {"goal 2^63 - 1, the fewest letters that reach it", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, INT64_MAX, kLettersFor63)}; }},
       {"goal near 2^63 - 1", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, INT64_MAX - r.between(1, 1 << 20))}; }},
       {"bound 2^31 - 1", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, r.between(0, 1000000), kInt32Max)}; }},
       {"bound 2^31, past 32 bits", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, r.between(0, 1000), kInt32Max + 1)}; }},
@@ -218,7 +219,6 @@ gen::BucketsParams buckets_level(std::uint64_t seed, int level, Random& random) 
   }
   const std::int64_t items_lo[kLevels] = {0, 0, 8, 30}, items_hi[kLevels] = {4, 12, 30, 55}, ops[kLevels] = {6, 20, 100, 60};
   p.items = static_cast<int>(random.between(items_lo[level], items_hi[level]));
-  if (level == 3 && kind == 4) p.items = static_cast<int>(random.between(56, 58));
   p.ops = random.between(0, ops[level]);
   p.shape = kind < 12 ? "random" : kind < 16 ? "walk" : "crowded";
   if (p.shape == "crowded") {
@@ -275,7 +275,6 @@ gen::KettrixParams kettrix_level(std::uint64_t seed, int level, Random& random) 
   const std::int64_t n_lo[kLevels] = {0, 1, 1000, 50000}, n_hi[kLevels] = {6, 200, 20000, kDiffCapacity};
   const std::int64_t q_hi[kLevels] = {6, 300, 20000, 300000};
   p.n = random.between(n_lo[level], n_hi[level]);
-  if (level == 3 && random.chance(1, 5)) p.n = random.between(kDiffCapacity, kSegtreeCapacity);
   p.q = p.n == 0 ? 0 : random.between(0, q_hi[level]);
   const int shape = static_cast<int>(random.between(0, 11));
   p.shape = shape < 6 ? "random" : shape < 8 ? "full" : shape < 10 ? "point" : "short";

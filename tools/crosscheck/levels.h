@@ -8,7 +8,7 @@
 // distinct sums, 32 items in one cell, totals past +-2^63, reversed ranges, sums at both 32-bit
 // ends). Many of them lie past some program's capacity: the validator tells which programs must
 // refuse them. After the limit shapes the size levels cycle, mostly small, every 16th test the
-// largest.
+// largest; the levels stay inside the principal program's contract.
 #pragma once
 
 #include <cstdint>

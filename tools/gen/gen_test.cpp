@@ -18,6 +18,7 @@
 #include "../crosscheck/levels.h"
 #include "generate.h"
 #include "random.h"
+#include "validate.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(Schedule, ZentrofaOpeningReachesEveryLimit) {
   for (std::uint64_t run : {1u, 2u, 3u}) {
     std::set<long long> goals;
     bool highest = false, above = false, highest_top = false, above_top = false, past_buffer = false;
-    bool bound_max = false, bound_past = false, near_max = false;
+    bool bound_max = false, bound_past = false, near_max = false, reach_top = false;
     for (const std::string& text : opening(Task::zentrofa, run)) {
       const Numbers v = numbers_of(text);
       ASSERT_EQ(v.size(), 2u) << text;
@@ -117,6 +118,8 @@ TEST(Schedule, ZentrofaOpeningReachesEveryLimit) {
       goals.insert(g);
       near_max |= g < LLONG_MAX && g > LLONG_MAX - (1 << 21);
       bound_max |= n == INT32_MAX;
+      // 2^63 - 1 with the fewest letters whose highest score reaches it.
+      reach_top |= g == LLONG_MAX && gen::highest_score(n) >= LLONG_MAX && gen::highest_score(n - 1) < LLONG_MAX;
       bound_past |= n == 2147483648LL;
       if (n < 2 || n > 3000000) continue;
       const __int128 top = gen::highest_score(n);
@@ -126,7 +129,7 @@ TEST(Schedule, ZentrofaOpeningReachesEveryLimit) {
     }
     for (long long g : wanted) EXPECT_EQ(goals.count(g), 1u) << "no goal " << g << ", run " << run;
     EXPECT_TRUE(highest && above && highest_top && above_top && past_buffer) << "highest scores, run " << run;
-    EXPECT_TRUE(bound_max && bound_past && near_max) << "bounds, run " << run;
+    EXPECT_TRUE(bound_max && bound_past && near_max && reach_top) << "bounds, run " << run;
   }
   EXPECT_EQ(gen::highest_score(100009), static_cast<__int128>(100008) * 100009 * 100010 / 6);
 }
@@ -192,6 +195,41 @@ TEST(Schedule, KettrixOpeningReachesEveryLimit) {
     for (long long q : {2147483647LL, 2147483648LL}) EXPECT_EQ(early.count(q), 1u) << "no q = " << q << ", run " << run;
     EXPECT_TRUE(reversed) << "no reversed range, run " << run;
     EXPECT_TRUE(above && below) << "no total past +-2^63, run " << run;
+  }
+}
+
+// Every capacity of the table of programs is reached at and one past by the opening of its
+// task's stream, and the validator agrees: at it the program must answer (a count over a file
+// that ends early aside), one past it the program must refuse.
+TEST(Schedule, OpeningReachesEveryCapacityOfTheTable) {
+  for (Task task : programs::kTasks) {
+    std::vector<std::pair<long long, std::string>> sized;  // (size the program measures, text)
+    for (const std::string& text : opening(task, 11)) {
+      const Numbers v = numbers_of(text);
+      sized.emplace_back(v.empty() ? -1 : v[0], text);
+    }
+    for (const programs::Program* program : programs::programs_of(task)) {
+      const long long cap = program->capacity;
+      bool at = false, past = cap == LLONG_MAX;  // nothing is one past the 64-bit goals
+      for (const auto& [size, text] : sized) {
+        const auto fault = check::validate(task, text, program).fault;
+        // A tips count over a file that ends early is refused at any size; the length-bounded
+        // program's contract turns on N as well (its own test above).
+        const bool whole = task != Task::tips || static_cast<long long>(numbers_of(text).size()) == 1 + 2 * size;
+        if (size == cap) {
+          at = true;
+          if (whole && !program->reads_bound) {
+            EXPECT_FALSE(fault) << program->name << " must answer: " << *fault;
+          }
+        }
+        if (cap < LLONG_MAX && size == cap + 1) {
+          past = true;
+          EXPECT_TRUE(fault) << program->name << " must refuse " << size;
+        }
+      }
+      EXPECT_TRUE(at) << "nothing at the capacity " << cap << " of " << program->name;
+      EXPECT_TRUE(past) << "nothing past the capacity " << cap << " of " << program->name;
+    }
   }
 }
 
