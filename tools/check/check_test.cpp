@@ -215,6 +215,8 @@ TEST(Validator, GivesEachProgramsVerdictInItsWords) {
       {Task::zentrofa, nullptr, "9223372036854775808", "the goal 9223372036854775808 does not fit 64 bits"},
       {Task::zentrofa, nullptr, "-5", "the goal -5 is negative: no string has a negative score"},
       {Task::zentrofa, "zentrofa_bisect", "-9223372036854775808", "the goal -9223372036854775808 is negative: no string has a negative score"},
+      {Task::zentrofa, "zentrofa_bisect", "-9223372036854775809", "the goal -9223372036854775809 does not fit 64 bits"},
+      {Task::zentrofa, nullptr, "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001", kValid},
       {Task::zentrofa, "zentrofa_greedy_100", "100", kValid},
       {Task::zentrofa, "zentrofa_greedy_100", "101", "the goal 101 is outside 0..100"},
       {Task::zentrofa, "zentrofa_greedy_100k", "100000 junk", kValid},

@@ -66,7 +66,7 @@ class Scanner {
 
   // Reads the next token as a signed integer of `bits` (32 or 64) bits into `out`. `end` when the
   // text holds no more tokens (the caller words that), `bad` when the token is not a decimal integer
-  // or too wide: then fault() says so, naming the token by place(), called only then.
+  // or too wide: then take_fault() says so, naming the token by place(), called only then.
   template <class Place>
   Got next(int bits, std::int64_t& out, Place place) {
     while (at_ < text_.size() && is_white(text_[at_])) ++at_;
@@ -94,15 +94,15 @@ class Scanner {
     const bool negative = token[0] == '-';
     if (token[0] == '+' || token[0] == '-') i = 1;
     if (i == token.size()) return Parse::not_decimal;
-    // The magnitude, held at 2^63 + 1 once it passes every width: the token is then too wide,
-    // but only if every byte is a digit.
+    // The magnitude, held at 2^63 + 1 once it passes every width (so leading zeros cost nothing):
+    // the token is then too wide, but only if every byte is a digit.
     const std::uint64_t cap = (std::uint64_t{1} << 63) + 1;
     std::uint64_t magnitude = 0;
     for (; i < token.size(); ++i) {
       const char c = token[i];
       if (c < '0' || c > '9') return Parse::not_decimal;
-      magnitude = magnitude > (cap - 9) / 10 ? cap : magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-      if (magnitude > cap) magnitude = cap;
+      const auto digit = static_cast<std::uint64_t>(c - '0');
+      magnitude = magnitude > (cap - 9) / 10 ? cap : std::min(cap, magnitude * 10 + digit);  // never wraps
     }
     const std::uint64_t high = std::uint64_t{1} << (bits - 1);  // |lowest value|; the highest is one less
     if (magnitude > (negative ? high : high - 1)) return Parse::too_wide;
