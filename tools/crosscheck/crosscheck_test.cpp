@@ -100,7 +100,13 @@ TEST(Generators, SameFlagsSameBytesAndTheSeedMatters) {
 
 TEST(Generators, ShapesHoldWhatTheyPromise) {
   using programs::Task;
-  auto valid = [](Task task, const std::string& text) { return !check::validate(task, text).fault; };
+  // Inside the contract of at least one program of the task (the largest levels reach the capacity
+  // of the program that holds the most).
+  auto valid = [](Task task, const std::string& text) {
+    for (const programs::Program* p : programs::programs_of(task))
+      if (!check::validate(task, text, p).fault) return true;
+    return false;
+  };
   struct Row {
     Task task;
     gen::TipsParams tips;
@@ -149,7 +155,7 @@ TEST(Generators, ShapesHoldWhatTheyPromise) {
 
 TEST(Generators, RefuseBadFlagsWithOneLineAndStatus2) {
   for (const std::string command : {"gen_tips --seed 1", "gen_tips --seed 1 --pairs 5 --colour 2", "gen_tips --seed x --pairs 5",
-                                    "gen_kettrix --seed 1 --n 0 --q 3", "gen_buckets --seed 1 --items 58 --ops 1",
+                                    "gen_kettrix --seed 1 --n 0 --q 3", "gen_buckets --seed 1 --items 1001 --ops 1",
                                     "gen_zentrofa --seed 1 --goal-min 5 --goal-max 4", "gen_tips --seed 1 --pairs 5 --shape equal --distinct 2",
                                     "gen_tips --seed 1 --pairs 10 --shape distinct --range 1"}) {
     const Command c = shell(tool(command));
