@@ -48,12 +48,18 @@ std::vector<std::string> opening(Task task, std::uint64_t run_seed) {
 
 using Grid = std::array<int, 9>;  // cell 3 * bucket + colour, 0-based
 
+// The start grid of a buckets input: cell 3 * bucket + colour counts its items.
+Grid start_grid(const Numbers& v) {
+  const auto n = static_cast<std::size_t>(v[0]);
+  Grid cells{};
+  for (std::size_t i = 0; i < n; ++i) ++cells[static_cast<std::size_t>(3 * (v[2 + i] - 1) + v[2 + n + i] - 1)];
+  return cells;
+}
+
 // Whether `ops` operations of the input (from the start) can end with every item home.
 bool buckets_yes(const Numbers& v, long long ops) {
   const long long n = v[0];
-  Grid start{};
-  for (long long i = 0; i < n; ++i) ++start[static_cast<std::size_t>(3 * (v[2 + i] - 1) + v[2 + n + i] - 1)];
-  std::set<Grid> reach = {start};
+  std::set<Grid> reach = {start_grid(v)};
   for (long long k = 0; k < ops && !reach.empty(); ++k) {
     const auto x = static_cast<std::size_t>(v[static_cast<std::size_t>(2 + 2 * n + 2 * k)] - 1);
     const auto y = static_cast<std::size_t>(v[static_cast<std::size_t>(3 + 2 * n + 2 * k)] - 1);
@@ -71,9 +77,7 @@ bool buckets_yes(const Numbers& v, long long ops) {
 }
 
 int fullest_cell(const Numbers& v) {
-  const long long n = v[0];
-  Grid cells{};
-  for (long long i = 0; i < n; ++i) ++cells[static_cast<std::size_t>(3 * (v[2 + i] - 1) + v[2 + n + i] - 1)];
+  const Grid cells = start_grid(v);
   return *std::max_element(cells.begin(), cells.end());
 }
 
