@@ -3,8 +3,9 @@
 // Random tests stream through --jobs workers: each takes the next test number, generates its input
 // (from the seed and the number alone, so a test is the same whatever the timing), asks the
 // validator and the reference what each program must do, runs the programs and judges them. No
-// test starts after the deadline (but the first of each phase always runs). Unless --keep-going, a
-// task stops at its first failing test: the failures found by then are reported, the first shrunk.
+// test starts after the deadline (but each stream, valid and malformed, runs at least one). Unless
+// --keep-going, a task stops at its first failing test: the failures found by then are reported,
+// the first of each stream shrunk.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
