@@ -45,8 +45,10 @@ gen::BucketsParams buckets_of(std::uint64_t seed, int items, std::int64_t ops, c
   return p;
 }
 
-// buckets: items at and past 55 and 57; a cell of 32 or more; more than 65,536 operations; m at
-// and past 2^31 - 1 with a file that ends early.
+// buckets: items at and past 55 and 57; a cell of 32 or more; m at and past 2^31 - 1 with a file
+// that ends early; more than 65,536 operations (last: the costliest in a sanitized build). The walk
+// of 131,073 operations ends home, and its first 131,073 mod 65,536 = 1 cannot: a 16-bit count of
+// operations answers wrong.
 const std::vector<Limit>& buckets_limits() {
   static const std::vector<Limit> limits = {
       {"55 items", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 55, r.between(20, 40), "random")}; }},
@@ -56,8 +58,6 @@ const std::vector<Limit>& buckets_limits() {
       {"32 items in one cell",
        [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, static_cast<int>(r.between(32, 40)), r.between(40, 60), "crowded", 32)}; }},
       {"55 items in one cell", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 55, r.between(55, 70), "crowded", 55)}; }},
-      {"70,000 operations", [](std::uint64_t s, Random&) { return TestParams{buckets_of(s, 3, 70000, "walk")}; }},
-      {"131,073 operations", [](std::uint64_t s, Random&) { return TestParams{buckets_of(s, 3, 131073, "walk")}; }},
       {"m = 2^31 - 1, file ends early",
        [](std::uint64_t s, Random& r) {
          auto p = buckets_of(s, 3, r.between(0, 5), "walk");
@@ -70,6 +70,8 @@ const std::vector<Limit>& buckets_limits() {
          p.count = kInt32Max + 1;
          return TestParams{p};
        }},
+      {"70,000 operations", [](std::uint64_t s, Random&) { return TestParams{buckets_of(s, 3, 70000, "walk")}; }},
+      {"131,073 operations", [](std::uint64_t s, Random&) { return TestParams{buckets_of(s, 3, 131073, "walk")}; }},
   };
   return limits;
 }
@@ -130,22 +132,24 @@ gen::TipsParams ends_early(std::uint64_t seed, Random& random, std::int64_t coun
   return p;
 }
 
-// tips: the counts at and past both capacities with a file that ends early; more than 65,536
-// distinct sums within tips_quadratic's cost class; sums at both 32-bit ends and one past.
+// tips: sums at both 32-bit ends and one past; the counts at and past both capacities with a file
+// that ends early; more than 65,536 distinct sums within tips_quadratic's cost class. The costly
+// ones come last (n = 2^30 - 1 makes the array programs reserve 4 GB of address space, which a
+// sanitized build pays for in shadow memory: about 12 s each).
 const std::vector<Limit>& tips_limits() {
   static const std::vector<Limit> limits = {
-      {"n = 2^30 - 1, file ends early", [](std::uint64_t s, Random& r) { return TestParams{ends_early(s, r, kTipsCapacity)}; }},
+      {"sums at both 32-bit ends", [](std::uint64_t s, Random& r) { return TestParams{pairs_of(s, r.between(2, 2000), "extremes")}; }},
+      {"a sum past 32 bits", [](std::uint64_t s, Random& r) { return TestParams{pairs_of(s, r.between(1, 2000), "overflow")}; }},
       {"n = 2^30, file ends early", [](std::uint64_t s, Random& r) { return TestParams{ends_early(s, r, kTipsCapacity + 1)}; }},
       {"n = 2^31 - 1, file ends early", [](std::uint64_t s, Random& r) { return TestParams{ends_early(s, r, kInt32Max)}; }},
       {"n = 2^31, past 32 bits", [](std::uint64_t s, Random& r) { return TestParams{ends_early(s, r, kInt32Max + 1)}; }},
+      {"n = 2^30 - 1, file ends early", [](std::uint64_t s, Random& r) { return TestParams{ends_early(s, r, kTipsCapacity)}; }},
       {"65,537 and more distinct sums",
        [](std::uint64_t s, Random& r) {
          auto p = pairs_of(s, r.between(65537, 67000), "distinct");
          p.range = kInt32Max;
          return TestParams{p};
        }},
-      {"sums at both 32-bit ends", [](std::uint64_t s, Random& r) { return TestParams{pairs_of(s, r.between(2, 2000), "extremes")}; }},
-      {"a sum past 32 bits", [](std::uint64_t s, Random& r) { return TestParams{pairs_of(s, r.between(1, 2000), "overflow")}; }},
   };
   return limits;
 }
