@@ -18,7 +18,7 @@ const char kUsage[] =
     "               walk: every item starts misplaced; operations that can always be carried out,\n"
     "                 ending with every item home when M >= N (YES)\n"
     "               crowded: K items of one colour alone in one bucket not their colour's, the\n"
-    "                 others in the other buckets; then the walk (K >= 32 overflows a 5-bit cell)\n"
+    "                 others in the other buckets; then the walk (K >= 32: more than a 5-bit cell holds)\n"
     "               largest: 18, 18, 19 items at home and the six moves in turn: the largest\n"
     "                 reachable set (19,285 members after 90 operations); --items is ignored\n"
     "  --crowd K    items in the crowded cell, 1..N (default 32; --shape crowded)\n"

@@ -65,7 +65,7 @@ std::string zentrofa(const ZentrofaParams& p);
 // bound does not limit it: the fewest letters N for which that construction succeeds. O(pieces).
 std::int64_t block_construction_length(std::int64_t goal);
 
-// The highest score of N letters, (N-1)N(N+1)/6 (that of N letters 'a'), for N >= 1.
+// The highest score of N letters, (N-1)N(N+1)/6 (that of N letters 'a'), exact for 0 <= N <= 2^40.
 __int128 highest_score(std::int64_t letters);
 
 // The largest goal the length-bounded program can answer by its block construction.

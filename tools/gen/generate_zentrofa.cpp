@@ -49,7 +49,8 @@ std::pair<std::int64_t, std::int64_t> highest_goal(Random& random, const Zentrof
   std::int64_t letters = 0;
   if (p.bound) {
     letters = *p.bound;
-    need(letters >= 2 && highest_score(letters) < INT64_MAX, "--shape highest needs --bound N with 2 <= N and (N-1)N(N+1)/6 < 2^63 - 1");
+    need(letters >= 2 && letters <= 4000000 && highest_score(letters) < INT64_MAX,
+         "--shape highest needs --bound N with 2 <= N and (N-1)N(N+1)/6 < 2^63 - 1");
   } else {
     // N with (N-1)N(N+1)/6 in [goal_min, goal_max]: from the first such N to the last.
     const std::int64_t lo = std::max<std::int64_t>(2, largest_within(static_cast<wide>(p.goal_min) - 1, first_run) + 1);
