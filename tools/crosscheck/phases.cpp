@@ -68,8 +68,22 @@ Failure make_test(const Context& cx, Task task, Origin origin, long k) {
     text = mutate(task, text, random, what);
     f.source = what + ", from " + f.source;
   }
-  f.test = prepare(task, std::move(text), cx.entrants_of(task));
+  f.test.input = std::move(text);
   return f;
+}
+
+// The validator or the reference threw on an input: the judges are at fault. Saves the input.
+void judges_failed(Context& cx, const Failure& f, const std::string& what) {
+  std::lock_guard<std::mutex> lock(cx.mutex);
+  const std::string task(programs::task_name(f.test.task));
+  const fs::path dir = fs::path(cx.options.failures_dir) /
+                       (task + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index));
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::ofstream(dir / "input.in", std::ios::binary) << f.test.input;
+  std::printf("FAILURE %s %s test %ld (%s): the validator or the reference failed: %s\n  saved %s\n", task.c_str(),
+              kOriginNames[static_cast<int>(f.origin)], f.index, f.source.c_str(), what.c_str(), (dir / "input.in").string().c_str());
+  ++cx.blamed["(the judges)"];
 }
 
 }  // namespace
@@ -172,14 +186,11 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
   auto worker = [&]() {
     while (const auto next = streams.next(cx.options, deadline)) {
       const auto [origin, k] = *next;
-      Failure f;
+      Failure f = make_test(cx, task, origin, k);
       try {
-        f = make_test(cx, task, origin, k);
+        f.test = prepare(task, f.test.input, cx.entrants_of(task));
       } catch (const std::exception& error) {  // a fault of the judges themselves: say so, blame them
-        std::lock_guard<std::mutex> lock(cx.mutex);
-        std::printf("FAILURE %s %s test %ld: the validator or the reference failed: %s\n", name.c_str(), kOriginNames[static_cast<int>(origin)], k,
-                    error.what());
-        ++cx.blamed["(the judges)"];
+        judges_failed(cx, f, error.what());
         continue;
       }
       for (Outcome& o : f.test.outcomes) run(f.test, o, cx.options.time_scale);
