@@ -72,10 +72,15 @@ Failure make_test(const Context& cx, Task task, Origin origin, long k) {
   return f;
 }
 
-// The validator or the reference threw on an input: the judges are at fault. Saves the input.
+// The validator or the reference threw on an input: the judges are at fault. Saves a random input.
 void judges_failed(Context& cx, const Failure& f, const std::string& what) {
   std::lock_guard<std::mutex> lock(cx.mutex);
   const std::string task(programs::task_name(f.test.task));
+  ++cx.blamed["(the judges)"];
+  if (f.origin == Origin::example) {
+    std::printf("FAILURE %s example %s: the validator or the reference failed: %s\n", task.c_str(), f.source.c_str(), what.c_str());
+    return;
+  }
   const fs::path dir = fs::path(cx.options.failures_dir) /
                        (task + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index));
   std::error_code ec;
@@ -83,7 +88,6 @@ void judges_failed(Context& cx, const Failure& f, const std::string& what) {
   std::ofstream(dir / "input.in", std::ios::binary) << f.test.input;
   std::printf("FAILURE %s %s test %ld (%s): the validator or the reference failed: %s\n  saved %s\n", task.c_str(),
               kOriginNames[static_cast<int>(f.origin)], f.index, f.source.c_str(), what.c_str(), (dir / "input.in").string().c_str());
-  ++cx.blamed["(the judges)"];
 }
 
 }  // namespace
@@ -127,9 +131,15 @@ void run_examples(Context& cx, Task task) {
     if (entry.path().extension() == ".in") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<Failure> examples;
-  for (const fs::path& file : files)
-    examples.push_back({Origin::example, 0, file.string(), std::nullopt,
-                        prepare(task, read_file(file).value_or(""), cx.entrants_of(task), answer_beside(task, file))});
+  for (const fs::path& file : files) {
+    Failure f{Origin::example, 0, file.string(), std::nullopt, {task, read_file(file).value_or(""), std::nullopt, {}}};
+    try {
+      f.test = prepare(task, f.test.input, cx.entrants_of(task), answer_beside(task, file));
+      examples.push_back(std::move(f));
+    } catch (const std::exception& error) {
+      judges_failed(cx, f, error.what());
+    }
+  }
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   for (std::size_t i = 0; i < examples.size(); ++i)
     for (std::size_t j = 0; j < examples[i].test.outcomes.size(); ++j) runs.emplace_back(i, j);
@@ -226,7 +236,13 @@ int replay(Context& cx) {
     return 2;
   }
   const auto answer = answer_beside(task, file);
-  Test t = prepare(task, *input, cx.entrants_of(task), answer);
+  Test t{task, *input, answer, {}};
+  try {
+    t = prepare(task, *input, cx.entrants_of(task), answer);
+  } catch (const std::exception& error) {
+    std::printf("FAILED: the validator or the reference failed on %s: %s\n", file.c_str(), error.what());
+    return 1;
+  }
   std::printf("replay %s (%s), judged against %s\n", file.c_str(), std::string(programs::task_name(task)).c_str(),
               answer ? "the .ans beside it" : task == Task::zentrofa ? "the checker" : "the reference");
   run_test(t, cx.options.jobs, cx.options.time_scale);

@@ -28,7 +28,12 @@ struct Shrinker {
 
   bool persists(const std::string& text) {
     ++attempts;
-    Test t = prepare(task, text, subset);
+    Test t{task, "", std::nullopt, {}};
+    try {
+      t = prepare(task, text, subset);
+    } catch (const std::exception&) {  // the judges fail on this candidate: not the same failure
+      return false;
+    }
     const Outcome& key = t.outcomes[0];
     if (must_answer && (key.expected.fault || !key.expected.admitted)) return false;
     run_test(t, 2, cx.options.time_scale);
