@@ -244,6 +244,8 @@ const Planted kPlanted[] = {
     {"endless_loop", programs::Task::tips, "fault_endless", {"tips_sorted"}},
 };
 
+void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }
+
 class PlantedFault : public testing::TestWithParam<Planted> {};
 
 TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
