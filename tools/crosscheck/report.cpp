@@ -63,7 +63,7 @@ void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
   bool stopped = false;
   const std::string text = shrink(cx, f, *key, attempts, stopped);
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
-  Test t = prepare(f.test.task, text, cx.entrants_of(f.test.task));
+  Test t = prepare(f.test.task, text, cx.entrants_of(f.test.task));  // passed in the shrinker already
   run_test(t, cx.options.jobs, cx.options.time_scale);
   const fs::path shrunk = dir / "shrunk.in";
   write_file(shrunk, text);
@@ -103,7 +103,9 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
     return;
   }
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
-  if (shrink_it && cx.options.shrink_seconds > 0) shrink_and_show(cx, f, dir);
+  // A time-out is not shrunk: every attempt would cost the CPU limit.
+  const bool timed_out = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(), [](const Outcome& o) { return o.verdict == Verdict::timeout; });
+  if (shrink_it && cx.options.shrink_seconds > 0 && !timed_out) shrink_and_show(cx, f, dir);
   else std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, (dir / "input.in").string()).c_str());
   std::fflush(stdout);
 }
