@@ -15,6 +15,7 @@
 #include <string>
 
 #include "generate.h"
+#include "support.h"
 #include "levels.h"
 #include "programs.h"
 #include "tasks.h"
@@ -253,7 +254,9 @@ TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
   std::map<std::string, std::string> links;
   for (const std::string& name : p.faulty) links[name] = p.standin;
   const Programs folder(links, p.task);
-  const auto share = static_cast<int>(55.0 * static_cast<double>(programs::names_of(p.task).size()) / 17.0);
+  // A sanitized build runs everything about five times slower (its CPU limits are scaled so too).
+  const double slower = support::kSanitized ? 5 : 1;
+  const auto share = static_cast<int>(slower * 55.0 * static_cast<double>(programs::names_of(p.task).size()) / 17.0);
   const Command run = folder.crosscheck("--task " + std::string(programs::task_name(p.task)) + " --seconds " + std::to_string(share) +
                                         " --shrink-seconds 0");
   EXPECT_EQ(run.status, 1) << run.output;
