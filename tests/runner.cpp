@@ -174,7 +174,10 @@ pid_t spawn(const std::string& program, const fs::path& base, const Limits& limi
 
 // How the run ended, from the trampoline's wait status and the limits.
 void set_ending(const std::string& program, const Limits& limits, int wstatus, Result& result) {
-  if (limits.cpu_seconds > 0 && result.cpu_seconds >= limits.cpu_seconds) result.timed_out = result.out_of_cpu = true;
+  // SIGXCPU comes at the whole second the limit was rounded up to; the measured time may still read
+  // a hair below it, since the kernel's check and its accounting differ by a tick.
+  const bool sigxcpu = WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGXCPU;
+  if (limits.cpu_seconds > 0 && (result.cpu_seconds >= limits.cpu_seconds || sigxcpu)) result.timed_out = result.out_of_cpu = true;
   if (result.timed_out && WIFSIGNALED(wstatus)) {
     result.signal = WTERMSIG(wstatus);
   } else if (result.timed_out) {

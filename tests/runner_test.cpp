@@ -46,13 +46,15 @@ TEST(Runner, ReportsSignalsStatusesAndTimeouts) {
 // Regression: limits used to be wall-clock only, so a correct program failed on a busy machine.
 // The CPU limit ends a spinner after the CPU time it was given, however long that takes on the
 // clock, and a program that stays within its CPU time is never stopped by the load.
+// A whole-second limit ends the spinner by SIGXCPU, whose measured time may read a hair below it:
+// still a time-out, never a crash.
 TEST(Runner, CpuLimitEndsASpinnerWhateverTheLoad) {
-  auto spun = run_fixture("spin", {}, 600, 0.5);
+  auto spun = run_fixture("spin", {}, 600, 1);
   EXPECT_TRUE(spun.timed_out);
   EXPECT_TRUE(spun.out_of_cpu) << spun.how_it_ended();
-  EXPECT_GE(spun.cpu_seconds, 0.5);
+  EXPECT_GE(spun.cpu_seconds, 0.9);
   EXPECT_NE(spun.how_it_ended().find("CPU time limit"), std::string::npos) << spun.how_it_ended();
-  auto quick = run_fixture("exit3", {}, 600, 0.5);
+  auto quick = run_fixture("exit3", {}, 600, 1);
   EXPECT_TRUE(quick.exited_with(3)) << quick.how_it_ended();
   EXPECT_FALSE(quick.timed_out);
 }
