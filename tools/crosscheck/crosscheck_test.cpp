@@ -15,7 +15,6 @@
 #include <string>
 
 #include "generate.h"
-#include "support.h"
 #include "levels.h"
 #include "programs.h"
 #include "tasks.h"
@@ -223,8 +222,10 @@ std::string replay_command(const std::string& output) {
 }
 
 // One planted fault per kind: the stand-in takes the place of the named programs beside the real
-// programs of the task, and the cross-checker must name exactly those programs, within the share
-// of make's default budget that the task gets (55 s over 17 programs).
+// programs of the task, and the cross-checker must name exactly those programs. Each must be caught
+// within the tests make's default budget reaches (on 8 idle cores, about 200 valid and 130 malformed
+// tests per task): here its limit shapes and one cycle of the size levels, a count and not a time,
+// so that a busy machine cannot make the test fail.
 struct Planted {
   const char* kind;
   programs::Task task;
@@ -254,10 +255,8 @@ TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
   std::map<std::string, std::string> links;
   for (const std::string& name : p.faulty) links[name] = p.standin;
   const Programs folder(links, p.task);
-  // A sanitized build runs everything about five times slower (its CPU limits are scaled so too).
-  const double slower = support::kSanitized ? 5 : 1;
-  const auto share = static_cast<int>(slower * 55.0 * static_cast<double>(programs::names_of(p.task).size()) / 17.0);
-  const Command run = folder.crosscheck("--task " + std::string(programs::task_name(p.task)) + " --seconds " + std::to_string(share) +
+  const long tests = xc::limit_count(p.task) + 16;
+  const Command run = folder.crosscheck("--task " + std::string(programs::task_name(p.task)) + " --tests " + std::to_string(tests) +
                                         " --shrink-seconds 0");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), p.faulty) << run.output;
