@@ -43,7 +43,7 @@ enum class Cost {
   fast,           // n log n or better: every size up to its capacity
   slow_constant,  // the same order as fast with a larger constant: every size
   quadratic,      // tips: pairs <= 100,000 (n^2 / 2 comparisons, about 2 s at the top)
-  range_length,   // kettrix: n + total range length <= 5 * 10^7
+  range_length,   // kettrix: n + total range length <= 5 * 10^9 (about 1.2 s: totals past 2^63 need 4.3 * 10^9)
   greedy_100,     // zentrofa: goal <= 100 (asserts above)
   greedy_100k,    // zentrofa: goal <= 100,000 (asserts above)
   greedy_cubic,   // zentrofa: goal <= 10^10 (quadratic in the answer length, about (6G)^(1/3))
@@ -57,7 +57,7 @@ constexpr std::string_view cost_text(Cost cost) {
     case Cost::fast: return "n log n: every size";
     case Cost::slow_constant: return "n log n, larger constant: every size";
     case Cost::quadratic: return "n^2: n <= 100,000";
-    case Cost::range_length: return "n log n + range length: n + length <= 5e7";
+    case Cost::range_length: return "n log n + range length: n + length <= 5e9";
     case Cost::greedy_100: return "goal <= 100";
     case Cost::greedy_100k: return "goal <= 100,000";
     case Cost::greedy_cubic: return "goal <= 1e10";

@@ -68,7 +68,7 @@ bool admits(const Program& program, const Measures& m) {
     case Cost::greedy_100:  // the goal is within its capacity, and so within its cost
     case Cost::greedy_100k: return true;
     case Cost::quadratic: return !m.size || *m.size <= 100000;
-    case Cost::range_length: return !m.work || *m.work <= 50000000;
+    case Cost::range_length: return !m.work || *m.work <= 5000000000;
     case Cost::greedy_cubic: return !m.goal || *m.goal <= 10000000000LL;
   }
   return true;
