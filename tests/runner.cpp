@@ -1,15 +1,17 @@
 // The program runner; see runner.h.
 //
-// One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, fork, let the
-// child enter "work" with its standard streams on /dev/null and two capture files, set its
-// resource limits and exec the trampoline runner_exec, which starts the program and reports its
-// CPU time and peak RSS (see runner_exec.cpp for why); the parent waits on a pidfd with the time
-// limit, reaps the child, collects the folder and removes it.
-// The child runs only async-signal-safe calls between fork and exec, so callers may be threaded.
+// One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, and spawn the
+// trampoline runner_exec in "work" with its standard streams on /dev/null and two capture files;
+// it sets the resource limits, starts the program and reports its CPU time and peak RSS (see
+// runner_exec.cpp for why); the caller waits on a pidfd with the wall-clock backstop, reaps the
+// trampoline, collects the folder and removes it. A run
+// past the CPU limit is a time-out whatever ended it (SIGXCPU, SIGKILL, or a finish just past it).
+// posix_spawn is safe in a threaded caller, so callers may run several runs at once.
 #include "runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -120,8 +124,10 @@ bool Result::sanitizer_report() const {
 
 std::string Result::how_it_ended() const {
   std::ostringstream text;
-  if (timed_out) {
-    text << "timeout after " << wall_seconds << " s";
+  if (out_of_cpu) {
+    text << "CPU time limit (" << cpu_seconds << " s of CPU)";
+  } else if (timed_out) {
+    text << "wall-clock limit (" << wall_seconds << " s)";
   } else if (exited) {
     text << "exit " << status;
   } else {
@@ -129,6 +135,71 @@ std::string Result::how_it_ended() const {
   }
   return text.str();
 }
+
+namespace {
+
+// Spawns the trampoline (posix_spawn: no copy of this process's pages, however large and threaded
+// the caller) in `base`/work with its streams in `base`; it sets the limits on the program.
+pid_t spawn(const std::string& program, const fs::path& base, const Limits& limits) {
+  const std::string work_dir = (base / "work").string(), out_path = (base / "stdout").string(),
+                    err_path = (base / "stderr").string(), usage_path = (base / "usage").string();
+  std::vector<std::string> env_strings = child_environment();
+  std::vector<char*> envp;
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string trampoline = RUNNER_EXEC, program_copy = program;
+  // RLIMIT_CPU counts whole seconds: round up, and judge the fraction on the measured time.
+  std::string cpu_limit = std::to_string(static_cast<long>(std::ceil(std::max(0.0, limits.cpu_seconds))));
+  std::string stack_limit = std::to_string(limits.stack_bytes);
+  char* argv[] = {trampoline.data(), program_copy.data(), cpu_limit.data(), stack_limit.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 3, usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error("runner: cannot start " + trampoline + ": " + std::strerror(spawned));
+  return pid;
+}
+
+// How the run ended, from the trampoline's wait status and the limits.
+void set_ending(const std::string& program, const Limits& limits, int wstatus, Result& result) {
+  if (limits.cpu_seconds > 0 && result.cpu_seconds >= limits.cpu_seconds) result.timed_out = result.out_of_cpu = true;
+  if (result.timed_out && WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  } else if (result.timed_out) {
+    result.signal = SIGKILL;
+  } else if (WIFEXITED(wstatus)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(wstatus);
+    // exec or the trampoline's setup failed: say so rather than pass it off as the program's status
+    if ((result.status == 127 || result.status == 126) && !fs::exists(program)) throw std::runtime_error("runner: no program at " + program);
+  } else if (WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  }
+}
+
+void collect_files(const fs::path& base, Result& result) {
+  result.standard_output = read_whole(base / "stdout");
+  result.standard_error = read_whole(base / "stderr");
+  for (const auto& entry : fs::directory_iterator(base / "work")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !entry.is_symlink()) result.files[name] = read_whole(entry.path());
+    else result.others.push_back(name);
+  }
+}
+
+}  // namespace
 
 Result run(const std::string& program, const Folder& folder, const Limits& limits) {
   const char* tmp = std::getenv("TMPDIR");
@@ -148,40 +219,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   for (const auto& [name, target] : folder.links) fs::create_symlink(target, work / name);
   for (const auto& name : folder.directories) fs::create_directory(work / name);
 
-  // Everything the child needs is prepared before fork: it may only make async-signal-safe calls.
-  const std::string work_dir = work.string(), out_path = (base / "stdout").string(),
-                    err_path = (base / "stderr").string(), usage_path = (base / "usage").string();
-  std::vector<std::string> env_strings = child_environment();
-  std::vector<char*> envp;
-  for (auto& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string trampoline = RUNNER_EXEC, program_copy = program;
-  char* argv[] = {trampoline.data(), program_copy.data(), nullptr};
-  rlimit stack{};
-  getrlimit(RLIMIT_STACK, &stack);
-  stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? limits.stack_bytes : std::min<rlim_t>(limits.stack_bytes, stack.rlim_max);
-  const rlimit no_core{0, 0};
-
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("runner: fork failed: ") + std::strerror(errno));
-  if (pid == 0) {
-    setpgid(0, 0);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int report = open(usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || report < 0 || chdir(work_dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    dup2(report, 3);
-    setrlimit(RLIMIT_STACK, &stack);
-    setrlimit(RLIMIT_CORE, &no_core);
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
-
+  const pid_t pid = spawn(program, base, limits);
   Result result;
   const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(limits.wall_seconds));
@@ -207,28 +246,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
     result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     result.peak_rss_kib = usage.ru_maxrss;
   }
-  if (result.timed_out) {
-    result.signal = SIGKILL;
-  } else if (WIFEXITED(wstatus)) {
-    result.exited = true;
-    result.status = WEXITSTATUS(wstatus);
-    if (result.status == 127 || result.status == 126) {
-      // exec or the child's setup failed: say so rather than pass it off as the program's status
-      if (!fs::exists(program)) throw std::runtime_error("runner: no program at " + program);
-    }
-  } else if (WIFSIGNALED(wstatus)) {
-    result.signal = WTERMSIG(wstatus);
-  }
-  result.standard_output = read_whole(base / "stdout");
-  result.standard_error = read_whole(base / "stderr");
-  for (const auto& entry : fs::directory_iterator(work)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && !entry.is_symlink()) {
-      result.files[name] = read_whole(entry.path());
-    } else {
-      result.others.push_back(name);
-    }
-  }
+  set_ending(program, limits, wstatus, result);
+  collect_files(base, result);
   return result;
 }
 

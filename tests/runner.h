@@ -1,5 +1,5 @@
 // The program runner: runs one program in a fresh temporary folder that holds the given task
-// files, under a wall-clock limit, and reports how it ended, what it wrote to its standard streams,
+// files, under a CPU-time limit and a wall-clock backstop, and reports how it ended, what it wrote to its standard streams,
 // every entry left in the folder, its CPU time and its peak memory.
 //
 // Used by the tests and by every tool (cross-checker, benchmark), so that no program ever runs in
@@ -23,15 +23,21 @@ struct Folder {
 };
 
 struct Limits {
-  double wall_seconds = 20;                        // killed (SIGKILL) past this
+  // CPU time (user + system) the program may use; 0 for none. Enforced by the kernel (RLIMIT_CPU,
+  // whole seconds, rounded up) and checked again on the measured time, so a program past it is
+  // reported as timed out however long it took on the clock: a busy machine never makes a correct
+  // program fail.
+  double cpu_seconds = 0;
+  double wall_seconds = 20;                        // backstop: killed (SIGKILL) past this
   std::size_t stack_bytes = std::size_t{256} << 20;  // the programs' call-stack reserve
 };
 
 struct Result {
-  bool timed_out = false;
+  bool timed_out = false;     // past the CPU-time limit or the wall-clock backstop
+  bool out_of_cpu = false;    // timed out by the CPU-time limit
   bool exited = false;        // ended through exit/return (then `status` holds the status)
   int status = -1;            // exit status when `exited`
-  int signal = 0;             // terminating signal when not `exited` (SIGKILL after a time-out)
+  int signal = 0;             // terminating signal when not `exited` (SIGKILL or SIGXCPU after a time-out)
   std::string standard_error;
   std::string standard_output;
   // Every entry left in the folder: regular files with their bytes. Links and other entries are
@@ -47,7 +53,8 @@ struct Result {
   std::optional<std::string> file(const std::string& name) const;
   // True when the standard error holds an AddressSanitizer or UBSan report.
   bool sanitizer_report() const;
-  // One line for logs: "exit 0", "exit 1", "signal 6 (Aborted)", "timeout after 2.0 s".
+  // One line for logs: "exit 0", "exit 1", "signal 6 (Aborted)", "CPU time limit 10 s",
+  // "wall-clock limit 40 s".
   std::string how_it_ended() const;
 };
 

@@ -9,10 +9,12 @@
 
 namespace {
 
-runner::Result run_fixture(const std::string& mode, runner::Folder folder = {}, double wall_seconds = 20) {
+runner::Result run_fixture(const std::string& mode, runner::Folder folder = {}, double wall_seconds = 20,
+                           double cpu_seconds = 0) {
   folder.files["mode"] = mode;
   runner::Limits limits;
   limits.wall_seconds = wall_seconds;
+  limits.cpu_seconds = cpu_seconds;
   return runner::run(FIXTURE, folder, limits);
 }
 
@@ -34,11 +36,25 @@ TEST(Runner, ReportsSignalsStatusesAndTimeouts) {
   EXPECT_FALSE(aborted.exited);
   EXPECT_EQ(aborted.signal, SIGABRT);
   EXPECT_TRUE(run_fixture("exit3").exited_with(3));
+  // The wall clock is only a backstop: it ends a spinner, whatever CPU time the spinner got.
   auto spun = run_fixture("spin", {}, 0.3);
   EXPECT_TRUE(spun.timed_out);
+  EXPECT_FALSE(spun.out_of_cpu);
   EXPECT_EQ(spun.signal, SIGKILL);
-  EXPECT_GT(spun.cpu_seconds, 0.05);
-  EXPECT_LT(spun.wall_seconds, 5.0);
+}
+
+// Regression: limits used to be wall-clock only, so a correct program failed on a busy machine.
+// The CPU limit ends a spinner after the CPU time it was given, however long that takes on the
+// clock, and a program that stays within its CPU time is never stopped by the load.
+TEST(Runner, CpuLimitEndsASpinnerWhateverTheLoad) {
+  auto spun = run_fixture("spin", {}, 600, 0.5);
+  EXPECT_TRUE(spun.timed_out);
+  EXPECT_TRUE(spun.out_of_cpu) << spun.how_it_ended();
+  EXPECT_GE(spun.cpu_seconds, 0.5);
+  EXPECT_NE(spun.how_it_ended().find("CPU time limit"), std::string::npos) << spun.how_it_ended();
+  auto quick = run_fixture("exit3", {}, 600, 0.5);
+  EXPECT_TRUE(quick.exited_with(3)) << quick.how_it_ended();
+  EXPECT_FALSE(quick.timed_out);
 }
 
 TEST(Runner, NeverFollowsLinksAndKeepsDirectoriesApart) {

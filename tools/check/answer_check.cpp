@@ -84,9 +84,9 @@ Verdict judge(std::string_view input, std::string_view output, bool bounded) {
   if (!goal) return {Verdict::bad_input, "the goal " + quoted(goal_token) + " is not a signed 64-bit decimal integer"};
   std::int64_t bound = 0;
   if (bounded) {
+    // A missing bound is 0, as the length-bounded program takes it.
     const std::string_view bound_token = next_token(input, at);
-    if (bound_token.empty()) return {Verdict::bad_input, "the input holds no length bound"};
-    const auto parsed = parse_integer(bound_token, INT32_MIN, INT32_MAX);
+    const auto parsed = bound_token.empty() ? std::optional<std::int64_t>(0) : parse_integer(bound_token, INT32_MIN, INT32_MAX);
     if (!parsed) return {Verdict::bad_input, "the length bound " + quoted(bound_token) + " is not a signed 32-bit decimal integer"};
     bound = *parsed < 0 ? 0 : *parsed;
   }

@@ -31,7 +31,9 @@ struct Verdict {
 // Judges `output` (the bytes of "zentrofa.out") against `input` (the bytes of "zentrofa.in"): one
 // line of lowercase letters and one newline whose score is the goal (the first token, a signed
 // 64-bit integer). With `bounded`, also at most max(N, 0) letters, all within 'a'..'c', N being the
-// second token (a signed 32-bit integer). bad_input when the input holds no such goal or bound.
+// second token (a signed 32-bit integer; 0 when the input holds no second token, as the
+// length-bounded program reads it). bad_input when the input holds no such goal, or a second
+// token that is not such a bound.
 Verdict judge(std::string_view input, std::string_view output, bool bounded);
 
 }  // namespace check

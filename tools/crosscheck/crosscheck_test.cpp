@@ -1,7 +1,8 @@
 // The tools' own tests: the generators are deterministic and write valid inputs, the zentrofa
-// checker gives the right verdicts, and the cross-checker catches, saves and shrinks a wrong
-// program and a program that breaks the error convention on malformed input (stand-ins built from
-// standins/tips_standin.cpp, pointed at under the real programs' names).
+// checker gives the right verdicts, and the cross-checker catches and blames every kind of planted
+// fault (stand-ins from standins/, pointed at under the real programs' names, beside the real
+// programs), saves, shrinks and replays a failure, checks a person's own program, and never
+// passes when it checked nothing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,11 @@
 #include <string>
 
 #include "generate.h"
+#include "support.h"
+#include "levels.h"
+#include "programs.h"
 #include "tasks.h"
+#include "validate.h"
 
 namespace fs = std::filesystem;
 
@@ -43,22 +48,25 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A fresh folder holding the stand-ins under the given program names.
+// A fresh folder of programs: the stand-ins under the given program names and, with `real_of`, the
+// real programs of that task under the other names.
 struct Programs {
   fs::path dir;
-  explicit Programs(const std::map<std::string, std::string>& links) {
+  explicit Programs(const std::map<std::string, std::string>& links, std::optional<programs::Task> real_of = std::nullopt) {
     char pattern[] = "/tmp/crosscheck-test-XXXXXX";
     dir = mkdtemp(pattern);
     fs::create_directory(dir / "bin");
     for (const auto& [name, standin] : links) fs::create_symlink(std::string(STANDIN_DIR) + "/" + standin, dir / "bin" / name);
+    if (real_of)
+      for (const std::string& name : programs::names_of(*real_of))
+        if (!links.count(name)) fs::create_symlink(std::string(PROGRAM_DIR) + "/" + name, dir / "bin" / name);
   }
   ~Programs() {
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
   Command crosscheck(const std::string& flags) const {
-    return shell(tool("crosscheck") + " --programs " + (dir / "bin").string() + " --failures " + (dir / "failures").string() +
-                 " --examples " + (dir / "no-examples").string() + " --jobs 4 " + flags);
+    return shell(tool("crosscheck") + " --programs " + (dir / "bin").string() + " --failures " + (dir / "failures").string() + " " + flags);
   }
   // The one shrunk failure's input, and checks that the folder holds the original and its notes.
   std::string shrunk() const {
@@ -92,7 +100,14 @@ TEST(Generators, SameFlagsSameBytesAndTheSeedMatters) {
 }
 
 TEST(Generators, ShapesHoldWhatTheyPromise) {
-  using xc::Task;
+  using programs::Task;
+  // Inside the contract of at least one program of the task (the largest levels reach the capacity
+  // of the program that holds the most).
+  auto valid = [](Task task, const std::string& text) {
+    for (const programs::Program* p : programs::programs_of(task))
+      if (!check::validate(task, text, p).fault) return true;
+    return false;
+  };
   struct Row {
     Task task;
     gen::TipsParams tips;
@@ -108,18 +123,18 @@ TEST(Generators, ShapesHoldWhatTheyPromise) {
     return sums.size();
   };
   const Row rows[] = {
-      {Task::tips, {3, 1000, "distinct", std::nullopt, 600}, 1000},
-      {Task::tips, {4, 1000, "random", 17, 1000000}, 17},
-      {Task::tips, {5, 50, "random", 80, 30}, 50},
-      {Task::tips, {6, 400, "equal", std::nullopt, 1000}, 1},
+      {Task::tips, {3, 1000, "distinct", std::nullopt, 600, std::nullopt}, 1000},
+      {Task::tips, {4, 1000, "random", 17, 1000000, std::nullopt}, 17},
+      {Task::tips, {5, 50, "random", 80, 30, std::nullopt}, 50},
+      {Task::tips, {6, 400, "equal", std::nullopt, 1000, std::nullopt}, 1},
   };
   for (const Row& row : rows) {
     const std::string text = gen::tips(row.tips);
-    EXPECT_EQ(xc::invalid_reason(Task::tips, text), std::nullopt);
+    EXPECT_TRUE(valid(Task::tips, text));
     EXPECT_EQ(distinct_sums(text), row.distinct_sums) << row.tips.shape;
   }
-  const std::string extremes = gen::tips({7, 300, "extremes", std::nullopt, 5});
-  EXPECT_EQ(xc::invalid_reason(Task::tips, extremes), std::nullopt);  // every sum within 32 bits
+  const std::string extremes = gen::tips({7, 300, "extremes", std::nullopt, 5, std::nullopt});
+  EXPECT_TRUE(valid(Task::tips, extremes));  // every sum within 32 bits
   {
     std::istringstream in(extremes);
     long long n = 0, a = 0, b = 0;
@@ -127,11 +142,11 @@ TEST(Generators, ShapesHoldWhatTheyPromise) {
     while (n-- > 0 && in >> a >> b) EXPECT_GE(std::llabs(a + b), 2147483632LL) << a << " " << b;
   }
 
-  EXPECT_EQ(gen::buckets({1, 0, 90, "largest"}).substr(0, 6), "55 90\n");
+  EXPECT_EQ(gen::buckets({1, 0, 90, "largest", 32, std::nullopt}).substr(0, 6), "55 90\n");
   for (int level = 0; level < xc::kLevels; ++level)
-    for (Task task : xc::kTasks)
+    for (Task task : programs::kTasks)
       for (std::uint64_t seed = 1; seed <= (level < 3 ? 20u : 3u); ++seed)
-        EXPECT_EQ(xc::invalid_reason(task, xc::generate(xc::random_params(task, seed, level))), std::nullopt)
+        EXPECT_TRUE(valid(task, xc::generate(xc::random_params(task, seed, level))))
             << xc::describe(xc::random_params(task, seed, level));
   // The default bound lets the length-bounded program build its blocks.
   EXPECT_EQ(gen::block_construction_length(100), 19);
@@ -141,7 +156,7 @@ TEST(Generators, ShapesHoldWhatTheyPromise) {
 
 TEST(Generators, RefuseBadFlagsWithOneLineAndStatus2) {
   for (const std::string command : {"gen_tips --seed 1", "gen_tips --seed 1 --pairs 5 --colour 2", "gen_tips --seed x --pairs 5",
-                                    "gen_kettrix --seed 1 --n 0 --q 3", "gen_buckets --seed 1 --items 58 --ops 1",
+                                    "gen_kettrix --seed 1 --n 0 --q 3", "gen_buckets --seed 1 --items 1001 --ops 1",
                                     "gen_zentrofa --seed 1 --goal-min 5 --goal-max 4", "gen_tips --seed 1 --pairs 5 --shape equal --distinct 2",
                                     "gen_tips --seed 1 --pairs 10 --shape distinct --range 1"}) {
     const Command c = shell(tool(command));
@@ -186,47 +201,156 @@ TEST(ZentrofaCheck, Verdicts) {
   fs::remove_all(dir);
 }
 
-TEST(Crosscheck, CatchesSavesAndShrinksAWrongProgram) {
+// The programs named on the last line, "FAILED: a (1 test), b (2 tests)"; empty when it is not there.
+std::set<std::string> blamed(const std::string& output) {
+  std::set<std::string> names;
+  const std::size_t at = output.rfind("\nFAILED: ");
+  if (at == std::string::npos) return names;
+  std::istringstream line(output.substr(at + 9, output.find('\n', at + 1) - at - 9));
+  for (std::string word, name; line >> word;) {
+    if (word.front() == '(' || word.back() == ',' || word.back() == ')') continue;
+    names.insert(word);
+  }
+  return names;
+}
+
+// The command on the line "  reproduce: ...".
+std::string replay_command(const std::string& output) {
+  const std::size_t at = output.find("reproduce: ");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + std::string("reproduce: ").size();
+  return output.substr(from, output.find('\n', from) - from);
+}
+
+// One planted fault per kind: the stand-in takes the place of the named programs beside the real
+// programs of the task, and the cross-checker must name exactly those programs, within the share
+// of make's default budget that the task gets (55 s over 17 programs).
+struct Planted {
+  const char* kind;
+  programs::Task task;
+  const char* standin;
+  std::set<std::string> faulty;
+};
+
+const Planted kPlanted[] = {
+    {"shared_module_reversed_range", programs::Task::kettrix, "fault_shared", {"kettrix_diff", "kettrix_naive"}},
+    {"lenient_parser", programs::Task::tips, "fault_lenient", {"tips_set"}},
+    {"line_end_added", programs::Task::tips, "fault_line_added", {"tips_sorted"}},
+    {"line_end_dropped", programs::Task::buckets, "fault_line_lost", {"buckets_keyset"}},
+    {"refusal_names_the_wrong_file", programs::Task::kettrix, "fault_wrong_file", {"kettrix_naive"}},
+    {"only_at_its_capacity", programs::Task::kettrix, "fault_capacity", {"kettrix_segtree"}},
+    {"only_past_a_16_bit_count", programs::Task::buckets, "fault_count16", {"buckets_nested"}},
+    {"only_past_2_63", programs::Task::kettrix, "fault_past63", {"kettrix_diff"}},
+    {"crash", programs::Task::zentrofa, "fault_crash", {"zentrofa_bisect"}},
+    {"endless_loop", programs::Task::tips, "fault_endless", {"tips_sorted"}},
+};
+
+void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }
+
+class PlantedFault : public testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
+  const Planted& p = GetParam();
+  std::map<std::string, std::string> links;
+  for (const std::string& name : p.faulty) links[name] = p.standin;
+  const Programs folder(links, p.task);
+  // A sanitized build runs everything about five times slower (its CPU limits are scaled so too).
+  const double slower = support::kSanitized ? 5 : 1;
+  const auto share = static_cast<int>(slower * 55.0 * static_cast<double>(programs::names_of(p.task).size()) / 17.0);
+  const Command run = folder.crosscheck("--task " + std::string(programs::task_name(p.task)) + " --seconds " + std::to_string(share) +
+                                        " --shrink-seconds 0");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(blamed(run.output), p.faulty) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFault, testing::ValuesIn(kPlanted), [](const testing::TestParamInfo<Planted>& row) { return std::string(row.param.kind); });
+
+TEST(Crosscheck, CatchesSavesShrinksAndReplaysAWrongProgram) {
   const Programs programs({{"tips_sorted", "tips_wrong"}, {"tips_set", "tips_right"}});
   const Command run = programs.crosscheck("--task tips --tests 16 --shrink-seconds 120");
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("DIFFERS"), std::string::npos) << run.output;
+  EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_sorted"}) << run.output;
   EXPECT_NE(run.output.find("missing in"), std::string::npos);  // tips_quadratic is not there
   const std::string shrunk = programs.shrunk();
   EXPECT_LE(lines(shrunk), 4) << shrunk;  // n and three pairs: the smallest input with a sum that returns
-  EXPECT_EQ(xc::invalid_reason(xc::Task::tips, shrunk), std::nullopt) << shrunk;
+  EXPECT_FALSE(check::validate(programs::Task::tips, shrunk).fault) << shrunk;
 
-  const std::size_t replay = run.output.find("reproduce: ");
-  ASSERT_NE(replay, std::string::npos) << run.output;
-  const std::size_t from = replay + std::string("reproduce: ").size();
-  const Command again = shell(run.output.substr(from, run.output.find('\n', from) - from));
+  const Command again = shell(replay_command(run.output));
   EXPECT_EQ(again.status, 1) << again.output;
-  EXPECT_NE(again.output.find("tips_sorted"), std::string::npos);
-  EXPECT_NE(again.output.find("tips_set"), std::string::npos);
+  EXPECT_NE(again.output.find("tips_sorted"), std::string::npos) << again.output;
 }
 
-TEST(Crosscheck, PassesProgramsThatAgreeOnValidAndMalformedInputs) {
+TEST(Crosscheck, PassesACorrectProgramOnValidAndMalformedInputs) {
   const Programs programs({{"tips_sorted", "tips_right"}, {"tips_set", "tips_right"}});
-  const Command run = programs.crosscheck("--task tips --tests 24 --malformed");
+  const Command run = programs.crosscheck("--task tips --tests 24");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("OK: 0 failures"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\nOK: "), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(programs.dir / "failures"));
 }
 
-TEST(Crosscheck, MalformedModeCatchesStatusZeroWithoutAnAnswer) {
+TEST(Crosscheck, BlamesStatusZeroWithoutAnAnswerOnAnInputToRefuse) {
   const Programs programs({{"tips_sorted", "tips_right"}, {"tips_set", "tips_silent"}});
-  const Command run = programs.crosscheck("--task tips --tests 24 --malformed --shrink-seconds 120");
+  const Command run = programs.crosscheck("--task tips --tests 24 --shrink-seconds 120");
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("tips_set ERROR: status 0 without an answer"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tips_set ERROR: answered \"\" where it must refuse"), std::string::npos) << run.output;
+  EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_set"}) << run.output;
   EXPECT_LE(lines(programs.shrunk()), 2) << programs.shrunk();
 }
 
+// A person's program beside the task's programs, under the principal's contract: a wrong one is
+// blamed under its own name, shrunk and replayed; a right one (whatever its line end) passes.
+TEST(Crosscheck, ChecksOnesOwnProgram) {
+  const Programs programs(std::map<std::string, std::string>{}, programs::Task::tips);
+  const std::string standins = STANDIN_DIR;
+  const Command run = programs.crosscheck("--program tips_mine=" + standins + "/tips_wrong --program tips_good=" + standins +
+                                          "/tips_right --tests 16 --shrink-seconds 60");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_mine"}) << run.output;
+  EXPECT_LE(lines(programs.shrunk()), 4) << programs.shrunk();
+  const Command again = shell(replay_command(run.output));
+  EXPECT_EQ(again.status, 1) << again.output;
+  EXPECT_NE(again.output.find("tips_mine"), std::string::npos) << again.output;
+
+  const Command good = shell(tool("crosscheck") + " --program tips_good=" + standins + "/tips_right --tests 16 --failures " +
+                             (programs.dir / "f2").string());
+  EXPECT_EQ(good.status, 0) << good.output;
+}
+
+// Nothing checked is never a pass: status 2 and one line that says why.
+TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
+  const Programs programs(std::map<std::string, std::string>{{"tips_sorted", "tips_right"}});
+  fs::create_directories(programs.dir / "examples" / "tips");
+  const struct {
+    std::string flags, says;
+  } rows[] = {
+      {"--programs /no/such/folder --task tips", "holds no program of tips"},
+      {"--programs " + (programs.dir / "bin").string() + " --task tips --examples /no/such/folder", "no examples folder"},
+      {"--programs " + (programs.dir / "bin").string() + " --task tips --examples " + (programs.dir / "examples").string() + " --tests 0",
+       "nothing was checked"},
+      {"--programs " + (programs.dir / "bin").string(), "holds no program of buckets"},
+  };
+  for (const auto& row : rows) {
+    const Command c = shell(tool("crosscheck") + " " + row.flags + " --failures " + (programs.dir / "f").string());
+    EXPECT_EQ(c.status, 2) << row.flags << "\n" << c.output;
+    const std::string last = c.output.substr(c.output.rfind('\n', c.output.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("crosscheck: ", 0), 0u) << c.output;
+    EXPECT_NE(last.find(row.says), std::string::npos) << c.output;
+  }
+}
+
 TEST(Crosscheck, RefusesBadUsage) {
-  for (const std::string flags : {"", "--programs /tmp --task chess", "--programs /tmp --tests x", "--programs /tmp --replay f"}) {
+  for (const std::string flags : {"", "--programs /tmp --task chess", "--programs /tmp --tests x", "--programs /tmp --replay f",
+                                  "--programs /tmp --only nobody", "--program mine"}) {
     const Command c = shell(tool("crosscheck") + " " + flags);
     EXPECT_EQ(c.status, 2) << flags;
     EXPECT_EQ(c.output.rfind("crosscheck: ", 0), 0u) << c.output;
+    EXPECT_EQ(lines(c.output), 1) << c.output;
   }
+  const Command help = shell(tool("crosscheck") + " --help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* flag : {"--programs", "--program ", "--task", "--only", "--seconds", "--tests", "--seed", "--jobs", "--failures",
+                           "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay"})
+    EXPECT_NE(help.output.find(std::string("\n  ") + flag), std::string::npos) << flag;
 }
 
 }  // namespace

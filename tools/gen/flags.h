@@ -1,4 +1,5 @@
-// Command-line flags of the generators: "--name value" pairs, each name at most once. Unknown,
+// Command-line flags of the generators: "--name value" pairs, each name at most once. "--help"
+// anywhere prints the usage text to standard output and ends the program with status 0. Unknown,
 // repeated or malformed flags end the program with one line on standard error and status 2.
 #pragma once
 
@@ -15,13 +16,19 @@ namespace gen {
 
 class Flags {
  public:
-  // `known` lists every flag name the program takes (without the leading dashes).
-  Flags(const char* program, int argc, char** argv, std::set<std::string> known) : program_(program) {
+  // `known` lists every flag name the program takes (without the leading dashes); `usage` is the
+  // text "--help" prints.
+  Flags(const char* program, int argc, char** argv, std::set<std::string> known, const char* usage) : program_(program) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]) == "--help") {
+        std::fputs(usage, stdout);
+        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+      }
     for (int i = 1; i < argc; ++i) {
       const std::string word = argv[i];
       if (word.rfind("--", 0) != 0) fail("unexpected argument \"" + word + "\"");
       const std::string name = word.substr(2);
-      if (known.count(name) == 0) fail("unknown flag \"" + word + "\"");
+      if (known.count(name) == 0) fail("unknown flag \"" + word + "\" (see --help)");
       if (values_.count(name) != 0) fail("flag \"" + word + "\" given twice");
       if (i + 1 >= argc) fail("flag \"" + word + "\" needs a value");
       values_[name] = argv[++i];

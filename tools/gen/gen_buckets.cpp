@@ -1,18 +1,43 @@
-// gen_buckets --seed S --items N --ops M [--shape random|largest]
-// Writes one valid "buckets.in" to standard output; see generate.h for the shapes.
+// gen_buckets: writes one "buckets.in" to standard output; see generate.h for the shapes.
 #include <stdexcept>
 
 #include "flags.h"
 #include "generate.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: gen_buckets --seed S --items N --ops M [--shape SHAPE] [--crowd K] [--count C]\n"
+    "Writes one buckets input (n m, n buckets, n colours, m operations x y) to standard output;\n"
+    "the same flags always give the same bytes.\n"
+    "  --seed S     any 64-bit integer: the random choices\n"
+    "  --items N    items, 0..1000 (required except with --shape largest; the programs hold 55,\n"
+    "               buckets_gridset 57: more is an input they must refuse)\n"
+    "  --ops M      operations written, 0..100000000 (required)\n"
+    "  --shape      random (default): random items; uniform operations or a walk homewards\n"
+    "               walk: every item starts misplaced; operations that can always be carried out,\n"
+    "                 ending with every item home when M >= N (YES)\n"
+    "               crowded: K items of one colour alone in one bucket not their colour's, the\n"
+    "                 others in the other buckets; then the walk (K >= 32: more than a 5-bit cell holds)\n"
+    "               largest: 18, 18, 19 items at home and the six moves in turn: the largest\n"
+    "                 reachable set (19,285 members after 90 operations); --items is ignored\n"
+    "  --crowd K    items in the crowded cell, 1..N (default 32; --shape crowded)\n"
+    "  --count C    the m written in the file, C >= M: only M operations follow, so the file ends\n"
+    "               early (2147483647, or 2147483648 which does not fit 32 bits)\n"
+    "  --help       this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const char* program = "gen_buckets";
-  gen::Flags flags(program, argc, argv, {"seed", "items", "ops", "shape"});
+  gen::Flags flags(program, argc, argv, {"seed", "items", "ops", "shape", "crowd", "count"}, kUsage);
   gen::BucketsParams p;
   p.seed = flags.seed();
   p.shape = flags.text("shape").value_or("random");
-  p.items = static_cast<int>(p.shape == "largest" ? flags.number("items", 0, 57).value_or(55) : flags.required("items", 0, 57));
+  p.items = static_cast<int>(p.shape == "largest" ? flags.number("items", 0, 1000).value_or(55) : flags.required("items", 0, 1000));
   p.ops = flags.required("ops", 0, 100000000);
+  p.crowd = static_cast<int>(flags.number("crowd", 1, 1000).value_or(p.crowd));
+  p.count = flags.number("count", 0, INT64_MAX);
   try {
     return gen::write_out(program, gen::buckets(p));
   } catch (const std::invalid_argument& e) {

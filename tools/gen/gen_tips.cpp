@@ -1,19 +1,42 @@
-// gen_tips --seed S --pairs N [--shape random|distinct|equal|extremes] [--distinct D] [--range R]
-// Writes one valid "tips.in" to standard output; see generate.h for the shapes.
+// gen_tips: writes one "tips.in" to standard output; see generate.h for the shapes.
 #include <stdexcept>
 
 #include "flags.h"
 #include "generate.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: gen_tips --seed S --pairs N [--shape SHAPE] [--distinct D] [--range R] [--count C]\n"
+    "Writes one tips input (n, then n pairs a b) to standard output; the same flags always give the\n"
+    "same bytes.\n"
+    "  --seed S       any 64-bit integer: the random choices\n"
+    "  --pairs N      pairs written, 0..1073741823 (required)\n"
+    "  --shape        random (default): values uniform in -R..R, every sum within 32 bits\n"
+    "                 distinct: all N sums distinct     equal: all N sums equal\n"
+    "                 extremes: sums within 16 of both 32-bit ends, both ends included (N >= 2)\n"
+    "                 overflow: as extremes, and one sum one past an end (2147483648 or\n"
+    "                   -2147483649): an input every program must refuse\n"
+    "  --distinct D   exactly min(D, N) distinct sums, D >= 1 (with --shape random or distinct)\n"
+    "  --range R      values within -R..R, 0..2147483647 (default 1000000000; not for extremes,\n"
+    "                 overflow)\n"
+    "  --count C      the n written in the file, C >= N: only N pairs follow, so the file ends early\n"
+    "                 (1073741823, 1073741824, 2147483647: the capacities; 2147483648 does not fit\n"
+    "                 32 bits)\n"
+    "  --help         this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const char* program = "gen_tips";
-  gen::Flags flags(program, argc, argv, {"seed", "pairs", "shape", "distinct", "range"});
+  gen::Flags flags(program, argc, argv, {"seed", "pairs", "shape", "distinct", "range", "count"}, kUsage);
   gen::TipsParams p;
   p.seed = flags.seed();
   p.pairs = flags.required("pairs", 0, (std::int64_t{1} << 30) - 1);
   p.shape = flags.text("shape").value_or("random");
   p.distinct = flags.number("distinct", 1, INT64_MAX);
   p.range = flags.number("range", 0, INT32_MAX).value_or(p.range);
+  p.count = flags.number("count", 0, INT64_MAX);
   try {
     return gen::write_out(program, gen::tips(p));
   } catch (const std::invalid_argument& e) {

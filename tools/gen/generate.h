@@ -1,9 +1,15 @@
-// Test generators of the four tasks: each turns its parameters into the text of one valid input
-// file, deterministically (same parameters, same bytes). The gen_* programs are thin command-line
-// fronts over these functions; the cross-checker calls them directly.
+// Test generators of the four tasks: each turns its parameters into the text of one input file,
+// deterministically (same parameters, same bytes). The gen_* programs are thin command-line fronts
+// over these functions; the cross-checker calls them directly.
 //
-// Bad parameters (an unknown shape, a count out of range, a request that no valid input meets)
-// throw std::invalid_argument with a one-line reason.
+// The text is well formed (decimal integers in the task's layout), but it may lie past what a
+// program holds: more items, positions or pairs than its capacity, a count larger than the records
+// that follow (the file ends early), a tips sum past 32 bits, a goal above a program's bound. Such
+// inputs are wanted: they test the refusals at every limit, and the validator (tools/check) tells
+// which programs must answer them and which must refuse.
+//
+// Bad parameters (an unknown shape, a count out of range, a request that no input meets) throw
+// std::invalid_argument with a one-line reason.
 #pragma once
 
 #include <cstdint>
@@ -12,32 +18,44 @@
 
 namespace gen {
 
-// buckets: "n m / n buckets / n colours / m pairs x y", every value 1..3.
+// buckets: "n m / n buckets / n colours / m pairs x y", every bucket and colour 1..3.
 //   random:  items in random buckets with random colours; the operations are either uniform
 //            (mostly "NO"), or a walk that can always be carried out and that steers more and more
 //            items home towards its end (often "YES"); the seed picks which.
+//   walk:    every item starts outside the bucket of its colour; a walk of operations that can
+//            always be carried out ends with every item home whenever ops >= items ("YES"; any
+//            prefix shorter than `items` operations cannot be "YES").
+//   crowded: `crowd` items of one colour fill one bucket that is not their colour's and holds
+//            nothing else (one cell of the grid holds `crowd`); the other items lie in the other
+//            two buckets. Then the walk above, which ends with every item home.
 //   largest: 18, 18, 19 items of colours 1, 2, 3, each in the bucket of its colour, and the six
 //            operations (1,2),(2,1),(2,3),(3,2),(1,3),(3,1) repeated to make `ops` operations
 //            (`items` is ignored): the largest reachable set, 19,285 members after 90 operations.
+// `count`: the m written in the file when it differs from `ops`; only `ops` operations follow.
 struct BucketsParams {
   std::uint64_t seed = 1;
-  int items = 0;          // 0..57 (57 is the largest list any program holds; 55 for all of them)
-  std::int64_t ops = 0;   // 0 or more
+  int items = 0;          // 0..1000 (every program holds 55, buckets_gridset 57)
+  std::int64_t ops = 0;   // 0..100,000,000
   std::string shape = "random";
+  int crowd = 32;         // crowded: 1..items
+  std::optional<std::int64_t> count;  // >= ops
 };
 std::string buckets(const BucketsParams& p);
 
 // zentrofa: "G N".
-//   random:   G uniform in [goal_min, goal_max].
+//   random:   G uniform in [goal_min, goal_max] (a negative goal_min gives negative goals).
 //   boundary: a tetrahedral run boundary c(c+1)(c+2)/6 or (c-1)c(c+1)/6, or a neighbour +-1 of
 //             one, within [goal_min, goal_max]; a uniform goal when the range holds none.
+//   highest:  a length bound N >= 2 whose highest score (N-1)N(N+1)/6 lies in [goal_min,
+//             goal_max] (or `bound` when given), and G that highest score or one above it: the
+//             last goal N letters reach, and the first they cannot.
 // N is `bound` when given; otherwise the length of the bounded block construction for G (so the
 // length-bounded program can always answer) plus 0..2 letters of slack, at most 100009.
 struct ZentrofaParams {
   std::uint64_t seed = 1;
-  std::int64_t goal_min = 0;  // 0 <= goal_min <= goal_max
+  std::int64_t goal_min = 0;  // goal_min <= goal_max; >= 0 except with shape random
   std::int64_t goal_max = 100;
-  std::optional<std::int64_t> bound;  // a signed 32-bit value
+  std::optional<std::int64_t> bound;  // any 64-bit value (one past 32 bits is a refusal to test)
   std::string shape = "random";
 };
 std::string zentrofa(const ZentrofaParams& p);
@@ -47,34 +65,50 @@ std::string zentrofa(const ZentrofaParams& p);
 // bound does not limit it: the fewest letters N for which that construction succeeds. O(pieces).
 std::int64_t block_construction_length(std::int64_t goal);
 
+// The highest score of N letters, (N-1)N(N+1)/6 (that of N letters 'a'), exact for 0 <= N <= 2^40.
+__int128 highest_score(std::int64_t letters);
+
 // The largest goal the length-bounded program can answer by its block construction.
 inline constexpr std::int64_t kSamplerCapacity = 100009;
 
-// tips: "n / n pairs a b", every sum within 32 bits.
+// tips: "n / n pairs a b".
 //   random:   values uniform within +-range (sums kept within 32 bits).
 //   distinct: all n sums distinct, in shuffled order.
 //   equal:    all n sums equal.
-//   extremes: sums within 16 of both ends of the 32-bit range; the values then span the whole
-//             32-bit range (`range` does not apply).
+//   extremes: sums within 16 of both ends of the 32-bit range, both ends themselves included
+//             once n >= 2; the values then span the whole 32-bit range (`range` does not apply).
+//   overflow: as extremes, but one pair (at a random place) has a sum one past an end of the
+//             32-bit range, 2147483648 or -2147483649: a refusal to test.
 // `distinct` (with shape random or distinct): exactly min(distinct, pairs) distinct sums, shuffled.
+// `count`: the n written in the file when it differs from `pairs`; only `pairs` pairs follow, so
+// the file ends early (2^30 - 1, 2^30, 2^31 - 1: the capacities, without a file of gigabytes).
 struct TipsParams {
   std::uint64_t seed = 1;
   std::int64_t pairs = 0;  // 0 .. 2^30 - 1
   std::string shape = "random";
   std::optional<std::int64_t> distinct;  // >= 1
   std::int64_t range = 1000000000;       // 0 .. 2^31 - 1
+  std::optional<std::int64_t> count;     // >= pairs
 };
 std::string tips(const TipsParams& p);
 
-// kettrix: "n q / n values / q ranges l r", 1 <= l <= r <= n.
+// kettrix: "n q / n values / q ranges l r", positions 1..n.
 //   random: l and r two uniform positions, ordered.   full: every range is 1..n.   point: l = r.
-// Values uniform within +-range. n = 0 allows no range, so q must then be 0.
+//   short:  l uniform, r = l + 0..7 (at most n): little work per range.
+// `reversed` percent of the ranges (n >= 2) are then written as r l with l > r: they cover nothing.
+// Values: uniform within +-range; or `values` top (all 2^31 - 1), bottom (all -2^31), ends (each
+// one of the two): with full ranges and enough of them the total passes +-2^63.
+// n = 0 allows no range, so q must then be 0. `count`: the q written in the file when it differs
+// from `q`; only `q` ranges follow, so the file ends early.
 struct KettrixParams {
   std::uint64_t seed = 1;
-  std::int64_t n = 0;  // 0 .. 2^31 - 1 (every program holds at least 100,498)
-  std::int64_t q = 0;  // 0 or more
+  std::int64_t n = 0;  // 0 .. 2^31 - 1 (every program holds 100,498, kettrix_segtree 131,075)
+  std::int64_t q = 0;  // 0 .. 2^31 - 1
   std::string shape = "random";
   std::int64_t range = 1000000000;  // 0 .. 2^31 - 1
+  int reversed = 0;                 // 0..100
+  std::string values = "uniform";
+  std::optional<std::int64_t> count;  // >= q
 };
 std::string kettrix(const KettrixParams& p);
 

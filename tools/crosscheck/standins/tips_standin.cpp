@@ -3,13 +3,16 @@
 //   1  wrong:   counts runs of equal sums in input order, so a sum that returns after another
 //              one is counted twice (a typical "forgot to sort" fault);
 //   2  silent:  correct answers, but on bad input exits 0 without writing an answer.
-// Reads "tips.in", writes "tips.out" and a line end. O(n log n) time, 4n bytes.
+// Reads "tips.in", writes "tips.out", with a line end when the program it plays writes one (its row
+// of the table of programs; a line end for any other name). O(n log n) time, 4n bytes.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "programs.h"
 
 #ifndef FAULT
 #define FAULT 0
@@ -54,7 +57,8 @@ int main(int, char** argv) {
   }
   if (FAULT != 1) std::sort(sums.begin(), sums.end());
   const auto count = std::unique(sums.begin(), sums.end()) - sums.begin();
-  std::fprintf(out, "%ld\n", static_cast<long>(count));
+  const programs::Program* row = programs::find_program(name);
+  std::fprintf(out, row != nullptr && !row->line_end ? "%ld" : "%ld\n", static_cast<long>(count));
   if (std::fclose(out) != 0) refuse("cannot write the answer");
   return 0;
 }

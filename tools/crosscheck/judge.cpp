@@ -1,0 +1,207 @@
+// Running and judging one program on one input; see judge.h.
+//
+// Every run is judged alone: inside its contract a program must exit 0 with nothing on standard
+// error and write exactly the answer (the reference's, plus a line end where its row says so);
+// outside it, it must refuse by the convention (status 1, one line "PROGRAM: TASK.in: ...", no
+// answer) or stop at one of its documented assertions. Anything else blames that program alone.
+#include "judge.h"
+
+#include <csignal>
+#include <stdexcept>
+
+#include "answer_check.h"
+#include "reference.h"
+#include "runner.h"
+#include "validate.h"
+
+namespace xc {
+namespace {
+
+// Bytes as a reader can see them: line ends and other control bytes escaped, long texts cut.
+std::string shown(const std::string& bytes, std::size_t width = 40) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (out.size() >= width) return out + "...(" + std::to_string(bytes.size()) + " bytes)";
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20 || c > 0x7e) out += "\\x" + std::string{"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string first_line(const std::string& text) {
+  const std::string line = text.substr(0, text.find('\n'));
+  return line.size() > 160 ? line.substr(0, 160) + "..." : line;
+}
+
+// Whether the answer bytes are right for this entrant: the answer and the line end its row writes.
+// A person's program runs under the principal's row, but where the task's own programs differ in
+// their line end (tips, kettrix), either form is the task's answer.
+bool right_bytes(const Entrant& e, const std::string& answer, const std::string& output) {
+  if (output == answer + (e.row->line_end ? "\n" : "")) return true;
+  if (!e.own) return false;
+  bool some = false, all = true;
+  for (const Program* p : programs::programs_of(e.row->task)) some = some || p->line_end, all = all && p->line_end;
+  return some && !all && (output == answer || output == answer + "\n");
+}
+
+std::string wrong_bytes(const Entrant& e, const std::string& answer, const std::string& output) {
+  const std::string expected = answer + (e.row->line_end ? "\n" : "");
+  if (output == answer + "\n" && !e.row->line_end) return "answer \"" + shown(output) + "\" ends with a line end; this program writes none";
+  if (output + "\n" == expected) return "answer \"" + shown(output) + "\" lacks its line end";
+  return "answer \"" + shown(output) + "\", expected \"" + shown(expected) + "\"";
+}
+
+// The file a refusal line names: "PROGRAM: FILE: what" -> FILE.
+std::string named_file(const std::string& line) {
+  const std::size_t a = line.find(": ");
+  if (a == std::string::npos) return "";
+  const std::size_t b = line.find(": ", a + 2);
+  return b == std::string::npos ? "" : line.substr(a + 2, b - a - 2);
+}
+
+bool starts_as_refusal(const Entrant& e, const std::string& line, const std::string& file) {
+  if (line.rfind(e.name + ": " + file + ": ", 0) == 0) return true;
+  const std::string base = e.path.substr(e.path.find_last_of('/') + 1);
+  return e.own && line.rfind(base + ": " + file + ": ", 0) == 0;
+}
+
+// What the run shows by itself, before the expectation is applied: sets answered / refused, or a
+// verdict for a run that breaks the convention whatever the input.
+void classify(const Entrant& e, const std::string& file, const runner::Result& r, Outcome& o) {
+  const auto out = r.file(programs::output_name(e.row->task));
+  const bool no_answer = !out || out->empty();
+  const std::string& err = r.standard_error;
+  auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
+  if (r.timed_out) return fail(Verdict::timeout, o.ended);
+  if (r.sanitizer_report() || r.exited_with(99)) return fail(Verdict::crash, "sanitizer report: " + o.error_line);
+  if (!r.exited) {
+    bool named = false;
+    for (std::string_view expression : e.row->assertion_list()) named = named || err.find(expression) != std::string::npos;
+    if (r.signal == SIGABRT && named && no_answer) o.refused = true;
+    else fail(Verdict::crash, o.ended + (named && !no_answer ? ", after writing an answer" : "") + ": " + o.error_line);
+    return;
+  }
+  if (r.status == 0) {
+    if (!out) return fail(Verdict::wrong, "status 0 without an output file");
+    o.answered = true, o.output = *out, o.shown = shown(*out, 24);
+    if (!err.empty()) fail(Verdict::error, "status 0 with standard error: " + o.error_line);
+    return;
+  }
+  if (r.status != 1) return fail(Verdict::error, "exit status " + std::to_string(r.status) + " (0 answers, 1 refuses): " + o.error_line);
+  const bool one_line = !err.empty() && err.find('\n') == err.size() - 1;
+  if (!one_line) return fail(Verdict::error, "a refusal must be exactly one line on standard error: \"" + shown(err, 80) + "\"");
+  if (!no_answer) return fail(Verdict::error, "a refusal that leaves an answer \"" + shown(*out, 24) + "\": " + o.error_line);
+  if (!starts_as_refusal(e, o.error_line, file)) {
+    const std::string named = named_file(o.error_line);
+    return fail(Verdict::error, named.empty() || named == file ? "a refusal must start \"" + e.name + ": " + file + ": \": " + o.error_line
+                                                               : "a refusal naming " + named + ", not " + file + ": " + o.error_line);
+  }
+  o.refused = true;
+}
+
+// Applies what the program must do with this input to a run that kept the convention.
+void hold_to(const Test& t, const Entrant& e, Outcome& o) {
+  if (o.verdict != Verdict::ok) return;
+  auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
+  const Expectation& x = o.expected;
+  if (x.fault) {
+    if (o.answered) fail(Verdict::error, "answered \"" + o.shown + "\" where it must refuse: " + *x.fault);
+    return;
+  }
+  if (o.refused) {
+    const bool assertion = o.ended.rfind("exit", 0) != 0;
+    if (x.may_give_up && !assertion) return;
+    return fail(Verdict::error, (assertion ? "stopped at an assertion on an input it must answer: " : "refused an input it must answer: ") + o.error_line);
+  }
+  if (t.task == Task::zentrofa) {
+    const check::Verdict v = check::judge(t.input, o.output, e.row->reads_bound);
+    if (v.kind != check::Verdict::ok) fail(Verdict::wrong, "checker: " + v.reason);
+  } else if (t.answer && !right_bytes(e, *t.answer, o.output)) {
+    fail(Verdict::wrong, wrong_bytes(e, *t.answer, o.output));
+  }
+}
+
+}  // namespace
+
+Expectation expectation(Task task, const std::string& input, const Entrant& entrant) {
+  const check::Contract c = check::validate(task, input, entrant.row);
+  Expectation x;
+  x.fault = c.fault;
+  x.may_give_up = c.may_give_up;
+  x.admitted = c.fault || admits(*entrant.row, measure(task, input));
+  return x;
+}
+
+Test prepare(Task task, std::string input, const std::vector<const Entrant*>& entrants, std::optional<std::string> answer) {
+  Test t{task, std::move(input), std::move(answer), {}};
+  bool must_answer = false;
+  for (const Entrant* e : entrants) {
+    Outcome o;
+    o.entrant = e;
+    o.expected = expectation(task, t.input, *e);
+    must_answer = must_answer || (!o.expected.fault && o.expected.admitted);
+    t.outcomes.push_back(std::move(o));
+  }
+  if (!t.answer && must_answer && task != Task::zentrofa) t.answer = check::reference_answer(task, t.input);
+  return t;
+}
+
+void run(const Test& t, Outcome& o, double scale) {
+  if (!o.expected.admitted) return;
+  const Entrant& e = *o.entrant;
+  runner::Folder folder;
+  const std::string file = programs::input_name(t.task);
+  folder.files[file] = t.input;
+  runner::Limits limits;
+  limits.cpu_seconds = e.row->cpu_seconds * scale;
+  limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only: a busy machine slows the clock
+  o.ran = true;
+  runner::Result r;
+  try {
+    r = runner::run(e.path, folder, limits);
+  } catch (const std::exception& error) {
+    o.ended = "not run", o.verdict = Verdict::crash, o.why = error.what();
+    return;
+  }
+  o.ended = r.how_it_ended();
+  o.error_line = first_line(r.standard_error);
+  o.cpu = r.cpu_seconds;
+  o.rss = r.peak_rss_kib;
+  classify(e, file, r, o);
+  hold_to(t, e, o);
+}
+
+void judge(Test& t) {
+  // Twins (NAME and NAME_twin) must write the same bytes; when they differ, the one that failed on
+  // its own is blamed, and both when neither did.
+  for (Outcome& twin : t.outcomes) {
+    const std::string& name = twin.entrant->name;
+    if (twin.entrant->own || !twin.answered || name.size() <= 5 || name.compare(name.size() - 5, 5, "_twin") != 0) continue;
+    for (Outcome& first : t.outcomes) {
+      if (first.entrant->own || !first.answered || first.entrant->name != name.substr(0, name.size() - 5)) continue;
+      if (first.output == twin.output || first.verdict != Verdict::ok || twin.verdict != Verdict::ok) continue;
+      for (Outcome* o : {&first, &twin})
+        o->verdict = Verdict::wrong, o->why = first.entrant->name + " and " + name + " differ: \"" + first.shown + "\" and \"" + twin.shown + "\"";
+    }
+  }
+  for (Outcome& o : t.outcomes) o.output.clear(), o.output.shrink_to_fit();
+}
+
+std::string outcome_table(const Test& t) {
+  std::string text;
+  char line[640];
+  for (const Outcome& o : t.outcomes) {
+    const std::string answer = !o.ran ? "(not run: outside its cost class)" : o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-";
+    const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault : o.error_line;
+    std::snprintf(line, sizeof line, "    %-22s %-26s %-30s %-8s %s\n", o.entrant->name.c_str(), o.ended.c_str(), answer.c_str(),
+                  o.ran ? kVerdictNames[static_cast<int>(o.verdict)] : "", note.c_str());
+    text += line;
+  }
+  if (t.answer) text += "    expected answer: \"" + shown(*t.answer) + "\" and the line end each program's row gives\n";
+  return text;
+}
+
+}  // namespace xc

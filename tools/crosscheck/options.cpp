@@ -1,0 +1,216 @@
+// The cross-checker's command line; see options.h.
+#include "options.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#ifndef EXAMPLES_DIR
+#define EXAMPLES_DIR "tests/examples"
+#endif
+
+namespace xc {
+namespace {
+
+constexpr std::uint64_t kDefaultSeed = 20261217;
+constexpr double kDefaultSeconds = 55;  // the whole default run: examples, then random tests
+constexpr double kDefaultShrinkSeconds = 20;
+
+const char kUsage[] =
+    "usage: crosscheck --programs DIR [--program NAME=PATH]... [--task T[,T]] [--only NAME[,NAME]]\n"
+    "                  [--seconds S | --tests N] [--seed S] [--jobs J] [--failures DIR] [--examples DIR]\n"
+    "                  [--time-scale F] [--shrink-seconds S] [--keep-going]\n"
+    "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n";
+
+const char kHelp[] =
+    "\n"
+    "Runs the programs of each task on the bundled examples, then on generated valid inputs and on\n"
+    "malformed ones, and judges every run alone: inside a program's contract (the validator says) it\n"
+    "must write exactly the reference answer, with the line end of its row in the table; outside it,\n"
+    "it must refuse (status 1, one line \"PROGRAM: TASK.in: ...\", no answer) or stop at one of its\n"
+    "documented assertions. zentrofa answers go to the checker. A failure is saved, shrunk and printed\n"
+    "with a command that replays it. Status 0: everything checked was right; 1: a failure; 2: bad usage,\n"
+    "or nothing to check (no program of a task, no examples folder, no test run).\n"
+    "\n"
+    "  --programs DIR        folder of the built programs (build/bin); every program of the table found\n"
+    "                        there is run, a missing one is named and skipped\n"
+    "  --program NAME=PATH   also run the program at PATH under NAME (repeatable): a table name puts PATH\n"
+    "                        in place of that program; another name runs beside the task's programs under\n"
+    "                        the principal program's contract, cost class and time limit. Its task: the\n"
+    "                        table's, else --task, else NAME's prefix (tips_mine: tips)\n"
+    "  --task T[,T]          only these tasks (buckets, zentrofa, tips, kettrix); default all\n"
+    "  --only NAME[,NAME]    only these programs\n"
+    "  --seconds S           budget of the whole run in seconds, examples included; random tests stop\n"
+    "                        when it is spent (default 55, split evenly across the tasks)\n"
+    "  --tests N             N valid and N malformed random tests per task instead of a time budget\n"
+    "  --seed S              seed of the random tests (default 20261217); the same seed, the same tests\n"
+    "  --jobs J              programs run at once (default: the CPUs this process may use)\n"
+    "  --failures DIR        where failures are saved (default failures/)\n"
+    "  --examples DIR        folder of the bundled examples, DIR/TASK/NAME.in with NAME.ans (default: the\n"
+    "                        source tree's tests/examples); a missing folder is an error\n"
+    "  --time-scale F        multiply every CPU-time limit by F (default 1, 5 in a sanitized build)\n"
+    "  --shrink-seconds S    time to shrink each failure (default 20; 0 saves it unshrunk)\n"
+    "  --keep-going          keep testing a task after its first failing test (default: report it, stop)\n"
+    "  --malformed           accepted for old command lines: malformed inputs are part of every run\n"
+    "  --replay FILE         judge the programs on FILE alone, against FILE's .ans when there is one\n"
+    "                        beside it; the task comes from --task or from FILE's name or folder\n"
+    "  --help                this text\n";
+
+[[noreturn]] void usage(const std::string& reason) {
+  std::fprintf(stderr, "crosscheck: %s (see crosscheck --help)\n", reason.c_str());
+  std::exit(2);
+}
+
+double parse_number(const std::string& flag, const std::string& text, double lo, double hi) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno == ERANGE || !(value >= lo && value <= hi))
+    usage(flag + " needs a number within " + std::to_string(static_cast<long long>(lo)) + ".." +
+          std::to_string(static_cast<long long>(hi)) + ", not \"" + text + "\"");
+  return value;
+}
+
+std::vector<std::string> list_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream list(text);
+  for (std::string item; std::getline(list, item, ',');)
+    if (!item.empty()) out.push_back(item);
+  return out;
+}
+
+// The task a file's name or one of its folders starts with ("tips-20261217-3/shrunk.in", "tips/x.in").
+std::optional<Task> task_of_file(const std::string& file) {
+  for (std::filesystem::path p = std::filesystem::absolute(file); !p.filename().empty(); p = p.parent_path()) {
+    const std::string name = p.filename().string();
+    for (Task task : programs::kTasks) {
+      const std::string t(programs::task_name(task));
+      if (name.rfind(t, 0) == 0 && (name.size() == t.size() || std::string_view("-_.").find(name[t.size()]) != std::string_view::npos))
+        return task;
+    }
+    if (p == p.parent_path()) break;
+  }
+  return std::nullopt;
+}
+
+Task task_of_own(const std::string& name, const std::vector<Task>& tasks) {
+  if (const Program* p = programs::find_program(name)) return p->task;
+  if (tasks.size() == 1) return tasks[0];
+  if (const auto task = programs::task_named(name.substr(0, name.find('_')))) return *task;
+  usage("cannot tell the task of --program " + name + ": give one --task, or a name that starts with it");
+}
+
+std::uint64_t parse_seed(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const std::uint64_t seed = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE) usage("--seed needs an unsigned decimal integer, not \"" + text + "\"");
+  return seed;
+}
+
+}  // namespace
+
+int usable_cpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+double build_scale() {
+#if defined(__SANITIZE_ADDRESS__)
+  return 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+  return 5;
+#else
+  return 1;
+#endif
+#else
+  return 1;
+#endif
+}
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+  o.self = argv[0];
+  o.seed = kDefaultSeed, o.seconds = kDefaultSeconds, o.shrink_seconds = kDefaultShrinkSeconds;
+  o.jobs = usable_cpus(), o.time_scale = build_scale(), o.examples_dir = EXAMPLES_DIR;
+  std::vector<std::pair<std::string, std::string>> own;
+  bool have_seconds = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usage(flag + " needs a value");
+      return argv[++i];
+    };
+    if (flag == "--help" || flag == "-h") {
+      std::printf("%s%s", kUsage, kHelp);
+      std::exit(0);
+    } else if (flag == "--programs") {
+      o.programs_dir = value();
+    } else if (flag == "--program") {
+      const std::string v = value();
+      const std::size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) usage("--program needs NAME=PATH, not \"" + v + "\"");
+      own.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (flag == "--task") {
+      for (const std::string& name : list_of(value())) {
+        const auto task = programs::task_named(name);
+        if (!task) usage("unknown task \"" + name + "\" (buckets, zentrofa, tips, kettrix)");
+        if (std::find(o.tasks.begin(), o.tasks.end(), *task) == o.tasks.end()) o.tasks.push_back(*task);
+      }
+    } else if (flag == "--only") {
+      for (const std::string& name : list_of(value())) o.only.push_back(name);
+    } else if (flag == "--tests") {
+      o.tests = static_cast<long>(parse_number(flag, value(), 0, 1e9));
+    } else if (flag == "--seconds") {
+      o.seconds = parse_number(flag, value(), 0, 1e6), have_seconds = true;
+    } else if (flag == "--seed") {
+      o.seed = parse_seed(value());
+    } else if (flag == "--jobs") {
+      o.jobs = static_cast<int>(parse_number(flag, value(), 1, 1024));
+    } else if (flag == "--failures") {
+      o.failures_dir = value();
+    } else if (flag == "--malformed") {
+    } else if (flag == "--examples") {
+      o.examples_dir = value();
+    } else if (flag == "--time-scale") {
+      o.time_scale = parse_number(flag, value(), 0.01, 1000);
+    } else if (flag == "--shrink-seconds") {
+      o.shrink_seconds = parse_number(flag, value(), 0, 3600);
+    } else if (flag == "--keep-going") {
+      o.keep_going = true;
+    } else if (flag == "--replay") {
+      o.replay = value();
+    } else {
+      usage("unknown flag \"" + flag + "\"");
+    }
+  }
+  if (!o.programs_dir && own.empty()) usage("--programs DIR or --program NAME=PATH is required");
+  if (o.tests && !have_seconds) o.seconds = 1e6;  // --tests alone: the count decides
+  if (o.replay && o.tasks.empty()) {
+    const auto task = task_of_file(*o.replay);
+    if (!task) usage("cannot tell the task of " + *o.replay + " from its name or folder: give --task");
+    o.tasks.push_back(*task);
+  }
+  if (o.replay && o.tasks.size() != 1) usage("--replay needs one task");
+  for (const auto& [name, path] : own) {
+    o.own.push_back({name, std::filesystem::absolute(path).string(), task_of_own(name, o.tasks)});
+    if (!o.tasks.empty() && std::find(o.tasks.begin(), o.tasks.end(), o.own.back().task) == o.tasks.end())
+      usage("--program " + name + " is a " + std::string(programs::task_name(o.own.back().task)) + " program, outside --task");
+  }
+  // A person's programs alone choose their tasks; otherwise every task.
+  if (o.tasks.empty())
+    for (const OwnProgram& p : o.own)
+      if (std::find(o.tasks.begin(), o.tasks.end(), p.task) == o.tasks.end()) o.tasks.push_back(p.task);
+  if (o.tasks.empty()) o.tasks.assign(std::begin(programs::kTasks), std::end(programs::kTasks));
+  return o;
+}
+
+}  // namespace xc

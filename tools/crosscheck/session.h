@@ -1,0 +1,94 @@
+// The state of one cross-checker run and its phases: the bundled examples, the random tests of a
+// task, replaying one file; the failures they find, their shrinking, and the summary.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "judge.h"
+#include "levels.h"
+#include "options.h"
+
+namespace xc {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Origin { example, valid, malformed };
+inline constexpr const char* kOriginNames[] = {"example", "valid", "malformed"};
+
+// What one program did over the run.
+struct Tally {
+  long tests[3] = {};     // by origin
+  long verdicts[5] = {};  // by Verdict
+  long answered = 0, refused = 0;
+  std::vector<double> cpu;
+  long rss = 0;
+};
+
+struct Failure {
+  Origin origin = Origin::valid;
+  long index = 0;                    // the random test's number (its seed follows from it)
+  std::string source;                // the generator command, the mutation, or the example's file
+  std::optional<TestParams> params;  // how a valid random input was generated
+  Test test{Task::buckets, "", std::nullopt, {}};
+};
+
+struct Context {
+  Options options;
+  std::map<Task, std::vector<Entrant>> entrants;  // filled before the first run, then read only
+  std::map<Task, std::map<std::string, Tally>> tallies;
+  std::map<Task, long> tests;                     // inputs judged, by task
+  std::map<std::string, long> blamed;             // program -> failing tests
+  std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
+  bool tty = false;
+  std::mutex mutex;
+
+  std::vector<const Entrant*> entrants_of(Task task) const;
+};
+
+// Runs every admitted entrant of the test on `jobs` threads at once and judges them.
+void run_test(Test& test, int jobs, double scale);
+
+// Counts a judged test in the tallies (thread-safe).
+void record(Context& cx, Origin origin, const Test& test);
+
+// The phases.
+void run_examples(Context& cx, Task task);
+void random_tests(Context& cx, Task task, Clock::time_point deadline);
+int replay(Context& cx);
+
+// Prints a failure, saves it under --failures, shrinks it (when `shrink`), prints a replay command.
+void report_failure(Context& cx, Failure& failure, bool shrink);
+
+// The input made smaller while `key` keeps failing the same way (within --shrink-seconds).
+std::string shrink(const Context& cx, const Failure& failure, const Outcome& key, long& attempts, bool& stopped);
+
+// One table per task, the failing examples, and the last line: OK (how much was checked) or FAILED
+// (who is blamed). Returns the exit status.
+int summary(Context& cx, double seconds);
+
+// Parallel loop over 0..count-1 on `jobs` threads.
+template <class F>
+void parallel_for(std::size_t count, int jobs, F work);
+
+}  // namespace xc
+
+#include <atomic>
+#include <thread>
+
+template <class F>
+void xc::parallel_for(std::size_t count, int jobs, F work) {
+  std::atomic<std::size_t> next{0};
+  auto loop = [&]() {
+    for (std::size_t i; (i = next++) < count;) work(i);
+  };
+  std::vector<std::thread> threads;
+  const std::size_t helpers = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
+  for (std::size_t k = 1; k < helpers; ++k) threads.emplace_back(loop);
+  loop();
+  for (auto& t : threads) t.join();
+}

@@ -1,0 +1,197 @@
+// Shrinking a failure: the input made smaller while the program that failed keeps failing the same
+// way (same verdict). Three passes, each while time is left: regenerate with smaller sizes and the
+// same seed; remove records and lower values of the input taken apart; remove and shorten tokens.
+// Only the failing program (and its twin, for the twin rule) runs on each candidate. An input the
+// program had to answer stays one it must answer.
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+#include "answer_check.h"
+#include "session.h"
+
+namespace xc {
+namespace {
+
+constexpr long kMostAttempts = 5000;
+
+struct Shrinker {
+  const Context& cx;
+  Task task;
+  std::vector<const Entrant*> subset;  // the failing program first
+  Verdict verdict;
+  bool must_answer;
+  Clock::time_point deadline;
+  long attempts = 0;
+
+  bool out_of_time() const { return Clock::now() >= deadline || attempts >= kMostAttempts; }
+
+  bool persists(const std::string& text) {
+    ++attempts;
+    Test t{task, "", std::nullopt, {}};
+    try {
+      t = prepare(task, text, subset);
+    } catch (const std::exception&) {  // the judges fail on this candidate: not the same failure
+      return false;
+    }
+    const Outcome& key = t.outcomes[0];
+    if (must_answer && (key.expected.fault || !key.expected.admitted)) return false;
+    run_test(t, 2, cx.options.time_scale);
+    return key.verdict == verdict;
+  }
+
+  void shrink_params(TestParams params, std::string& text) {
+    for (bool progress = true; progress && !out_of_time();) {
+      progress = false;
+      for (const TestParams& smaller : smaller_params(params)) {
+        if (out_of_time()) break;
+        std::string candidate;
+        try {
+          candidate = generate(smaller);
+        } catch (const std::exception&) {
+          continue;
+        }
+        if (candidate != text && persists(candidate)) {
+          params = smaller, text = candidate, progress = true;
+          break;
+        }
+      }
+    }
+  }
+
+  // Lowers one field towards its floor: the floor itself, else a short bisection (at most 7 tries).
+  template <class Get, class Attempt>
+  bool lower(Case& current, Get get, std::int64_t floor, Attempt attempt) {
+    bool progress = false;
+    std::int64_t lo = floor, hi = get(current);  // hi fails as it is; lo is the next to try
+    for (int tries = 0; tries < 7 && lo < hi && !out_of_time(); ++tries) {
+      const std::int64_t mid = tries == 0 ? lo : lo + (hi - lo) / 2;
+      Case candidate = current;
+      get(candidate) = mid;
+      if (attempt(std::move(candidate))) progress = true, hi = mid;
+      else lo = mid + 1;
+    }
+    return progress;
+  }
+
+  bool remove_records(Case& current, std::size_t li, const std::function<bool(Case)>& attempt) {
+    bool progress = false;
+    for (std::size_t chunk = std::max<std::size_t>(1, current.lists[li].records() / 2); !out_of_time(); chunk /= 2) {
+      for (std::size_t start = 0; start < current.lists[li].records() && !out_of_time();) {
+        Case candidate = current;
+        auto& values = candidate.lists[li].values;
+        const auto width = static_cast<std::size_t>(candidate.lists[li].width);
+        const std::size_t end = std::min(values.size(), (start + chunk) * width);
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(start * width), values.begin() + static_cast<std::ptrdiff_t>(end));
+        if (attempt(std::move(candidate))) progress = true;
+        else start += chunk;
+      }
+      if (chunk <= 1) break;
+    }
+    return progress;
+  }
+
+  void shrink_case(std::string& text) {
+    auto parsed = parse_case(task, text);
+    if (!parsed) return;
+    Case current = *parsed;
+    const std::function<bool(Case)> attempt = [&](Case candidate) {
+      repair(task, candidate);
+      std::string rendered = render(task, candidate);
+      if (rendered == text || !persists(rendered)) return false;
+      current = std::move(candidate), text = std::move(rendered);
+      return true;
+    };
+    for (bool progress = true; progress && !out_of_time();) {
+      progress = false;
+      for (std::size_t li = current.lists.size(); li-- > 0;) progress = remove_records(current, li, attempt) || progress;
+      for (std::size_t h = 0; h < current.head.size(); ++h)
+        progress = lower(current, [h](Case& c) -> std::int64_t& { return c.head[h]; }, field_floor(task, 0, static_cast<int>(h)), attempt) || progress;
+      for (std::size_t li = 0; li < current.lists.size(); ++li) {
+        const auto width = static_cast<std::size_t>(current.lists[li].width);
+        for (std::size_t at = 0; at < current.lists[li].values.size() && !out_of_time(); ++at)
+          progress = lower(current, [li, at](Case& c) -> std::int64_t& { return c.lists[li].values[at]; },
+                           field_floor(task, li, static_cast<int>(at % width)), attempt) || progress;
+      }
+    }
+  }
+
+  static std::vector<std::string> split(const std::string& whole) {
+    std::vector<std::string> pieces;
+    const std::string_view spaces(" \t\n\r\v\f");
+    for (std::size_t at = 0; at < whole.size();) {
+      std::size_t end = at;
+      while (end < whole.size() && spaces.find(whole[end]) == std::string_view::npos) ++end;
+      while (end < whole.size() && spaces.find(whole[end]) != std::string_view::npos) ++end;
+      pieces.push_back(whole.substr(at, end - at));
+      at = end;
+    }
+    return pieces;
+  }
+
+  // Smaller forms of one token: 0 and half of a number, a word without its first or last byte.
+  static std::vector<std::string> smaller_tokens(const std::string& token) {
+    if (const auto v = check::parse_integer(token, INT64_MIN, INT64_MAX)) return {"0", std::to_string(*v / 2)};
+    if (token.size() > 1) return {token.substr(1), token.substr(0, token.size() - 1)};
+    return {};
+  }
+
+  // Removes tokens and shortens them (this keeps what the structured pass cannot: line ends, words).
+  void shrink_text(std::string& text) {
+    std::vector<std::string> pieces = split(text);
+    auto attempt = [&](const std::vector<std::string>& candidate) {
+      std::string whole;
+      for (const auto& p : candidate) whole += p;
+      if (whole == text || !persists(whole)) return false;
+      text = std::move(whole), pieces = candidate;
+      return true;
+    };
+    for (bool progress = true; progress && !out_of_time();) {
+      progress = false;
+      for (std::size_t chunk = std::max<std::size_t>(1, pieces.size() / 2); !out_of_time(); chunk /= 2) {
+        for (std::size_t start = 0; start < pieces.size() && !out_of_time();) {
+          auto candidate = pieces;
+          candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(start),
+                          candidate.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.size(), start + chunk)));
+          if (attempt(candidate)) progress = true;
+          else start += chunk;
+        }
+        if (chunk <= 1) break;
+      }
+      for (std::size_t i = 0; i < pieces.size() && !out_of_time(); ++i) {
+        const std::size_t cut = pieces[i].find_first_of(" \t\n\r\v\f");
+        const std::string token = pieces[i].substr(0, cut), space = cut == std::string::npos ? "" : pieces[i].substr(cut);
+        for (const std::string& r : smaller_tokens(token)) {
+          auto candidate = pieces;
+          candidate[i] = r + space;
+          if (r != token && attempt(candidate)) {
+            progress = true;
+            break;
+          }
+        }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string shrink(const Context& cx, const Failure& f, const Outcome& key, long& attempts, bool& stopped) {
+  const Task task = f.test.task;
+  std::vector<const Entrant*> subset = {key.entrant};
+  // The twin rule needs both twins.
+  const std::string& name = key.entrant->name;
+  for (const Entrant* e : cx.entrants_of(task))
+    if (e != key.entrant && !e->own && !key.entrant->own && (e->name == name + "_twin" || e->name + "_twin" == name)) subset.push_back(e);
+  Shrinker s{cx, task, subset, key.verdict, !key.expected.fault,
+             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds))};
+  std::string text = f.test.input;
+  if (f.params) s.shrink_params(*f.params, text);
+  s.shrink_case(text);
+  s.shrink_text(text);
+  attempts = s.attempts;
+  stopped = s.out_of_time();
+  return text;
+}
+
+}  // namespace xc

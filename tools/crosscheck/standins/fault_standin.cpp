@@ -1,0 +1,167 @@
+// A planted fault for the cross-checker's own tests: a wrapper that plays the program whose name it
+// is started under (through a symlink "kettrix_diff" -> this file), running the real program from
+// PROGRAM_DIR, but misbehaves under one condition, chosen by FAULT when it is built:
+//   1 shared     a module both kettrix_diff and kettrix_naive use takes a reversed range (l > r)
+//                as the range r..l (the input is rewritten so before the real program reads it)
+//   2 lenient    the reader takes "12abc" as 12: a token that starts with a number loses the rest
+//   3 line_added a line end added after the answer
+//   4 line_lost  the answer's final line end dropped
+//   5 wrong_file a refusal names the output file in place of the input file
+//   6 capacity   the answer is one too large when n is the program's capacity (kettrix 131,075)
+//   7 count16    a 16-bit operation count: the answer is flipped (YES/NO) when m > 65,536
+//   8 past63     a 64-bit total: an answer beyond +-(2^63 - 1) is written wrapped to 64 bits
+//   9 crash      a segmentation fault when the goal is at least 10^15
+//  10 endless    an endless loop when n > 32,767
+// Built only for the tests; never a deliverable. Cost: the real program's, plus one read of the input.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef FAULT
+#define FAULT 0
+#endif
+
+namespace {
+
+std::string name, task, real;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+
+std::vector<std::string> tokens_of(const std::string& text) {
+  std::vector<std::string> tokens;
+  std::istringstream in(text);
+  for (std::string token; in >> token;) tokens.push_back(token);
+  return tokens;
+}
+
+bool is_number(const std::string& t) {
+  std::size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
+}
+
+long double value_of(const std::string& t) { return is_number(t) ? std::strtold(t.c_str(), nullptr) : 0; }
+
+[[noreturn]] void become_real() {
+  char* argv[] = {real.data(), nullptr};
+  execv(real.c_str(), argv);
+  std::perror(real.c_str());
+  std::_Exit(126);
+}
+
+// Runs the real program as a child, its standard error into `err` when given; returns its wait status.
+int run_real(std::string* err) {
+  const std::string err_file = ".standin.err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (err) std::freopen(err_file.c_str(), "w", stderr);
+    become_real();
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (err) *err = read_file(err_file), unlink(err_file.c_str());
+  return status;
+}
+
+[[noreturn]] void end_as(int status) {
+  if (WIFSIGNALED(status)) std::signal(WTERMSIG(status), SIG_DFL), std::raise(WTERMSIG(status));
+  std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+// Runs the real program and rewrites its answer with `change` when it answered.
+template <class Change>
+[[noreturn]] void change_answer(Change change) {
+  const int status = run_real(nullptr);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) write_file(task + ".out", change(read_file(task + ".out")));
+  end_as(status);
+}
+
+std::string rewrite_reversed_ranges(const std::vector<std::string>& t) {
+  std::string out = t[0] + " " + t[1] + "\n";
+  const auto n = static_cast<std::size_t>(value_of(t[0]));
+  for (std::size_t i = 2; i < t.size(); ++i) {
+    const bool range_l = i >= 2 + n && (i - 2 - n) % 2 == 0 && i + 1 < t.size();
+    if (range_l && value_of(t[i]) > value_of(t[i + 1])) {
+      out += t[i + 1] + " " + t[i] + "\n";
+      ++i;
+    } else {
+      out += t[i] + "\n";
+    }
+  }
+  return out;
+}
+
+std::string leniently(const std::vector<std::string>& t) {
+  std::string out;
+  for (const std::string& token : t) {
+    const std::size_t digits = token.find_first_not_of("0123456789", (token[0] == '-' || token[0] == '+') ? 1 : 0);
+    const bool glued = digits != std::string::npos && digits > 0 && std::isdigit(static_cast<unsigned char>(token[digits - 1]));
+    out += (glued ? token.substr(0, digits) : token) + "\n";
+  }
+  return out;
+}
+
+std::string wrapped(const std::string& answer) {
+  const std::string number = answer.substr(0, answer.find('\n'));
+  if (!is_number(number)) return answer;
+  const __int128 v = [&] {
+    __int128 x = 0;
+    for (char c : number) if (c >= '0' && c <= '9') x = x * 10 + (c - '0');
+    return number[0] == '-' ? -x : x;
+  }();
+  if (v <= INT64_MAX && v >= INT64_MIN) return answer;
+  return std::to_string(static_cast<long long>(static_cast<unsigned long long>(v))) + answer.substr(number.size());
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  const char* slash = std::strrchr(argv[0], '/');
+  name = slash != nullptr ? slash + 1 : argv[0];
+  task = name.substr(0, name.find('_'));
+  real = std::string(PROGRAM_DIR) + "/" + name;
+  const std::string input = read_file(task + ".in");
+  const std::vector<std::string> t = tokens_of(input);
+  switch (FAULT) {
+    case 1: if (t.size() >= 2) write_file(task + ".in", rewrite_reversed_ranges(t)); break;
+    case 2: write_file(task + ".in", leniently(t)); break;
+    case 3: change_answer([](std::string a) { return a + "\n"; });
+    case 4: change_answer([](std::string a) { return !a.empty() && a.back() == '\n' ? a.substr(0, a.size() - 1) : a; });
+    case 5: {
+      std::string err;
+      const int status = run_real(&err);
+      const std::string from = ": " + task + ".in: ", to = ": " + task + ".out: ";
+      if (const auto at = err.find(from); at != std::string::npos) err.replace(at, from.size(), to);
+      std::fputs(err.c_str(), stderr);
+      end_as(status);
+    }
+    case 6:
+      if (!t.empty() && t[0] == "131075")
+        change_answer([](std::string a) { return std::to_string(std::atoll(a.c_str()) + 1) + (!a.empty() && a.back() == '\n' ? "\n" : ""); });
+      break;
+    case 7:
+      if (t.size() >= 2 && value_of(t[1]) > 65536) change_answer([](std::string a) { return a.rfind("YES", 0) == 0 ? "NO\n" : "YES\n"; });
+      break;
+    case 8: change_answer(wrapped);
+    case 9: if (!t.empty() && value_of(t[0]) >= 1e15L) std::raise(SIGSEGV); break;
+    case 10:
+      if (!t.empty() && value_of(t[0]) > 32767)
+        for (volatile unsigned long spins = 0;;) spins = spins + 1;
+      break;
+  }
+  become_real();
+}

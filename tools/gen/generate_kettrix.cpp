@@ -1,0 +1,79 @@
+// The kettrix generator; see generate.h. The text is written straight into one preallocated string
+// with std::to_chars, so 1,000,000 ranges take a fraction of a second: time and memory are linear
+// in n + q.
+#include <algorithm>
+#include <climits>
+#include <tuple>
+#include <utility>
+
+#include "generate.h"
+#include "random.h"
+#include "text.h"
+
+namespace gen {
+namespace {
+
+using tools::Random;
+
+std::int64_t value_of(Random& random, const KettrixParams& p) {
+  if (p.values == "top") return INT32_MAX;
+  if (p.values == "bottom") return INT32_MIN;
+  if (p.values == "ends") return random.chance(1, 2) ? INT32_MAX : INT32_MIN;
+  return random.between(-p.range, p.range);
+}
+
+// One range l <= r of the shape.
+std::pair<std::int64_t, std::int64_t> range_of(Random& random, const KettrixParams& p) {
+  std::int64_t l = 1, r = p.n;
+  if (p.shape == "point") {
+    l = r = random.between(1, p.n);
+  } else if (p.shape == "short") {
+    l = random.between(1, p.n);
+    r = std::min(p.n, l + random.between(0, 7));
+  } else if (p.shape == "random") {
+    l = random.between(1, p.n);
+    r = random.between(1, p.n);
+    if (l > r) std::swap(l, r);
+  }
+  return {l, r};
+}
+
+// The range turned around so that it covers nothing (n >= 2): r l, or a neighbour pair for l = r.
+std::pair<std::int64_t, std::int64_t> reversed(std::int64_t l, std::int64_t r, std::int64_t n) {
+  if (l < r) return {r, l};
+  return l < n ? std::pair{l + 1, l} : std::pair{l, l - 1};
+}
+
+}  // namespace
+
+std::string kettrix(const KettrixParams& p) {
+  need(p.n >= 0 && p.n <= INT32_MAX, "--n must be within 0..2147483647");
+  need(p.q >= 0 && p.q <= INT32_MAX, "--q must be within 0..2147483647");
+  need(p.n > 0 || p.q == 0, "--q must be 0 when --n is 0 (no range fits)");
+  need(p.range >= 0 && p.range <= INT32_MAX, "--range must be within 0..2147483647");
+  need(p.reversed >= 0 && p.reversed <= 100, "--reversed must be within 0..100");
+  need(p.shape == "random" || p.shape == "full" || p.shape == "point" || p.shape == "short",
+       "--shape must be random, full, point or short");
+  need(p.values == "uniform" || p.values == "top" || p.values == "bottom" || p.values == "ends",
+       "--values must be uniform, top, bottom or ends");
+  Random random(p.seed);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(48 + 12 * p.n + 16 * p.q));
+  put(text, p.n);
+  text += ' ';
+  put(text, stated_count(p.count, p.q, "--count"));
+  text += '\n';
+  for (std::int64_t i = 0; i < p.n; ++i) {
+    if (i > 0) text += ' ';
+    put(text, value_of(random, p));
+  }
+  text += '\n';
+  for (std::int64_t j = 0; j < p.q; ++j) {
+    auto [l, r] = range_of(random, p);
+    if (p.reversed > 0 && p.n >= 2 && random.chance(p.reversed, 100)) std::tie(l, r) = reversed(l, r, p.n);
+    put_pair(text, l, r);
+  }
+  return text;
+}
+
+}  // namespace gen

@@ -1,0 +1,98 @@
+// The tips generator; see generate.h. The text is written straight into one preallocated string
+// with std::to_chars, so 2,000,000 pairs take a fraction of a second: time and memory are linear in
+// the pairs written.
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
+
+#include "generate.h"
+#include "random.h"
+#include "text.h"
+
+namespace gen {
+namespace {
+
+using tools::Random;
+
+// A pair (a, b) with a + b = sum, both within [lo, hi] (which must allow it).
+std::pair<std::int64_t, std::int64_t> split(Random& random, std::int64_t sum, std::int64_t lo, std::int64_t hi) {
+  const std::int64_t a = random.between(std::max(lo, sum - hi), std::min(hi, sum - lo));
+  return {a, sum - a};
+}
+
+// `count` distinct sums within [lo, hi], in shuffled order: one per stride of the range, O(count).
+std::vector<std::int64_t> distinct_sums(Random& random, std::int64_t count, std::int64_t lo, std::int64_t hi) {
+  need(count <= hi - lo + 1, "the range cannot hold that many distinct sums");
+  std::vector<std::int64_t> sums;
+  sums.reserve(static_cast<std::size_t>(count));
+  if (count == 0) return sums;
+  const std::int64_t stride = (hi - lo + 1) / count;
+  for (std::int64_t i = 0; i < count; ++i) sums.push_back(lo + i * stride + random.between(0, stride - 1));
+  random.shuffle(sums);
+  return sums;
+}
+
+// Shapes extremes and overflow: sums within 16 of both 32-bit ends, the ends themselves at two
+// random places, and for overflow one sum one past an end at a third.
+std::vector<std::int64_t> extreme_sums(Random& random, std::int64_t pairs, bool overflow) {
+  std::vector<std::int64_t> sums;
+  sums.reserve(static_cast<std::size_t>(pairs));
+  for (std::int64_t k = 0; k < pairs; ++k)
+    sums.push_back(random.chance(1, 2) ? INT32_MIN + random.between(0, 15) : INT32_MAX - random.between(0, 15));
+  if (pairs >= 2) {
+    const auto i = static_cast<std::size_t>(random.between(0, pairs - 1));
+    const auto j = static_cast<std::size_t>((static_cast<std::int64_t>(i) + random.between(1, pairs - 1)) % pairs);
+    sums[i] = INT32_MIN, sums[j] = INT32_MAX;
+  }
+  if (overflow) {
+    need(pairs >= 1, "--shape overflow needs at least one pair");
+    sums[static_cast<std::size_t>(random.between(0, pairs - 1))] = random.chance(1, 2) ? std::int64_t{INT32_MAX} + 1 : std::int64_t{INT32_MIN} - 1;
+  }
+  return sums;
+}
+
+}  // namespace
+
+std::string tips(const TipsParams& p) {
+  need(p.pairs >= 0 && p.pairs <= (std::int64_t{1} << 30) - 1, "--pairs must be within 0..1073741823");
+  need(p.range >= 0 && p.range <= INT32_MAX, "--range must be within 0..2147483647");
+  need(!p.distinct || *p.distinct >= 1, "--distinct must be 1 or more");
+  need(!p.distinct || p.shape == "random" || p.shape == "distinct", "--distinct goes with --shape random or distinct");
+  Random random(p.seed);
+  std::int64_t lo = -p.range, hi = p.range;  // the values' range
+  const std::int64_t sum_lo = std::max<std::int64_t>(INT32_MIN, 2 * lo), sum_hi = std::min<std::int64_t>(INT32_MAX, 2 * hi);
+  std::vector<std::int64_t> sums;  // one per pair, unless the shape draws values directly
+  std::string text;
+  text.reserve(static_cast<std::size_t>(24 + 24 * p.pairs));
+  put(text, stated_count(p.count, p.pairs, "--count"));
+  text += '\n';
+  if (p.distinct) {
+    const std::int64_t kinds = std::min(*p.distinct, p.pairs);
+    sums = distinct_sums(random, kinds, sum_lo, sum_hi);
+    const std::vector<std::int64_t> chosen = sums;
+    while (static_cast<std::int64_t>(sums.size()) < p.pairs) sums.push_back(random.pick(chosen));
+    random.shuffle(sums);
+  } else if (p.shape == "distinct") {
+    sums = distinct_sums(random, p.pairs, sum_lo, sum_hi);
+  } else if (p.shape == "equal") {
+    sums.assign(static_cast<std::size_t>(p.pairs), random.between(sum_lo, sum_hi));
+  } else if (p.shape == "extremes" || p.shape == "overflow") {
+    sums = extreme_sums(random, p.pairs, p.shape == "overflow");
+    lo = INT32_MIN, hi = INT32_MAX;
+  } else {
+    need(p.shape == "random", "--shape must be random, distinct, equal, extremes or overflow");
+    for (std::int64_t k = 0; k < p.pairs; ++k) {
+      const std::int64_t a = random.between(lo, hi);
+      put_pair(text, a, random.between(std::max(lo, INT32_MIN - a), std::min(hi, INT32_MAX - a)));
+    }
+    return text;
+  }
+  for (std::int64_t s : sums) {
+    const auto [a, b] = split(random, s, lo, hi);
+    put_pair(text, a, b);
+  }
+  return text;
+}
+
+}  // namespace gen
