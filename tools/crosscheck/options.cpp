@@ -201,7 +201,7 @@ Options parse_options(int argc, char** argv) {
   }
   if (o.replay && o.tasks.size() != 1) usage("--replay needs one task");
   for (const auto& [name, path] : own) {
-    o.own.push_back({name, std::filesystem::absolute(path).string(), task_of_own(name, o.tasks)});
+    o.own.push_back({name, std::filesystem::absolute(path).lexically_normal().string(), task_of_own(name, o.tasks)});
     if (!o.tasks.empty() && std::find(o.tasks.begin(), o.tasks.end(), o.own.back().task) == o.tasks.end())
       usage("--program " + name + " is a " + std::string(programs::task_name(o.own.back().task)) + " program, outside --task");
   }

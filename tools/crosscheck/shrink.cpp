@@ -19,8 +19,11 @@ struct Shrinker {
   const Context& cx;
   Task task;
   std::vector<const Entrant*> subset;  // the failing program first
+  // The failure kept while shrinking: the verdict, whether the program had to answer, and whether
+  // it answered. A wrong answer does not turn into a bad refusal on the way down, nor the reverse.
   Verdict verdict;
   bool must_answer;
+  bool answered;
   Clock::time_point deadline;
   long attempts = 0;
 
@@ -35,9 +38,9 @@ struct Shrinker {
       return false;
     }
     const Outcome& key = t.outcomes[0];
-    if (must_answer && (key.expected.fault || !key.expected.admitted)) return false;
+    if (must_answer != (!key.expected.fault && key.expected.admitted)) return false;
     run_test(t, 2, cx.options.time_scale);
-    return key.verdict == verdict;
+    return key.verdict == verdict && key.answered == answered;
   }
 
   void shrink_params(TestParams params, std::string& text) {
@@ -183,7 +186,7 @@ std::string shrink(const Context& cx, const Failure& f, const Outcome& key, long
   const std::string& name = key.entrant->name;
   for (const Entrant* e : cx.entrants_of(task))
     if (e != key.entrant && !e->own && !key.entrant->own && (e->name == name + "_twin" || e->name + "_twin" == name)) subset.push_back(e);
-  Shrinker s{cx, task, subset, key.verdict, !key.expected.fault,
+  Shrinker s{cx, task, subset, key.verdict, !key.expected.fault, key.answered,
              Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds))};
   std::string text = f.test.input;
   if (f.params) s.shrink_params(*f.params, text);
