@@ -93,15 +93,26 @@ constexpr const MemoryRow* memory_row(std::string_view name) {
   return nullptr;
 }
 
+// The two checks below compare names, not pointers: GCC's UBSan instrumentation makes a pointer
+// compared with nullptr no constant expression, and the sanitized build would not compile.
+constexpr bool has_memory_row(std::string_view name) {
+  for (const MemoryRow& row : kMemory)
+    if (row.program == name) return true;
+  return false;
+}
+
 constexpr bool every_program_has_a_memory_model() {
   for (const programs::Program& p : programs::kPrograms)
-    if (memory_row(p.name) == nullptr) return false;
+    if (!has_memory_row(p.name)) return false;
   return true;
 }
 
 constexpr bool every_memory_model_names_a_program() {
-  for (const MemoryRow& row : kMemory)
-    if (programs::find_program(row.program) == nullptr) return false;
+  for (const MemoryRow& row : kMemory) {
+    bool found = false;
+    for (const programs::Program& p : programs::kPrograms) found = found || p.name == row.program;
+    if (!found) return false;
+  }
   return std::size(kMemory) == std::size(programs::kPrograms);  // and none twice
 }
 
