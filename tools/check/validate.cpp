@@ -128,6 +128,18 @@ Fault read_count(Scanner& in, const char* place, std::int64_t lo, std::int64_t h
   return std::nullopt;
 }
 
+// Reads field `place` of record `index` (from 0) of a list of `count` `things`: a fault when the file
+// ends there ("the file ends after 2 of 5 pairs") or the token is no 32-bit decimal integer.
+template <class Place>
+Fault read_field(Scanner& in, Place place, std::int64_t index, std::int64_t count, const char* things, std::int64_t& v) {
+  switch (in.next(32, v, place)) {
+    case Scanner::end: return ends_after(index, count, things);
+    case Scanner::bad: return in.take_fault();
+    case Scanner::value: break;
+  }
+  return std::nullopt;
+}
+
 // n, m, the buckets and the colours of the n items, then m operations (x, y); every number 1..3.
 Fault buckets_fault(std::string_view text, std::int64_t capacity) {
   Scanner in(text);
@@ -138,22 +150,14 @@ Fault buckets_fault(std::string_view text, std::int64_t capacity) {
   for (const char* what : lists) {
     for (std::int64_t i = 0; i < n; ++i) {
       auto place = [&] { return "item " + std::to_string(i + 1) + ": " + what; };
-      switch (in.next(32, v, place)) {
-        case Scanner::end: return ends_after(i, n, what);
-        case Scanner::bad: return in.take_fault();
-        case Scanner::value: break;
-      }
+      if (Fault f = read_field(in, place, i, n, what, v)) return f;
       if (v < 1 || v > 3) return outside(place(), v, 1, 3);
     }
   }
   for (std::int64_t j = 0; j < m; ++j) {
     auto place = [&] { return "operation " + std::to_string(j + 1) + ": bucket"; };
     for (int side = 0; side < 2; ++side) {
-      switch (in.next(32, v, place)) {
-        case Scanner::end: return ends_after(j, m, "operation");
-        case Scanner::bad: return in.take_fault();
-        case Scanner::value: break;
-      }
+      if (Fault f = read_field(in, place, j, m, "operation", v)) return f;
       if (v < 1 || v > 3) return outside(place(), v, 1, 3);
     }
   }
@@ -168,11 +172,8 @@ Fault tips_fault(std::string_view text, std::int64_t capacity) {
   for (std::int64_t j = 0; j < n; ++j) {
     std::int64_t ab[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
-      switch (in.next(32, ab[k], [&] { return "pair " + std::to_string(j + 1) + (k == 0 ? ": a" : ": b"); })) {
-        case Scanner::end: return ends_after(j, n, "pair");
-        case Scanner::bad: return in.take_fault();
-        case Scanner::value: break;
-      }
+      auto place = [&] { return "pair " + std::to_string(j + 1) + (k == 0 ? ": a" : ": b"); };
+      if (Fault f = read_field(in, place, j, n, "pair", ab[k])) return f;
     }
     const std::int64_t sum = ab[0] + ab[1];
     if (sum < kInt32Min || sum > programs::kInt32Max)
@@ -190,19 +191,12 @@ Fault kettrix_fault(std::string_view text, std::int64_t capacity) {
   if (Fault f = read_count(in, "q", 0, programs::kInt32Max, q)) return f;
   for (std::int64_t i = 0; i < n; ++i) {
     // The one place written with a colon of its own: "value 1: 9223372036854775807 does not fit 32 bits".
-    switch (in.next(32, v, [&] { return "value " + std::to_string(i + 1) + ":"; })) {
-      case Scanner::end: return ends_after(i, n, "value");
-      case Scanner::bad: return in.take_fault();
-      case Scanner::value: break;
-    }
+    if (Fault f = read_field(in, [&] { return "value " + std::to_string(i + 1) + ":"; }, i, n, "value", v)) return f;
   }
   for (std::int64_t j = 0; j < q; ++j) {
     for (int k = 0; k < 2; ++k) {
-      switch (in.next(32, v, [&] { return "range " + std::to_string(j + 1) + (k == 0 ? ": l" : ": r"); })) {
-        case Scanner::end: return ends_after(j, q, "range");
-        case Scanner::bad: return in.take_fault();
-        case Scanner::value: break;
-      }
+      auto place = [&] { return "range " + std::to_string(j + 1) + (k == 0 ? ": l" : ": r"); };
+      if (Fault f = read_field(in, place, j, q, "range", v)) return f;
       if (v < 1 || v > n)
         return "range " + std::to_string(j + 1) + ": position " + std::to_string(v) + " is outside 1.." +
                std::to_string(n);
