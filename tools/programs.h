@@ -90,6 +90,12 @@ struct Program {
   // The documented assertions: the expression each names on standard error when it fires. They end
   // a run abnormally on an input outside the program's contract, in place of a refusal.
   std::array<std::string_view, 2> assertions;
+  // Memory limit of one run: memory_mib, plus bytes_per_item for each item of the input's size (tips
+  // pairs, kettrix positions; the declared count, clipped to 0..capacity). Its method's model with a
+  // margin no correct run reaches: about twice the model, plus the C++ runtime and stream buffers
+  // (3-4 MiB) with room to spare. See memory_limit_bytes below.
+  std::int64_t memory_mib;
+  std::int64_t bytes_per_item;
 
   std::span<const std::string_view> assertion_list() const {
     std::size_t count = 0;
@@ -105,26 +111,28 @@ inline constexpr std::string_view kFreopenOut = "freopen(\"buckets.out\", \"w\",
 inline constexpr std::string_view kSamplerFreopenIn = "freopen(\"zentrofa.in\", \"r\", stdin)";
 inline constexpr std::string_view kSamplerFreopenOut = "freopen(\"zentrofa.out\", \"w\", stdout)";
 
-// Every program, the principal one first within its task.
-//   name                    task           principal cost                 cpu s  capacity                N?     letters  line end  assertions
+// Every program, the principal one first within its task. Memory: the method's own model (tools/bench
+// catalogue) doubled, plus 48-64 MiB for the runtime; buckets_packed keeps 16 MB of key buffers,
+// zentrofa_blocks 8 MB of tables and up to 42 MB for an answer of 3.8 M letters.
+//   name                    task           principal cost                 cpu s  capacity                N?     letters  line end  assertions                                 MiB  B/item
 inline constexpr Program kPrograms[] = {
-    {"buckets_packed",       Task::buckets,  true,  Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut}},
-    {"buckets_nested",       Task::buckets,  false, Cost::slow_constant, 20, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut}},
-    {"buckets_keyset",       Task::buckets,  false, Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {}},
-    {"buckets_gridset",      Task::buckets,  false, Cost::slow_constant, 20, 57,                 false, 0,      true,  {}},
-    {"zentrofa_blocks",      Task::zentrofa, true,  Cost::blocks,        10, kInt64Max,          false, 0,      true,  {"S == goal"}},
-    {"zentrofa_bisect",      Task::zentrofa, false, Cost::bisect,        20, kInt64Max,          false, 0,      true,  {}},
-    {"zentrofa_greedy_100",  Task::zentrofa, false, Cost::greedy_100,    10, 100,                false, 0,      true,  {"S == goal", "goal <= 100"}},
-    {"zentrofa_greedy_100k", Task::zentrofa, false, Cost::greedy_100k,   10, 100000,             false, 0,      true,  {"S == goal", "goal <= 100000"}},
-    {"zentrofa_greedy",      Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"}},
-    {"zentrofa_greedy_twin", Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"}},
-    {"zentrofa_sampler",     Task::zentrofa, false, Cost::sampler,       30, kInt64Max,          true,  100009, true,  {kSamplerFreopenIn, kSamplerFreopenOut}},
-    {"tips_sorted",          Task::tips,     true,  Cost::fast,          10, 1073741823,         false, 0,      false, {}},
-    {"tips_set",             Task::tips,     false, Cost::fast,          20, kInt32Max,          false, 0,      true,  {}},
-    {"tips_quadratic",       Task::tips,     false, Cost::quadratic,     20, 1073741823,         false, 0,      false, {}},
-    {"kettrix_diff",         Task::kettrix,  true,  Cost::fast,          10, 100498,             false, 0,      true,  {}},
-    {"kettrix_segtree",      Task::kettrix,  false, Cost::fast,          10, 131075,             false, 0,      false, {}},
-    {"kettrix_naive",        Task::kettrix,  false, Cost::range_length,  20, 100499,             false, 0,      true,  {}},
+    {"buckets_packed",       Task::buckets,  true,  Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut},                  96,  0},
+    {"buckets_nested",       Task::buckets,  false, Cost::slow_constant, 20, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut},                  96,  0},
+    {"buckets_keyset",       Task::buckets,  false, Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {},                                         64,  0},
+    {"buckets_gridset",      Task::buckets,  false, Cost::slow_constant, 20, 57,                 false, 0,      true,  {},                                         64,  0},
+    {"zentrofa_blocks",      Task::zentrofa, true,  Cost::blocks,        10, kInt64Max,          false, 0,      true,  {"S == goal"},                              160, 0},
+    {"zentrofa_bisect",      Task::zentrofa, false, Cost::bisect,        20, kInt64Max,          false, 0,      true,  {},                                         48,  0},
+    {"zentrofa_greedy_100",  Task::zentrofa, false, Cost::greedy_100,    10, 100,                false, 0,      true,  {"S == goal", "goal <= 100"},               48,  0},
+    {"zentrofa_greedy_100k", Task::zentrofa, false, Cost::greedy_100k,   10, 100000,             false, 0,      true,  {"S == goal", "goal <= 100000"},            48,  0},
+    {"zentrofa_greedy",      Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"},                              48,  0},
+    {"zentrofa_greedy_twin", Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"},                              48,  0},
+    {"zentrofa_sampler",     Task::zentrofa, false, Cost::sampler,       30, kInt64Max,          true,  100009, true,  {kSamplerFreopenIn, kSamplerFreopenOut},    48,  0},
+    {"tips_sorted",          Task::tips,     true,  Cost::fast,          10, 1073741823,         false, 0,      false, {},                                         48,  8},
+    {"tips_set",             Task::tips,     false, Cost::fast,          20, kInt32Max,          false, 0,      true,  {},                                         48,  96},
+    {"tips_quadratic",       Task::tips,     false, Cost::quadratic,     20, 1073741823,         false, 0,      false, {},                                         48,  8},
+    {"kettrix_diff",         Task::kettrix,  true,  Cost::fast,          10, 100498,             false, 0,      true,  {},                                         48,  0},
+    {"kettrix_segtree",      Task::kettrix,  false, Cost::fast,          10, 131075,             false, 0,      false, {},                                         48,  16},
+    {"kettrix_naive",        Task::kettrix,  false, Cost::range_length,  20, 100499,             false, 0,      true,  {},                                         48,  0},
 };
 
 constexpr const Program* find_program(std::string_view name) {
@@ -144,6 +152,19 @@ inline std::vector<const Program*> programs_of(Task task) {
   for (const Program& p : kPrograms)
     if (p.task == task) out.push_back(&p);
   return out;
+}
+
+// The memory limit of one run of `program` on an input of `size` items (absent or negative: none;
+// past the capacity: the program must refuse it before it holds anything, so the base alone).
+// A sanitized build keeps shadow memory (an eighth of what is used), red zones and a quarantine of
+// freed blocks (at most 256 MiB): there the limit is scaled by `sanitized_factor` and the
+// quarantine added.
+inline constexpr std::int64_t kSanitizedMemoryFactor = 3;
+inline constexpr std::int64_t kQuarantineMib = 256;
+constexpr std::int64_t memory_limit_bytes(const Program& program, std::optional<std::int64_t> size, bool sanitized) {
+  const std::int64_t items = size && *size > 0 && *size <= program.capacity ? *size : 0;
+  const std::int64_t plain = (program.memory_mib << 20) + program.bytes_per_item * items;
+  return sanitized ? plain * kSanitizedMemoryFactor + (kQuarantineMib << 20) : plain;
 }
 
 inline std::vector<std::string> names_of(Task task) {
