@@ -8,13 +8,22 @@
 //
 // Cost: the budget (--seconds, or --tests) bounds the random tests; every run is bounded by its
 // CPU-time limit and every shrink by its own deadline. Memory: the inputs of the tests in flight.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
+#include "runner.h"
 #include "session.h"
+#include "stop.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +99,59 @@ std::string program_flags(const Options& o) {
   return flags;
 }
 
+// SIGINT and SIGTERM are taken by one thread (blocked in all others, which inherit the mask): the
+// first ends every program in flight and lets the phases stop and the summary print; if that takes
+// more than 2 s, or at a second signal, the process ends at once with the same status.
+void watch_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread([set] {
+    int signal = 0;
+    if (sigwait(&set, &signal) != 0) return;
+    stop_for_signal(signal);
+    std::thread([signal] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+      std::fprintf(stdout, "\ncrosscheck: interrupted by %s; stopped before the summary\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+      std::fflush(stdout);
+      _exit(128 + signal);
+    }).detach();
+    int again = 0;
+    if (sigwait(&set, &again) == 0) _exit(128 + signal);
+  }).detach();
+}
+
+// Why `dir` cannot hold the failures (a path under a plain file, no permission, a full disk), or
+// nothing: makes the folder and a probe file in it, then removes what it made.
+std::optional<std::string> cannot_write(const fs::path& dir) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path p = fs::absolute(dir).lexically_normal(); !fs::exists(p, ec) && p != p.parent_path(); p = p.parent_path()) missing.push_back(p);
+  std::vector<fs::path> made;
+  std::optional<std::string> why;
+  for (auto p = missing.rbegin(); p != missing.rend() && !why; ++p) {
+    if (mkdir(p->c_str(), 0777) == 0) made.push_back(*p);
+    else why = "cannot create " + p->string() + ": " + std::strerror(errno);
+  }
+  if (!why) {
+    const fs::path probe = fs::path(dir) / ".crosscheck-probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char byte[4096] = {};
+    if (fd < 0 || write(fd, byte, sizeof byte) != static_cast<ssize_t>(sizeof byte) || fsync(fd) != 0)
+      why = "cannot write in " + fs::path(dir).string() + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd), unlink(probe.c_str());
+  }
+  for (auto p = made.rbegin(); p != made.rend(); ++p) rmdir(p->c_str());
+  return why;
+}
+
+[[noreturn]] void machine_trouble(const std::string& what) {
+  std::printf("crosscheck: %s; no program was run\n", what.c_str());
+  std::exit(2);
+}
+
 Clock::time_point after(Clock::time_point from, double seconds) {
   return from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
 }
@@ -97,6 +159,12 @@ Clock::time_point after(Clock::time_point from, double seconds) {
 int main_job(int argc, char** argv) {
   Context cx;
   cx.options = parse_options(argc, argv);
+  watch_signals();
+  try {
+    runner::check_scratch();
+  } catch (const std::exception& error) {
+    machine_trouble(std::string(error.what()) + " (the scratch folder; set TMPDIR)");
+  }
   cx.options.command = program_flags(cx.options);
   cx.tty = isatty(1) != 0;
   find_all_entrants(cx);
@@ -106,6 +174,7 @@ int main_job(int argc, char** argv) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) nothing_to_check("no examples folder " + dir.string() + " (see --examples)");
   }
+  if (const auto why = cannot_write(cx.options.failures_dir)) machine_trouble(*why + " (the failures folder, see --failures)");
   const auto start = Clock::now();
   const Options& o = cx.options;
   std::printf("crosscheck: seed %llu, %d jobs, %s, CPU-time limits x%.3g, shrink %.0f s\n", static_cast<unsigned long long>(o.seed), o.jobs,
@@ -114,6 +183,7 @@ int main_job(int argc, char** argv) {
               o.time_scale, o.shrink_seconds);
   std::fflush(stdout);
   for (Task task : o.tasks) run_examples(cx, task);
+  for (Task task : o.tasks) file_tests(cx, task);
   const auto end = after(start, o.seconds);
   // Each task gets a share of what is left in proportion to its number of programs (so each run
   // gets about the same time), then spends it on valid and malformed tests together.
@@ -123,6 +193,7 @@ int main_job(int argc, char** argv) {
     const double left = std::chrono::duration<double>(end - Clock::now()).count();
     const double share = left * static_cast<double>(cx.entrants[task].size()) / static_cast<double>(runs_left);
     runs_left -= cx.entrants[task].size();
+    if (stopping()) break;
     random_tests(cx, task, after(Clock::now(), share));
   }
   return summary(cx, std::chrono::duration<double>(Clock::now() - start).count());

@@ -3,7 +3,9 @@
 // fault (stand-ins from standins/, pointed at under the real programs' names, beside the real
 // programs), saves, shrinks and replays a failure, checks a person's own program, and never
 // passes when it checked nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,6 +246,10 @@ const Planted kPlanted[] = {
     {"only_past_2_63", programs::Task::kettrix, "fault_past63", {"kettrix_diff"}},
     {"crash", programs::Task::zentrofa, "fault_crash", {"zentrofa_bisect"}},
     {"endless_loop", programs::Task::tips, "fault_endless", {"tips_sorted"}},
+    {"memory_hog", programs::Task::kettrix, "fault_hog", {"kettrix_segtree"}},
+    {"wrong_one_run_in_six", programs::Task::tips, "fault_flaky", {"tips_set"}},
+    {"sleeps", programs::Task::zentrofa, "fault_sleeper", {"zentrofa_greedy_100k"}},
+    {"missing_input_named_as_the_output", programs::Task::buckets, "fault_missing", {"buckets_keyset"}},
 };
 
 void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }
@@ -260,6 +266,24 @@ TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
                                         " --shrink-seconds 0");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), p.faulty) << run.output;
+}
+
+// The verdict each new kind of fault must be reported under, beside its blame.
+TEST(PlantedFault, ReportsMemoryFlakyAndIdleUnderTheirOwnVerdicts) {
+  const struct {
+    programs::Task task;
+    const char *standin, *program, *says;
+  } rows[] = {
+      {programs::Task::kettrix, "fault_hog", "kettrix_segtree", "kettrix_segtree MEMORY: memory limit"},
+      {programs::Task::tips, "fault_flaky", "tips_set", " runs failed; failing: WRONG"},
+      {programs::Task::zentrofa, "fault_sleeper", "zentrofa_greedy_100k", "zentrofa_greedy_100k IDLE: idle"},
+  };
+  for (const auto& row : rows) {
+    const Programs folder({{row.program, row.standin}}, row.task);
+    const Command run = folder.crosscheck("--task " + std::string(programs::task_name(row.task)) + " --tests 40 --shrink-seconds 0");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(row.says), std::string::npos) << run.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFault, testing::ValuesIn(kPlanted), [](const testing::TestParamInfo<Planted>& row) { return std::string(row.param.kind); });
@@ -313,6 +337,113 @@ TEST(Crosscheck, ChecksOnesOwnProgram) {
   const Command good = shell(tool("crosscheck") + " --program tips_good=" + standins + "/tips_right --tests 16 --failures " +
                              (programs.dir / "f2").string());
   EXPECT_EQ(good.status, 0) << good.output;
+}
+
+// The cross-checker started in the background with its own scratch folder (TMPDIR), its output in a
+// file; `wait_for` reaps it within a time, killing it if it overstays.
+struct Background {
+  pid_t pid = -1;
+  fs::path log;
+  Background(const std::string& command, const fs::path& scratch, const fs::path& log_file) : log(log_file) {
+    pid = fork();
+    if (pid == 0) {
+      setenv("TMPDIR", scratch.c_str(), 1);
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1), dup2(fd, 2);
+      execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  // The exit status, or -1 when it had not ended within `seconds` (then it is killed).
+  int wait_for(double seconds) {
+    for (double waited = 0; waited < seconds; waited += 0.05) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  std::string output() const { return read_file(log); }
+};
+
+// Processes still running the given executable (by the path their /proc entry shows).
+int processes_of(const std::string& executable) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", ec);
+    if (!ec && exe == fs::canonical(executable)) ++count;
+  }
+  return count;
+}
+
+// What is around the cross-checker, not the programs: a signal ends it cleanly (every program it
+// started ended, every scratch folder removed, what it judged printed, 128 + the signal); a failures
+// folder it cannot write and a full scratch disk end it with status 2, blaming no program.
+TEST(Surroundings, InterruptedItEndsItsProgramsRemovesItsFoldersAndSaysSo) {
+  const std::string sleeper = std::string(STANDIN_DIR) + "/fault_sleeper";
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const Programs folder({{"tips_set", "fault_sleeper"}}, programs::Task::tips);
+    const fs::path scratch = folder.dir / "scratch";
+    fs::create_directories(scratch);
+    Background run(tool("crosscheck") + " --programs " + (folder.dir / "bin").string() + " --task tips --tests 50 --failures " +
+                       (folder.dir / "failures").string(),
+                   scratch, folder.dir / "log");
+    sleep(3);  // the examples are judged by now, and the sleepers are sleeping
+    EXPECT_GT(processes_of(sleeper), 0) << "the sleeper should be running by now";
+    kill(run.pid, signal);
+    const int status = run.wait_for(2.5);
+    EXPECT_EQ(status, 128 + signal) << run.output();
+    EXPECT_NE(run.output().find(std::string("interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")), std::string::npos) << run.output();
+    EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch folder is left in " << scratch;
+    EXPECT_EQ(processes_of(sleeper), 0) << "a program outlived the cross-checker";
+  }
+}
+
+TEST(Surroundings, AFolderItCannotWriteIsNoProgramsFault) {
+  const Programs folder(std::map<std::string, std::string>{}, programs::Task::tips);
+  std::ofstream(folder.dir / "plain") << "a plain file\n";
+  // A failing program, so that the failures folder is needed.
+  const Programs failing({{"tips_sorted", "tips_wrong"}}, programs::Task::tips);
+  const Command c = shell(tool("crosscheck") + " --programs " + (failing.dir / "bin").string() + " --task tips --tests 5 --failures " +
+                          (folder.dir / "plain" / "failures").string());
+  EXPECT_EQ(c.status, 2) << c.output;
+  EXPECT_NE(c.output.find((folder.dir / "plain").string() + ": Not a directory"), std::string::npos) << c.output;
+  EXPECT_EQ(c.output.find("FAILED"), std::string::npos) << c.output;
+
+  // A full scratch disk: a tmpfs of 1 MiB with a little room left, so that the first inputs fit and
+  // a larger one does not.
+  const fs::path disk = folder.dir / "disk";
+  fs::create_directories(disk);
+  if (std::system(("mount -t tmpfs -o size=1m tmpfs " + disk.string() + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (not root, or no mount rights): the full-disk case is not run";
+  std::system(("dd if=/dev/zero of=" + (disk / "filler").string() + " bs=1k count=960 2>/dev/null").c_str());
+  const Command full = shell("TMPDIR=" + disk.string() + " " + tool("crosscheck") + " --programs " + std::string(PROGRAM_DIR) +
+                             " --task kettrix --tests 30 --failures " + (folder.dir / "f").string());
+  std::system(("umount " + disk.string()).c_str());
+  EXPECT_EQ(full.status, 2) << full.output;
+  EXPECT_NE(full.output.find("No space left on device"), std::string::npos) << full.output;
+  EXPECT_EQ(full.output.find("FAILED"), std::string::npos) << full.output;
+}
+
+// Twice as many busy processes as CPUs: the programs take longer on the clock, but their CPU time is
+// their own, so nothing fails.
+TEST(Surroundings, ALoadedMachineFailsNoProgram) {
+  const Programs folder(std::map<std::string, std::string>{}, programs::Task::kettrix);
+  std::vector<pid_t> spinners;
+  for (long k = 0; k < 2 * sysconf(_SC_NPROCESSORS_ONLN); ++k) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      alarm(300);  // bounded, whatever happens to the test
+      for (volatile unsigned long spins = 0;;) spins = spins + 1;
+    }
+    spinners.push_back(pid);
+  }
+  const Command run = folder.crosscheck("--task kettrix --tests 40");
+  for (pid_t pid : spinners) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+  EXPECT_EQ(run.status, 0) << run.output;
 }
 
 // Nothing checked is never a pass: status 2 and one line that says why.

@@ -10,8 +10,11 @@
 #include <stdexcept>
 
 #include "answer_check.h"
+#include "options.h"
 #include "reference.h"
 #include "runner.h"
+#include "session.h"
+#include "stop.h"
 #include "validate.h"
 
 namespace xc {
@@ -75,6 +78,8 @@ void classify(const Entrant& e, const std::string& file, const runner::Result& r
   const bool no_answer = !out || out->empty();
   const std::string& err = r.standard_error;
   auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
+  if (r.out_of_memory) return fail(Verdict::memory, o.ended);
+  if (r.idle) return fail(Verdict::idle, o.ended + ": its CPU time stopped advancing (a blocked read or a sleep?)");
   if (r.timed_out) return fail(Verdict::timeout, o.ended);
   if (r.sanitizer_report() || r.exited_with(99)) return fail(Verdict::crash, "sanitizer report: " + o.error_line);
   if (!r.exited) {
@@ -108,7 +113,15 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
   auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
   const Expectation& x = o.expected;
   if (x.fault) {
-    if (o.answered) fail(Verdict::error, "answered \"" + o.shown + "\" where it must refuse: " + *x.fault);
+    if (o.answered) return fail(Verdict::error, "answered \"" + o.shown + "\" where it must refuse: " + *x.fault);
+    const bool assertion = o.ended.rfind("exit", 0) != 0;
+    if (x.assertion && (!assertion || o.error_line.find(*x.assertion) == std::string::npos))
+      return fail(Verdict::error, "must stop at its assertion " + std::string(*x.assertion) + ", not: " + o.error_line);
+    // A table program's refusal is known word for word: the validator's (every program of the
+    // table words the same fact the same way). A person's program is held to the form alone.
+    const std::string words = e.name + ": " + x.file + ": " + *x.fault;
+    if (!assertion && !e.own && o.error_line != words)
+      return fail(Verdict::error, "refused in other words: \"" + o.error_line + "\", expected \"" + words + "\"");
     return;
   }
   if (o.refused) {
@@ -126,22 +139,44 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
 
 }  // namespace
 
-Expectation expectation(Task task, const std::string& input, const Entrant& entrant) {
-  const check::Contract c = check::validate(task, input, entrant.row);
+Expectation expectation(Task task, const std::string& input, const Entrant& entrant, Files files) {
   Expectation x;
-  x.fault = c.fault;
-  x.may_give_up = c.may_give_up;
-  x.admitted = c.fault || admits(*entrant.row, measure(task, input));
+  x.file = programs::input_name(task);
+  if (files == Files::normal || files == Files::stale_output) {
+    const check::Contract c = check::validate(task, input, entrant.row);
+    x.fault = c.fault;
+    x.may_give_up = c.may_give_up;
+    x.admitted = c.fault || admits(*entrant.row, measure(task, input));
+    return x;
+  }
+  // The files themselves: the refusal that names the file at fault, or, for a program that binds its
+  // files through a documented assertion, that assertion.
+  if (files == Files::output_folder) x.file = programs::output_name(task);
+  x.fault = files == Files::no_input ? "cannot open: No such file or directory"
+            : files == Files::input_folder ? "cannot read: Is a directory"
+                                           : "cannot open: Is a directory";
+  if (files != Files::input_folder)
+    for (std::string_view a : entrant.row->assertion_list())
+      if (a.find("freopen(\"" + x.file + "\"") == 0) x.assertion = std::string(a);
   return x;
 }
 
-Test prepare(Task task, std::string input, const std::vector<const Entrant*>& entrants, std::optional<std::string> answer) {
-  Test t{task, std::move(input), std::move(answer), {}};
+std::int64_t memory_limit(const Entrant& e, Task task, const std::string& input) {
+  const std::int64_t limit = programs::memory_limit_bytes(*e.row, measure(task, input).size, sanitized_build());
+  // A person's program runs under the principal's limits, but the principal's memory model says
+  // nothing of another method or runtime: it gets at least a contest's usual 256 MiB.
+  constexpr std::int64_t kContestMib = 256;
+  const std::int64_t contest = sanitized_build() ? (kContestMib * programs::kSanitizedMemoryFactor + programs::kQuarantineMib) << 20 : kContestMib << 20;
+  return e.own ? std::max(limit, contest) : limit;
+}
+
+Test prepare(Task task, std::string input, const std::vector<const Entrant*>& entrants, std::optional<std::string> answer, Files files) {
+  Test t{task, std::move(input), std::move(answer), {}, files};
   bool must_answer = false;
   for (const Entrant* e : entrants) {
     Outcome o;
     o.entrant = e;
-    o.expected = expectation(task, t.input, *e);
+    o.expected = expectation(task, t.input, *e, files);
     must_answer = must_answer || (!o.expected.fault && o.expected.admitted);
     t.outcomes.push_back(std::move(o));
   }
@@ -149,28 +184,49 @@ Test prepare(Task task, std::string input, const std::vector<const Entrant*>& en
   return t;
 }
 
-void run(const Test& t, Outcome& o, double scale) {
-  if (!o.expected.admitted) return;
-  const Entrant& e = *o.entrant;
+// The task files as `files` lays them out.
+runner::Folder folder_of(const Test& t) {
   runner::Folder folder;
-  const std::string file = programs::input_name(t.task);
-  folder.files[file] = t.input;
+  const std::string in = programs::input_name(t.task), out = programs::output_name(t.task);
+  switch (t.files) {
+    case Files::normal: folder.files[in] = t.input; break;
+    case Files::no_input: break;
+    case Files::input_folder: folder.directories.push_back(in); break;
+    case Files::output_folder: folder.files[in] = t.input, folder.directories.push_back(out); break;
+    case Files::stale_output: folder.files[in] = t.input, folder.files[out] = "stale answer of an earlier run\n"; break;
+  }
+  return folder;
+}
+
+void run(const Test& t, Outcome& o, double scale) {
+  if (!o.expected.admitted || stopping()) return;
+  const Entrant& e = *o.entrant;
   runner::Limits limits;
   limits.cpu_seconds = e.row->cpu_seconds * scale;
   limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only: a busy machine slows the clock
-  o.ran = true;
+  limits.idle_seconds = kIdleSeconds;
+  limits.memory_bytes = o.memory_limit = memory_limit(e, t.task, t.input);
+  // The address space holds more than is resident (code, reserved but untouched pages): twice the
+  // limit and 1 GiB more stops a runaway allocation long before the machine runs out.
+  limits.address_space_bytes = sanitized_build() ? 0 : 2 * limits.memory_bytes + (std::int64_t{1} << 30);
   runner::Result r;
   try {
-    r = runner::run(e.path, folder, limits);
+    r = runner::run(e.path, folder_of(t), limits);
+  } catch (const runner::Stopped&) {
+    return;  // interrupted: not run, not judged
+  } catch (const runner::SetupError& error) {
+    stop_for_trouble(error.what());  // the machine's trouble, not the program's
+    return;
   } catch (const std::exception& error) {
-    o.ended = "not run", o.verdict = Verdict::crash, o.why = error.what();
+    o.ran = true, o.ended = "not run", o.verdict = Verdict::crash, o.why = error.what();
     return;
   }
+  o.ran = true;
   o.ended = r.how_it_ended();
   o.error_line = first_line(r.standard_error);
   o.cpu = r.cpu_seconds;
   o.rss = r.peak_rss_kib;
-  classify(e, file, r, o);
+  classify(e, o.expected.file, r, o);
   hold_to(t, e, o);
 }
 
@@ -188,6 +244,52 @@ void judge(Test& t) {
     }
   }
   for (Outcome& o : t.outcomes) o.output.clear(), o.output.shrink_to_fit();
+}
+
+void repeat_failures(Test& t, int repeats, int jobs, double scale, bool every) {
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < t.outcomes.size(); ++i) {
+    const Outcome& o = t.outcomes[i];
+    const bool costly = o.verdict == Verdict::timeout || o.verdict == Verdict::idle;
+    if (o.ran && !costly && o.verdict != Verdict::flaky && (every || o.verdict != Verdict::ok)) chosen.push_back(i);
+  }
+  if (chosen.empty() || repeats <= 1) return;
+  // The chosen programs run together again (so that the twin rule still sees both twins), each
+  // repeat judged alone.
+  std::vector<Test> again(static_cast<std::size_t>(repeats - 1), Test{t.task, t.input, t.answer, {}, t.files});
+  for (Test& copy : again)
+    for (std::size_t i : chosen) {
+      Outcome o;
+      o.entrant = t.outcomes[i].entrant, o.expected = t.outcomes[i].expected;
+      copy.outcomes.push_back(std::move(o));
+    }
+  parallel_for(again.size() * chosen.size(), jobs, [&](std::size_t w) {
+    Test& copy = again[w / chosen.size()];
+    run(copy, copy.outcomes[w % chosen.size()], scale);
+  });
+  if (stopping()) return;
+  for (Test& copy : again) judge(copy);
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    Outcome& o = t.outcomes[chosen[k]];
+    std::vector<const Outcome*> all = {&o};
+    for (const Test& copy : again) all.push_back(&copy.outcomes[k]);
+    const Outcome* failing = nullptr;
+    const Outcome* passing = nullptr;
+    int failures = 0;
+    for (const Outcome* r : all) {
+      if (r->verdict == Verdict::ok) passing = passing ? passing : r;
+      else ++failures, failing = failing ? failing : r;
+    }
+    o.runs = repeats, o.failed_runs = failures;
+    if (!failing || !passing) continue;  // the same every time
+    const std::string passed = passing->ended + (passing->answered ? ", answered \"" + passing->shown + "\"" : passing->refused ? ", refused" : "");
+    const Verdict verdict = failing->verdict;
+    const std::string why = failing->why;
+    if (failing != &o) o = *failing, o.runs = repeats, o.failed_runs = failures;  // show a failing run
+    o.failing = verdict, o.verdict = Verdict::flaky, o.passing = passed;
+    o.why = std::to_string(failures) + " of " + std::to_string(repeats) + " runs failed; failing: " + kVerdictNames[static_cast<int>(verdict)] + ": " +
+            why + "; passing: " + passed;
+  }
 }
 
 std::string outcome_table(const Test& t) {

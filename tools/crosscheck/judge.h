@@ -4,6 +4,7 @@
 // table's line-end rule; zentrofa answers from the checker.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,16 +21,39 @@ struct Entrant {
   bool own = false;     // a person's program (--program NAME=PATH)
 };
 
+// How the task files stand when a program starts. `normal`: the input file holds the test. The
+// others try the program's handling of the files themselves: no input file, the input a folder, the
+// output path a folder (it cannot be written), and an output file left from an earlier run (it must
+// be replaced by the answer, or emptied on a refusal).
+enum class Files { normal, no_input, input_folder, output_folder, stale_output };
+inline constexpr const char* kFilesNames[] = {"normal", "no input file", "the input a folder", "the output a folder",
+                                              "an output file left from before"};
+
 // What one program must do with one input.
 struct Expectation {
-  std::optional<std::string> fault;  // outside its contract: refuse (or a documented assertion)
+  // Outside its contract: refuse with the line "PROGRAM: FILE: FAULT" (FILE is `file`, the input
+  // unless the output is at fault), or stop at a documented assertion: `assertion` when one is
+  // named, else any of its row's.
+  std::optional<std::string> fault;
+  std::string file;
+  std::optional<std::string> assertion;
   bool may_give_up = false;          // zentrofa_sampler: a refusal is fine too
   bool admitted = true;              // inside its cost class (an input it must refuse always is)
 };
-Expectation expectation(Task task, const std::string& input, const Entrant& entrant);
+Expectation expectation(Task task, const std::string& input, const Entrant& entrant, Files files = Files::normal);
 
-enum class Verdict { ok, wrong, error, crash, timeout };
-inline constexpr const char* kVerdictNames[] = {"OK", "WRONG", "ERROR", "CRASH", "TIMEOUT"};
+// MEMORY: over its memory limit (stopped at it, or its peak above it), whatever it answered.
+// IDLE: its CPU time stopped advancing while it had not ended (a blocked read, a sleep).
+// FLAKY: the same input failed in some of its repeated runs and passed in others.
+enum class Verdict { ok, wrong, error, crash, timeout, memory, idle, flaky };
+inline constexpr const char* kVerdictNames[] = {"OK", "WRONG", "ERROR", "CRASH", "TIMEOUT", "MEMORY", "IDLE", "FLAKY"};
+inline constexpr int kVerdictCount = 8;
+
+// A failing program is run this many times in all on the input it failed, to tell a steady
+// failure from one that comes and goes.
+inline constexpr int kRepeats = 5;
+// A program whose CPU time stops advancing for this long while it runs is stopped as idle.
+inline constexpr double kIdleSeconds = 10;
 
 struct Outcome {
   const Entrant* entrant = nullptr;
@@ -43,8 +67,14 @@ struct Outcome {
   std::string error_line;      // first line of standard error
   double cpu = 0;
   long rss = 0;
+  std::int64_t memory_limit = 0;  // bytes: the limit this run was held to
   Verdict verdict = Verdict::ok;
   std::string why;             // for a verdict other than OK
+  // After repeats (FLAKY): the verdict of the failing runs, how many of how many failed, and how a
+  // passing run ended.
+  Verdict failing = Verdict::ok;
+  int runs = 1, failed_runs = 0;
+  std::string passing;
 };
 
 // One input and everything known about it: what the answer is and how each program ended.
@@ -55,10 +85,12 @@ struct Test {
   // when no program must answer.
   std::optional<std::string> answer;
   std::vector<Outcome> outcomes;  // one per entrant, in the entrants' order
+  Files files = Files::normal;
 };
 
 // A test of `input` for these entrants, with each one's expectation and the answer they must give.
-Test prepare(Task task, std::string input, const std::vector<const Entrant*>& entrants, std::optional<std::string> answer = std::nullopt);
+Test prepare(Task task, std::string input, const std::vector<const Entrant*>& entrants, std::optional<std::string> answer = std::nullopt,
+             Files files = Files::normal);
 
 // Runs one entrant of a prepared test (skipped when outside its cost class). CPU-time limit: the
 // table's, times `scale`; wall clock: a generous backstop. Thread-safe.
@@ -66,6 +98,16 @@ void run(const Test& test, Outcome& outcome, double scale);
 
 // Judges every outcome of a test that has run.
 void judge(Test& test);
+
+// Runs every failing program of a judged test again (`every`: every program that ran), until each
+// has run `repeats` times in all; one that fails in some runs and passes in others becomes FLAKY
+// ("k of N runs failed"), shown with a failing run. Time-outs and idle runs are not repeated: each
+// repeat would cost the whole limit. Thread-safe for distinct tests.
+void repeat_failures(Test& test, int repeats, int jobs, double scale, bool every = false);
+
+// The memory limit of one run in bytes, and the address-space limit set with it (0 in a sanitized
+// build, which reserves terabytes of address space: there the runner watches the resident size).
+std::int64_t memory_limit(const Entrant& entrant, Task task, const std::string& input);
 
 // The table of outcomes printed with a failure: program, how it ended, its answer, its verdict.
 std::string outcome_table(const Test& test);

@@ -25,7 +25,8 @@ const char kUsage[] =
     "usage: crosscheck --programs DIR [--program NAME=PATH]... [--task T[,T]] [--only NAME[,NAME]]\n"
     "                  [--seconds S | --tests N] [--seed S] [--jobs J] [--failures DIR] [--examples DIR]\n"
     "                  [--time-scale F] [--shrink-seconds S] [--keep-going]\n"
-    "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n";
+    "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n"
+    "                  [--repeat N]\n";
 
 const char kHelp[] =
     "\n"
@@ -59,7 +60,17 @@ const char kHelp[] =
     "  --malformed           accepted for old command lines: malformed inputs are part of every run\n"
     "  --replay FILE         judge the programs on FILE alone, against FILE's .ans when there is one\n"
     "                        beside it; the task comes from --task or from FILE's name or folder\n"
-    "  --help                this text\n";
+    "  --repeat N            with --replay: run each program N times (default 1); a program that fails\n"
+    "                        in some runs and passes in others is FLAKY\n"
+    "  --help                this text\n"
+    "\n"
+    "Verdicts: OK; WRONG (the answer); ERROR (the error convention, or a refusal in other words than the\n"
+    "validator's); CRASH (a signal that is not a documented assertion, a sanitizer report); TIMEOUT (its\n"
+    "CPU-time limit); MEMORY (its memory limit: stopped at it, or its peak above it, even with a right\n"
+    "answer); IDLE (its CPU time stopped advancing for 10 s: a blocked read, a sleep); FLAKY (a failing\n"
+    "program is run 5 times on the same input; it failed in some runs and passed in others).\n"
+    "Interrupted (SIGINT, SIGTERM): every program is ended, every scratch folder removed, what was judged\n"
+    "so far printed; status 130 or 143. A scratch or failures folder that cannot be written: status 2.\n";
 
 [[noreturn]] void usage(const std::string& reason) {
   std::fprintf(stderr, "crosscheck: %s (see crosscheck --help)\n", reason.c_str());
@@ -136,6 +147,8 @@ double build_scale() {
 #endif
 }
 
+bool sanitized_build() { return build_scale() > 1; }
+
 Options parse_options(int argc, char** argv) {
   Options o;
   o.self = argv[0];
@@ -188,6 +201,8 @@ Options parse_options(int argc, char** argv) {
       o.keep_going = true;
     } else if (flag == "--replay") {
       o.replay = value();
+    } else if (flag == "--repeat") {
+      o.repeat = static_cast<int>(parse_number(flag, value(), 1, 1000));
     } else {
       usage("unknown flag \"" + flag + "\"");
     }
@@ -200,6 +215,7 @@ Options parse_options(int argc, char** argv) {
     o.tasks.push_back(*task);
   }
   if (o.replay && o.tasks.size() != 1) usage("--replay needs one task");
+  if (o.repeat > 1 && !o.replay) usage("--repeat goes with --replay");
   for (const auto& [name, path] : own) {
     o.own.push_back({name, std::filesystem::absolute(path).lexically_normal().string(), task_of_own(name, o.tasks)});
     if (!o.tasks.empty() && std::find(o.tasks.begin(), o.tasks.end(), o.own.back().task) == o.tasks.end())

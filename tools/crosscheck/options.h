@@ -31,6 +31,7 @@ struct Options {
   double shrink_seconds = 0;
   bool keep_going = false;
   std::optional<std::string> replay;
+  int repeat = 1;                 // with --replay: runs of each program (FLAKY when they differ)
   std::string self = "crosscheck";
   std::string command;            // the flags that choose programs, for replay commands
 };
@@ -43,5 +44,7 @@ int usable_cpus();
 
 // The time limits' factor of this build: a sanitized build runs several times slower.
 double build_scale();
+// Whether this build (and so the programs built with it) runs under the sanitizers.
+bool sanitized_build();
 
 }  // namespace xc

@@ -16,6 +16,7 @@
 
 #include "mutations.h"
 #include "session.h"
+#include "stop.h"
 
 namespace fs = std::filesystem;
 
@@ -149,9 +150,52 @@ void run_examples(Context& cx, Task task) {
     run(t, t.outcomes[runs[r].second], cx.options.time_scale);
   });
   progress(cx, "");
+  if (stopping()) return;
   for (Failure& f : examples) {
     judge(f.test);
+    if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
+    if (stopping()) return;
     record(cx, Origin::example, f.test);
+    if (failed(f.test)) report_failure(cx, f, false);
+  }
+}
+
+// The task files themselves, once per program and run: no input file, the input a folder, the
+// output path a folder, and an output file left from an earlier run, beside a small valid input
+// (it must be replaced by the answer) and beside a malformed one (it must be emptied). Each has one
+// right outcome: the refusal naming the file at fault, the documented assertion of a program that
+// binds its files through one, or the exact answer.
+void file_tests(Context& cx, Task task) {
+  const std::uint64_t seed = tools::mix_seed(tools::mix_seed(cx.options.seed, static_cast<std::uint64_t>(task)), 3);
+  const std::string valid = generate(random_params(task, seed, 0));
+  const std::pair<Files, std::string> cases[] = {
+      {Files::no_input, ""}, {Files::input_folder, ""}, {Files::output_folder, valid}, {Files::stale_output, valid}, {Files::stale_output, "x\n"},
+  };
+  std::vector<Failure> tests;
+  for (const auto& [files, input] : cases) {
+    Failure f{Origin::files, static_cast<long>(tests.size()), kFilesNames[static_cast<int>(files)], std::nullopt, {task, input, std::nullopt, {}}};
+    if (files == Files::stale_output) f.source += input == valid ? ", a valid input" : ", a malformed input";
+    try {
+      f.test = prepare(task, input, cx.entrants_of(task), std::nullopt, files);
+    } catch (const std::exception& error) {
+      judges_failed(cx, f, error.what());
+      continue;
+    }
+    tests.push_back(std::move(f));
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < tests.size(); ++i)
+    for (std::size_t j = 0; j < tests[i].test.outcomes.size(); ++j) runs.emplace_back(i, j);
+  parallel_for(runs.size(), cx.options.jobs, [&](std::size_t r) {
+    Test& t = tests[runs[r].first].test;
+    run(t, t.outcomes[runs[r].second], cx.options.time_scale);
+  });
+  if (stopping()) return;
+  for (Failure& f : tests) {
+    judge(f.test);
+    if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
+    if (stopping()) return;
+    record(cx, Origin::files, f.test);
     if (failed(f.test)) report_failure(cx, f, false);
   }
 }
@@ -171,7 +215,7 @@ struct Streams {
   std::optional<std::pair<Origin, long>> next(const Options& o, Clock::time_point deadline) {
     std::lock_guard<std::mutex> lock(mutex);
     const bool first = started[0] + started[1] < 2;  // each stream runs at least once
-    if (stop || (!first && Clock::now() >= deadline)) return std::nullopt;
+    if (stop || stopping() || (!first && Clock::now() >= deadline)) return std::nullopt;
     bool open[2] = {true, true};
     for (int s = 0; s < 2; ++s) open[s] = !o.tests || started[s] < *o.tests;
     if (!open[0] && !open[1]) return std::nullopt;
@@ -205,6 +249,8 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
       }
       for (Outcome& o : f.test.outcomes) run(f.test, o, cx.options.time_scale);
       judge(f.test);
+      if (failed(f.test)) repeat_failures(f.test, kRepeats, 1, cx.options.time_scale);
+      if (stopping()) break;  // interrupted: a test cut short is neither counted nor blamed
       record(cx, origin, f.test);
       std::lock_guard<std::mutex> lock(streams.mutex);
       ++streams.done;
@@ -223,6 +269,7 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
   worker();
   for (auto& t : threads) t.join();
   progress(cx, "");
+  if (stop_signal()) return;  // interrupted: the summary says what was judged; nothing is shrunk
   report_stream(cx, task, Origin::valid, streams.failures[0]);
   report_stream(cx, task, Origin::malformed, streams.failures[1]);
 }
@@ -246,6 +293,8 @@ int replay(Context& cx) {
   std::printf("replay %s (%s), judged against %s\n", file.c_str(), std::string(programs::task_name(task)).c_str(),
               answer ? "the .ans beside it" : task == Task::zentrofa ? "the checker" : "the reference");
   run_test(t, cx.options.jobs, cx.options.time_scale);
+  if (cx.options.repeat > 1) repeat_failures(t, cx.options.repeat, cx.options.jobs, cx.options.time_scale, true);
+  if (stopping()) return 2;
   std::printf("%s", outcome_table(t).c_str());
   const long ran = std::count_if(t.outcomes.begin(), t.outcomes.end(), [](const Outcome& o) { return o.ran; });
   if (ran == 0) {

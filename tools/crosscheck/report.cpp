@@ -1,21 +1,30 @@
 // Reporting: a failure (printed, saved, shrunk, with a replay command) and the summary tables.
 #include <algorithm>
+#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "session.h"
+#include "stop.h"
 
 namespace fs = std::filesystem;
 
 namespace xc {
 namespace {
 
+// Writes a file of the failures folder; on failure, the machine's trouble (never a program's) ends
+// the run. Returns whether it was written.
 bool write_file(const fs::path& path, const std::string& bytes) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
-  return static_cast<bool>(out);
+  if (out) return true;
+  stop_for_trouble("cannot write " + path.string() + ": " + (errno != 0 ? std::strerror(errno) : "write failed") + " (the failures folder, see --failures)");
+  return false;
 }
 
 std::string quote_lines(const std::string& text, std::size_t max_lines) {
@@ -38,9 +47,11 @@ std::string task_text(Task task) { return std::string(programs::task_name(task))
 // The command that judges `file` again with the failing program(s) alone.
 std::string replay_command(const Context& cx, const Test& t, const std::string& file) {
   std::string only;
+  bool flaky = false;
   for (const Outcome& o : t.outcomes)
-    if (o.verdict != Verdict::ok) only += (only.empty() ? "" : ",") + o.entrant->name;
-  return cx.options.self + cx.options.command + " --only " + only + " --task " + task_text(t.task) + " --replay " + file;
+    if (o.verdict != Verdict::ok) only += (only.empty() ? "" : ",") + o.entrant->name, flaky = flaky || o.verdict == Verdict::flaky;
+  return cx.options.self + cx.options.command + " --only " + only + " --task " + task_text(t.task) + " --replay " + file +
+         (flaky ? " --repeat " + std::to_string(kRepeats) : "");
 }
 
 std::string blame_lines(const Test& t) {
@@ -65,9 +76,10 @@ void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
   Test t = prepare(f.test.task, text, cx.entrants_of(f.test.task));  // passed in the shrinker already
   run_test(t, cx.options.jobs, cx.options.time_scale);
+  if (key->verdict == Verdict::flaky) repeat_failures(t, kRepeats, cx.options.jobs, cx.options.time_scale);
+  if (stopping()) return;
   const fs::path shrunk = dir / "shrunk.in";
-  write_file(shrunk, text);
-  write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t));
+  if (!write_file(shrunk, text) || !write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t))) return;
   const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   std::printf("  shrunk in %.1f s (%ld attempts%s) from %zu to %zu bytes, %zu lines: %s\n", took, attempts, stopped ? ", stopped at the limit" : "",
               f.test.input.size(), text.size(), lines, shrunk.string().c_str());
@@ -94,18 +106,19 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
               blame_lines(f.test).c_str());
   const fs::path dir = fs::path(cx.options.failures_dir) / test_name(cx, f);
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  if (!fs::create_directories(dir, ec) && ec) {
+    stop_for_trouble("cannot create " + dir.string() + ": " + ec.message() + " (the failures folder, see --failures)");
+    return;
+  }
   const std::string info = "task: " + task + "\nhow made: " + kOriginNames[static_cast<int>(f.origin)] + "\nseed: " +
                            std::to_string(cx.options.seed) + ", test " + std::to_string(f.index) + "\ninput: " + f.source +
                            "\noutcomes on input.in:\n" + outcome_table(f.test);
-  if (!write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) {
-    std::printf("  cannot save under %s\n", dir.string().c_str());
-    return;
-  }
+  if (!write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) return;
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
-  // A time-out is not shrunk: every attempt would cost the CPU limit.
-  const bool timed_out = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(), [](const Outcome& o) { return o.verdict == Verdict::timeout; });
-  if (shrink_it && cx.options.shrink_seconds > 0 && !timed_out) shrink_and_show(cx, f, dir);
+  // A time-out or an idle run is not shrunk: every attempt would cost the whole limit.
+  const bool costly = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(),
+                                  [](const Outcome& o) { return o.verdict == Verdict::timeout || o.verdict == Verdict::idle; });
+  if (shrink_it && cx.options.shrink_seconds > 0 && !costly) shrink_and_show(cx, f, dir);
   else std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, (dir / "input.in").string()).c_str());
   std::fflush(stdout);
 }
@@ -113,22 +126,25 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
 int summary(Context& cx, double seconds) {
   long tests = 0, runs = 0;
   for (Task task : cx.options.tasks) {
-    long example = 0, valid = 0, malformed = 0;
-    for (const auto& [name, t] : cx.tallies[task]) {
-      example = std::max(example, t.tests[0]), valid = std::max(valid, t.tests[1]), malformed = std::max(malformed, t.tests[2]);
-      runs += t.tests[0] + t.tests[1] + t.tests[2];
-    }
+    long by_origin[kOriginCount] = {};
+    for (const auto& [name, t] : cx.tallies[task])
+      for (int k = 0; k < kOriginCount; ++k) by_origin[k] = std::max(by_origin[k], t.tests[k]), runs += t.tests[k];
     tests += cx.tests[task];
-    std::printf("\n%s: %ld tests (%ld examples, %ld valid, %ld malformed random)\n", task_text(task).c_str(), cx.tests[task], example, valid, malformed);
-    std::printf("  %-22s %7s %6s %6s %6s %6s %7s %8s %7s %10s %10s %9s  %s\n", "program", "runs", "OK", "WRONG", "ERROR", "CRASH", "TIMEOUT",
-                "answered", "refused", "cpu median", "cpu worst", "peak mem", "cost class");
+    std::printf("\n%s: %ld tests (%ld examples, %ld of the files themselves, %ld valid, %ld malformed random)\n", task_text(task).c_str(), cx.tests[task],
+                by_origin[0], by_origin[3], by_origin[1], by_origin[2]);
+    std::printf("  %-22s %6s", "program", "runs");
+    for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*s", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), kVerdictNames[v]);
+    std::printf(" %8s %7s %10s %10s %9s  %s\n", "answered", "refused", "cpu median", "cpu worst", "peak mem", "cost class");
     for (const Entrant* e : cx.entrants_of(task)) {
       Tally t = cx.tallies[task][e->name];
       std::sort(t.cpu.begin(), t.cpu.end());
       const double median = t.cpu.empty() ? 0 : t.cpu[t.cpu.size() / 2], worst = t.cpu.empty() ? 0 : t.cpu.back();
-      std::printf("  %-22s %7ld %6ld %6ld %6ld %6ld %7ld %8ld %7ld %8.3f s %8.3f s %5.1f MiB  %s%s\n", e->name.c_str(), t.tests[0] + t.tests[1] + t.tests[2],
-                  t.verdicts[0], t.verdicts[1], t.verdicts[2], t.verdicts[3], t.verdicts[4], t.answered, t.refused, median, worst,
-                  static_cast<double>(t.rss) / 1024.0, std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
+      long all = 0;
+      for (long n : t.tests) all += n;
+      std::printf("  %-22s %6ld", e->name.c_str(), all);
+      for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*ld", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), t.verdicts[v]);
+      std::printf(" %8ld %7ld %8.3f s %8.3f s %5.1f MiB  %s%s\n", t.answered, t.refused, median, worst, static_cast<double>(t.rss) / 1024.0,
+                  std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
     }
   }
   if (!cx.example_rows.empty()) {
@@ -136,6 +152,15 @@ int summary(Context& cx, double seconds) {
     for (const std::string& row : cx.example_rows) std::printf("  %s\n", row.c_str());
   }
   std::printf("\nseed %llu, %.0f s\n", static_cast<unsigned long long>(cx.options.seed), seconds);
+  if (const auto what = trouble()) {
+    std::printf("crosscheck: %s; no program is blamed for it\n", what->c_str());
+    return 2;
+  }
+  if (const int signal = stop_signal()) {
+    std::printf("crosscheck: interrupted by %s after %ld tests; the tables above hold what was judged%s\n", signal == SIGINT ? "SIGINT" : "SIGTERM", tests,
+                cx.blamed.empty() ? "" : " (FAILED: see the failures above)");
+    return 128 + signal;
+  }
   if (!cx.blamed.empty()) {
     std::string names;
     for (const auto& [name, count] : cx.blamed) names += (names.empty() ? "" : ", ") + name + " (" + std::to_string(count) + (count == 1 ? " test)" : " tests)");

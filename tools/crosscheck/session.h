@@ -17,13 +17,16 @@ namespace xc {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Origin { example, valid, malformed };
-inline constexpr const char* kOriginNames[] = {"example", "valid", "malformed"};
+// Where a test comes from: a bundled example, the valid or the malformed random stream, or the
+// tests of the task files themselves (no input file, the input a folder, ...).
+enum class Origin { example, valid, malformed, files };
+inline constexpr const char* kOriginNames[] = {"example", "valid", "malformed", "files"};
+inline constexpr int kOriginCount = 4;
 
 // What one program did over the run.
 struct Tally {
-  long tests[3] = {};     // by origin
-  long verdicts[5] = {};  // by Verdict
+  long tests[kOriginCount] = {};     // by origin
+  long verdicts[kVerdictCount] = {};  // by Verdict
   long answered = 0, refused = 0;
   std::vector<double> cpu;
   long rss = 0;
@@ -58,6 +61,7 @@ void record(Context& cx, Origin origin, const Test& test);
 
 // The phases.
 void run_examples(Context& cx, Task task);
+void file_tests(Context& cx, Task task);
 void random_tests(Context& cx, Task task, Clock::time_point deadline);
 int replay(Context& cx);
 

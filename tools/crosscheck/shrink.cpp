@@ -9,6 +9,7 @@
 
 #include "answer_check.h"
 #include "session.h"
+#include "stop.h"
 
 namespace xc {
 namespace {
@@ -25,9 +26,11 @@ struct Shrinker {
   bool must_answer;
   bool answered;
   Clock::time_point deadline;
+  // Runs of each candidate: 1, or kRepeats for a flaky failure, which persists when any run fails.
+  int repeats = 1;
   long attempts = 0;
 
-  bool out_of_time() const { return Clock::now() >= deadline || attempts >= kMostAttempts; }
+  bool out_of_time() const { return Clock::now() >= deadline || attempts >= kMostAttempts || stopping(); }
 
   bool persists(const std::string& text) {
     ++attempts;
@@ -37,10 +40,14 @@ struct Shrinker {
     } catch (const std::exception&) {  // the judges fail on this candidate: not the same failure
       return false;
     }
-    const Outcome& key = t.outcomes[0];
-    if (must_answer != (!key.expected.fault && key.expected.admitted)) return false;
-    run_test(t, 2, cx.options.time_scale);
-    return key.verdict == verdict && key.answered == answered;
+    if (must_answer != (!t.outcomes[0].expected.fault && t.outcomes[0].expected.admitted)) return false;
+    for (int run = 0; run < repeats && !stopping(); ++run) {
+      Test copy = t;
+      run_test(copy, 2, cx.options.time_scale);
+      const Outcome& key = copy.outcomes[0];
+      if (key.verdict == verdict && key.answered == answered) return true;
+    }
+    return false;
   }
 
   void shrink_params(TestParams params, std::string& text) {
@@ -186,8 +193,10 @@ std::string shrink(const Context& cx, const Failure& f, const Outcome& key, long
   const std::string& name = key.entrant->name;
   for (const Entrant* e : cx.entrants_of(task))
     if (e != key.entrant && !e->own && !key.entrant->own && (e->name == name + "_twin" || e->name + "_twin" == name)) subset.push_back(e);
-  Shrinker s{cx, task, subset, key.verdict, !key.expected.fault, key.answered,
-             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds))};
+  const bool flaky = key.verdict == Verdict::flaky;
+  Shrinker s{cx, task, subset, flaky ? key.failing : key.verdict, !key.expected.fault, key.answered,
+             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds)),
+             flaky ? kRepeats : 1};
   std::string text = f.test.input;
   if (f.params) s.shrink_params(*f.params, text);
   s.shrink_case(text);

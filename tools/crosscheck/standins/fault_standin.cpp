@@ -12,9 +12,15 @@
 //   8 past63     a 64-bit total: an answer beyond +-(2^63 - 1) is written wrapped to 64 bits
 //   9 crash      a segmentation fault when the goal is at least 10^15
 //  10 endless    an endless loop when n > 32,767
+//  18 hog        holds 640 MiB (touched) before it runs the real program
+//  19 flaky      a wrong answer in about one run of six (the chance drawn from /dev/urandom)
+//  20 sleeper    waits without using CPU (a sleep) before it runs the real program
+//  21 missing    a missing input file reported as the output file: "NAME: TASK.out: cannot open: ..."
 // Built only for the tests; never a deliverable. Cost: the real program's, plus one read of the input.
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -162,6 +168,31 @@ int main(int, char** argv) {
       if (!t.empty() && value_of(t[0]) > 32767)
         for (volatile unsigned long spins = 0;;) spins = spins + 1;
       break;
+    case 18: {
+      const std::size_t bytes = std::size_t{640} << 20;
+      char* hog = static_cast<char*>(std::malloc(bytes));
+      if (hog != nullptr) std::memset(hog, 1, bytes);
+      const int status = run_real(nullptr);
+      std::free(hog);
+      end_as(status);
+    }
+    case 19: {
+      unsigned char byte = 0;
+      std::FILE* random = std::fopen("/dev/urandom", "rb");
+      if (random != nullptr && std::fread(&byte, 1, 1, random) == 1 && byte < 43)
+        change_answer([](std::string a) { return "1" + a; });
+      if (random != nullptr) std::fclose(random);
+      break;
+    }
+    case 20: sleep(3600); break;
+    case 21: {
+      struct stat info {};
+      if (stat((task + ".in").c_str(), &info) != 0) {
+        std::fprintf(stderr, "%s: %s.out: cannot open: No such file or directory\n", name.c_str(), task.c_str());
+        return 1;
+      }
+      break;
+    }
   }
   become_real();
 }
