@@ -1,15 +1,22 @@
 // The program runner: runs one program in a fresh temporary folder that holds the given task
-// files, under a CPU-time limit and a wall-clock backstop, and reports how it ended, what it wrote to its standard streams,
-// every entry left in the folder, its CPU time and its peak memory.
+// files, under a CPU-time limit, a memory limit, an idle watch and a wall-clock backstop, and
+// reports how it ended, what it wrote to its standard streams, every entry left in the folder, its
+// CPU time and its peak memory.
 //
 // Used by the tests and by every tool (cross-checker, benchmark), so that no program ever runs in
 // the source tree. Safe to call from several threads at once: each call has its own folder and
-// child process and touches no shared state.
+// child process; the only shared state is the registry of runs in progress that stop_all() kills
+// (one mutex, taken twice a run).
+//
+// The runner's own trouble (no scratch space, a failed spawn, a file it cannot write or read back)
+// is thrown as SetupError and never reported as the program's failure.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,8 @@ struct Folder {
   std::map<std::string, std::string> files;        // name -> bytes (regular files)
   std::map<std::string, std::string> links;        // name -> link target, e.g. "/dev/full"
   std::vector<std::string> directories;            // empty folders, e.g. an unreadable "x.in"
+  // The name of one of `files` to connect as the program's standard input; nothing: /dev/null.
+  std::optional<std::string> standard_input;
 };
 
 struct Limits {
@@ -30,11 +39,31 @@ struct Limits {
   double cpu_seconds = 0;
   double wall_seconds = 20;                        // backstop: killed (SIGKILL) past this
   std::size_t stack_bytes = std::size_t{256} << 20;  // the programs' call-stack reserve
+  // Resident size the run is judged on; 0 for none. Sampled while the program runs (every 50 ms,
+  // every 10 ms once it holds half of it): the program is killed as soon as a sample exceeds it,
+  // and judged again on the peak the kernel measured once it ended.
+  std::int64_t memory_bytes = 0;
+  // Address-space limit (RLIMIT_AS) set on the program alone, so that a large allocation fails
+  // at once instead of being sampled after the fact; 0 for none. Set it in a normal build only: a
+  // sanitized program reserves terabytes of address space and cannot run under any such limit.
+  std::int64_t address_space_bytes = 0;
+  // Stops a program that waits instead of computing (a blocked read, a sleep); 0 for off. Idle:
+  // over the last idle_seconds of wall time no sample saw it running or ready to run (state R) or
+  // in disk wait (D), and its CPU time advanced by less than 2% of that window. A program that
+  // waits for a CPU on a busy machine is in state R, so load never makes a correct program idle.
+  // Judged on the process's main thread: a program whose main thread waits while its other
+  // threads compute is still judged by its CPU time.
+  double idle_seconds = 0;
 };
 
 struct Result {
   bool timed_out = false;     // past the CPU-time limit or the wall-clock backstop
   bool out_of_cpu = false;    // timed out by the CPU-time limit
+  // Past the memory limit: killed for it while running, or its measured peak exceeds it, or it
+  // failed (abnormal end or non-zero status) after an allocation failed under the address-space
+  // limit (see allocation_failed).
+  bool out_of_memory = false;
+  bool idle = false;          // stopped by the idle watch (then timed_out stays false)
   bool exited = false;        // ended through exit/return (then `status` holds the status)
   int status = -1;            // exit status when `exited`
   int signal = 0;             // terminating signal when not `exited` (SIGKILL or SIGXCPU after a time-out)
@@ -46,23 +75,66 @@ struct Result {
   std::vector<std::string> others;
   double cpu_seconds = 0;     // user + system time of the child
   double wall_seconds = 0;
-  long peak_rss_kib = 0;      // peak resident set size of the child
+  // Peak resident set size of the child, as the kernel measured it; when the runner killed it for
+  // memory, at least the last size sampled.
+  long peak_rss_kib = 0;
+  std::int64_t memory_limit_bytes = 0;         // the limits the run was judged on, for how_it_ended
+  std::int64_t address_space_limit_bytes = 0;
 
   bool exited_with(int s) const { return exited && status == s; }
   // The bytes of a regular file left in the folder, or nothing if there is none by that name.
   std::optional<std::string> file(const std::string& name) const;
   // True when the standard error holds an AddressSanitizer or UBSan report.
   bool sanitizer_report() const;
-  // One line for logs: "exit 0", "exit 1", "signal 6 (Aborted)", "CPU time limit 10 s",
-  // "wall-clock limit 40 s".
+  // One line for logs: "exit 0", "exit 1", "signal 6 (Aborted)", "CPU time limit (1.01 s of CPU)",
+  // "wall-clock limit (40.0 s)", "memory limit (700.2 MiB resident, limit 64.0 MiB)",
+  // "memory limit (an allocation failed under the 64.0 MiB address-space limit)",
+  // "idle (0.00 s of CPU in 10.1 s)".
   std::string how_it_ended() const;
 };
 
-// Runs `program` (an absolute path) with no arguments in a new folder under $TMPDIR (or /tmp)
-// laid out as `folder`, and removes the folder afterwards. Standard input is /dev/null.
+// The runner itself could not do its part: create its folder, write an input file, open the
+// capture files, start the program, read back what the program left, or its scratch disk is full.
+// The message names the path and the system's reason. Never the program's fault.
+struct SetupError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown by run() once stop_all() has been called.
+struct Stopped : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Runs `program` (an absolute path) with no arguments in a new folder under scratch_root() laid
+// out as `folder`, and removes the folder afterwards, whatever happens. Standard input is
+// /dev/null unless `folder.standard_input` names one of its files.
 // Sanitizer runtimes are told to exit with status 99 (not 1, which the programs use for a refusal)
 // unless ASAN_OPTIONS or UBSAN_OPTIONS are already set.
-// Throws std::runtime_error only when the run itself could not be set up (no folder, no fork).
+// Throws SetupError when the run could not be set up or read back, or when the scratch folder's
+// disk has less than 1 MiB free after the run (the program's writes may have been cut short);
+// Stopped when stop_all() was called before or during the run; std::invalid_argument when
+// `folder.standard_input` is not one of its files; std::runtime_error when `program` does not exist.
 Result run(const std::string& program, const Folder& folder, const Limits& limits = {});
+
+// True when a standard error names a failed allocation: "std::bad_alloc", "MemoryError",
+// "Cannot allocate memory" or "cannot allocate".
+bool allocation_failed(const std::string& standard_error);
+
+// Where runs make their folders: $TMPDIR, or /tmp when it is unset or empty.
+std::string scratch_root();
+
+// Makes a probe folder in scratch_root(), writes a few KiB into a file there and removes both;
+// throws SetupError naming the path and the reason when any step fails. Cheap (a few system calls):
+// tools call it before a long series of runs.
+void check_scratch();
+
+// Marks the runner stopped and kills (SIGKILL) the process group of every run in progress; those
+// runs, and every later one, throw Stopped. For a thread that received SIGINT or SIGTERM through
+// sigwait, not for a signal handler (it takes a mutex). Sticky for the life of the process.
+void stop_all();
+// True once stop_all() has been called (and not undone by resume_for_tests).
+bool stopped();
+// Undoes stop_all(), so that a test can go on running after testing it. Not for tools.
+void resume_for_tests();
 
 }  // namespace runner
