@@ -446,8 +446,18 @@ pid_t spawn(const std::string& program, const fs::path& work, const Limits& limi
   posix_spawn_file_actions_adddup2(&actions, usage, 3);
   const std::string work_dir = work.string();
   posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  // Its own process group (so that a time-out or stop_all ends it and its program together), no
+  // signal blocked and SIGINT/SIGTERM at their defaults, whatever the caller's threads block or
+  // ignore (a caller that takes those signals in one thread blocks them in all the others).
+  sigset_t no_signals, default_signals;
+  sigemptyset(&no_signals);
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGINT);
+  sigaddset(&default_signals, SIGTERM);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &no_signals);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);

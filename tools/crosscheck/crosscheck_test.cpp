@@ -410,7 +410,7 @@ TEST(Surroundings, AFolderItCannotWriteIsNoProgramsFault) {
   const Command c = shell(tool("crosscheck") + " --programs " + (failing.dir / "bin").string() + " --task tips --tests 5 --failures " +
                           (folder.dir / "plain" / "failures").string());
   EXPECT_EQ(c.status, 2) << c.output;
-  EXPECT_NE(c.output.find((folder.dir / "plain").string() + ": Not a directory"), std::string::npos) << c.output;
+  EXPECT_NE(c.output.find("cannot create " + (folder.dir / "plain" / "failures").string() + ": Not a directory"), std::string::npos) << c.output;
   EXPECT_EQ(c.output.find("FAILED"), std::string::npos) << c.output;
 
   // A full scratch disk: a tmpfs of 1 MiB with a little room left, so that the first inputs fit and

@@ -169,12 +169,11 @@ int main(int, char** argv) {
         for (volatile unsigned long spins = 0;;) spins = spins + 1;
       break;
     case 18: {
+      // Every page written through a volatile pointer, so that no compiler drops the allocation.
       const std::size_t bytes = std::size_t{640} << 20;
-      char* hog = static_cast<char*>(std::malloc(bytes));
-      if (hog != nullptr) std::memset(hog, 1, bytes);
-      const int status = run_real(nullptr);
-      std::free(hog);
-      end_as(status);
+      volatile char* hog = static_cast<char*>(std::malloc(bytes));
+      for (std::size_t at = 0; hog != nullptr && at < bytes; at += 4096) hog[at] = 1;
+      end_as(run_real(nullptr));
     }
     case 19: {
       unsigned char byte = 0;
