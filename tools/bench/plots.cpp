@@ -118,6 +118,9 @@ std::string idle_title(const SeriesResult& r) {
 
 }  // namespace
 
+// A line per entry measured at three sizes or more, unjoined points for fewer, then the idle
+// program's median beside each size, wide and dashed in dark red so that it shows against the grid
+// and the programs' lines.
 std::string plot_command(const SeriesResult& r) {
   const Series& s = *r.series;
   std::ostringstream g;
