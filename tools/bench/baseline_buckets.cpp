@@ -7,12 +7,17 @@
 // "buckets.out", so the benchmark can see that the whole input was read. A token the principal
 // program would refuse ends this one with status 1 and one line on standard error.
 //
-// Cost: one scan and one getc per token, O(n + m) time, no memory beyond the C runtime.
+// Like every program it is the floor of, it loads the C++ runtime: <iostream> runs the standard
+// streams' static initialisation, as in the idle program. Built on the C runtime alone it would
+// start about 0.5 ms faster than any buckets program can, and lie below the idle program's time.
+//
+// Cost: one scan and one getc per token, O(n + m) time, no memory beyond the runtime.
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 

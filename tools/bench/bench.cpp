@@ -127,6 +127,10 @@ Options parse_options(int argc, char** argv) {
   return o;
 }
 
+// Said before the run and again after it, beside the path of the results, where a user looks.
+const char kNoGnuplot[] =
+    "bench: gnuplot is not installed, so no plots are drawn (Debian: apt-get install gnuplot-nox)";
+
 // The machine and the settings, before anything runs.
 void describe_run(Context& ctx, int argc, char** argv) {
   RunInfo& info = ctx.info;
@@ -148,6 +152,7 @@ void describe_run(Context& ctx, int argc, char** argv) {
             << ", results into " << ctx.options.out << "\n"
             << "machine: " << info.cpu_model << ", " << info.cpus << " of " << info.cpus_online
             << " CPUs usable; load " << info.load_before << "\n";
+  if (!info.gnuplot) std::cout << kNoGnuplot << "\n";
 }
 
 // Runs the series, the fixed workloads and the profiles the options select; false when a program
@@ -218,6 +223,7 @@ int benchmark(Context& ctx, int argc, char** argv) {
   }
   std::cout << "\nresults: " << (fs::path(ctx.options.out) / "RESULTS.md").string() << " ("
             << static_cast<int>(info.seconds) << " s; load " << info.load_after << ")\n";
+  if (!info.gnuplot) std::cout << kNoGnuplot << "\n";
   if (!clean) std::cout << "bench: some programs failed or disagreed; see the results\n";
   return clean ? 0 : 1;
 }

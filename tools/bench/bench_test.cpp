@@ -12,6 +12,7 @@
 #include "bench.h"
 #include "fit.h"
 #include "programs.h"
+#include "report_parts.h"
 
 namespace {
 
@@ -38,6 +39,79 @@ TEST(Fit, MedianAndSpread) {
   EXPECT_DOUBLE_EQ(bench::median({4, 1, 3, 2}), 2.5);
   EXPECT_DOUBLE_EQ(bench::spread({1, 2, 3}), 1.0);  // (3 − 1) / 2
   EXPECT_DOUBLE_EQ(bench::spread({5}), 0);
+}
+
+// A tips series whose cost model is linear in the size: times[e][p] is entry e's one run at point
+// p (0: no run), idle[p] the idle program's run beside it.
+struct SeriesFixture {
+  bench::Series series;
+  bench::SeriesResult result;
+  SeriesFixture(const std::vector<double>& sizes, const std::vector<std::string>& programs,
+                const std::vector<std::vector<double>>& times, const std::vector<double>& idle) {
+    series.id = "tips-test";
+    series.task = "tips";
+    series.title = "tips: test";
+    series.size_name = "n (pairs)";
+    for (double n : sizes) {
+      bench::Workload w;
+      w.task = "tips";
+      w.size = n;
+      w.pairs = static_cast<int64_t>(n);
+      series.points.push_back(w);
+    }
+    for (const std::string& p : programs)
+      series.entries.push_back({p, {"linear", [](const bench::Workload& w) { return w.size; }}});
+    result.series = &series;
+    result.workloads = series.points;
+    result.cells.assign(programs.size(), std::vector<bench::Measurement>(sizes.size()));
+    result.notes.assign(programs.size(), std::vector<std::string>(sizes.size()));
+    result.idle.assign(sizes.size(), {});
+    for (std::size_t p = 0; p < sizes.size(); ++p) {
+      result.idle[p].cpu = {idle[p]};
+      for (std::size_t e = 0; e < programs.size(); ++e) {
+        if (times[e][p] <= 0) continue;
+        result.cells[e][p].program = programs[e];
+        result.cells[e][p].cpu = {times[e][p]};
+        result.cells[e][p].peak = {4096};
+      }
+    }
+  }
+};
+
+// The machine was busy when the run started (the idle program took 30 ms) and quiet later (4 to
+// 6 ms beside the points). Judged against the start's floor no point of a linear program would
+// be fitted; against the idle run beside each, the points at least 4 times their own floor are,
+// and the time above that floor grows exactly linearly.
+TEST(Verdict, JudgesEachPointAgainstTheIdleRunBesideIt) {
+  const std::vector<double> sizes{100000, 200000, 400000, 800000}, idle{0.004, 0.005, 0.004, 0.006};
+  std::vector<double> linear;
+  for (std::size_t p = 0; p < sizes.size(); ++p) linear.push_back(idle[p] + 1e-7 * sizes[p]);
+  const SeriesFixture f(sizes, {"tips_sorted"}, {linear}, idle);
+  bench::RunInfo info;
+  info.floor_fastest = 0.030;
+  info.floor_peak = 4096;
+
+  const bench::Verdict v = bench::judge(f.result, 0, info);
+  ASSERT_TRUE(v.fitted) << v.fit_range;
+  EXPECT_NEAR(v.measured, 1.0, 1e-9);
+  EXPECT_EQ(v.fit_range, "200,000 … 800,000");  // 14 ms at 100,000 lies within 4 × 4 ms
+}
+
+// A program with fewer than three sizes is drawn as points and its legend says how many; the others
+// as lines; the idle program's line follows its column, the last.
+TEST(Plot, ShortSeriesAreDrawnAsPointsAndTheIdleLineFollowsEachSize) {
+  const std::vector<double> sizes{1000, 2000, 4000};
+  const SeriesFixture f(sizes, {"tips_sorted", "tips_set", "tips_quadratic", "baseline_tips"},
+                        {{0.01, 0.02, 0.04}, {0.01, 0.02, 0}, {0.01, 0, 0}, {0, 0, 0}}, {0.001, 0.002, 0.001});
+  const std::string plot = bench::plot_command(f.result);
+  EXPECT_NE(plot.find("using 1:2 with linespoints"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("using 1:3 with points"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\"tips_set (2 sizes)\""), std::string::npos) << plot;
+  EXPECT_NE(plot.find("using 1:4 with points"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\"tips_quadratic (1 size)\""), std::string::npos) << plot;
+  EXPECT_EQ(plot.find("using 1:5"), std::string::npos) << "no line for a program that never ran\n" << plot;
+  EXPECT_NE(plot.find("using 1:6 with lines"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("idle program (1.0–2.0 ms)"), std::string::npos) << plot;
 }
 
 int64_t letters(const std::vector<int64_t>& runs) { return std::accumulate(runs.begin(), runs.end(), int64_t{0}); }

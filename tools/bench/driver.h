@@ -64,6 +64,7 @@ void note_missing(Context& ctx, const std::string& name);
 std::string prepare(Context& ctx, Workload& w, const std::string& name);  // "" or why not
 void discard(const Workload& w);
 void measure_floor(Context& ctx);
+void run_idle(const Context& ctx, Measurement& m);  // one run of the idle program, added when it ends cleanly
 void measure_own_floor(Context& ctx, const std::string& name, const std::string& task);
 bool run_into(Context& ctx, Measurement& m, const Workload& w);
 void check_tokens_read(Measurement& m, const Workload& w);

@@ -62,6 +62,8 @@ const char* empty_input(const std::string& task) {
   return "0 0\n";  // buckets: n = m = 0; kettrix: n = q = 0; zentrofa: goal 0, bound 0
 }
 
+std::string idle_path(const Context& ctx) { return (fs::path(ctx.options.tools) / "baseline_idle").string(); }
+
 }  // namespace
 
 void install_stop_handlers() {
@@ -123,26 +125,36 @@ void discard(const Workload& w) {
   fs::remove(w.path + ".err", ignored);
 }
 
-// The idle program's CPU time and peak: the floor under every measurement.
+// The idle program's CPU time and peak at the start: the memory floor, and the time floor until
+// the rounds of a series measure it beside their points.
 void measure_floor(Context& ctx) {
-  const std::string idle = (fs::path(ctx.options.tools) / "baseline_idle").string();
-  if (!is_runnable(idle)) {
+  if (!is_runnable(idle_path(ctx))) {
     note_missing(ctx, "baseline_idle");
     return;
   }
-  std::vector<double> cpu, peak;
-  for (int i = 0; i < 9; ++i) {
-    stop_if_requested();
-    const runner::Result r = runner::run(idle, runner::Folder{});
-    if (i == 0) continue;
-    cpu.push_back(r.cpu_seconds);
-    peak.push_back(static_cast<double>(r.peak_rss_kib));
-  }
-  ctx.info.floor_cpu = median(cpu);
-  ctx.info.floor_fastest = *std::min_element(cpu.begin(), cpu.end());
-  ctx.info.floor_peak = median(peak);
-  std::cout << "floor (idle program): " << seconds_text(ctx.info.floor_cpu) << ", " << ctx.info.floor_peak / 1024
-            << " MiB peak\n";
+  Measurement warm, idle;
+  run_idle(ctx, warm);
+  for (int i = 0; i < 8; ++i) run_idle(ctx, idle);
+  if (idle.cpu.empty()) return;
+  ctx.info.floor_cpu = median(idle.cpu);
+  ctx.info.floor_fastest = *std::min_element(idle.cpu.begin(), idle.cpu.end());
+  ctx.info.floor_peak = median(idle.peak);
+  char line[96];
+  std::snprintf(line, sizeof line, "floor (idle program): %s, %.1f MiB peak", seconds_text(ctx.info.floor_cpu).c_str(),
+                ctx.info.floor_peak / 1024);
+  std::cout << line << "\n";
+}
+
+// One run of the idle program added to `m`, when it is built and ends cleanly; a run that does
+// not is left out, so a floor is only ever made of clean runs.
+void run_idle(const Context& ctx, Measurement& m) {
+  const std::string idle = idle_path(ctx);
+  if (!is_runnable(idle)) return;
+  stop_if_requested();
+  const runner::Result r = runner::run(idle, runner::Folder{});
+  if (!r.exited_with(0)) return;
+  m.cpu.push_back(r.cpu_seconds);
+  m.peak.push_back(static_cast<double>(r.peak_rss_kib));
 }
 
 // Measures the program's own memory floor once (see RunInfo::program_floor).

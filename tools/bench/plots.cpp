@@ -1,6 +1,10 @@
 // One log-log plot per series: the median CPU time of every program against the size, the
-// baseline dashed in black, the idle program's time as a horizontal line. The x axis spans the
-// sizes measured, and a second title line names the machine and the date of the run.
+// baseline dashed in black, the idle program's median time beside each size (measured between the
+// rounds, see series.cpp) as a dashed red line. A program with fewer than three sizes is drawn as
+// unjoined points, its legend saying how many, since a line through one or two points suggests a
+// slope that was not measured. The x axis spans the sizes measured, the legend lies below the plot,
+// and a second title line names the machine and the date of the run.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +43,16 @@ bool has_data(const SeriesResult& r, std::size_t p) {
   return false;
 }
 
-// The x range: from the smallest to the largest size measured, so that the axis ends at the data
-// (gnuplot would extend a log axis to the next power of ten). A single size gets a margin.
+// The points entry e answered on.
+std::size_t points_of(const SeriesResult& r, std::size_t e) {
+  std::size_t n = 0;
+  for (const Measurement& m : r.cells[e]) n += m.ok() ? 1 : 0;
+  return n;
+}
+
+// The x range: from the smallest to the largest size measured, with a margin of a seventh of a
+// doubling on either side so that the end points sit inside the frame rather than on its axes
+// (gnuplot would extend a log axis to the next power of ten). A single size gets a wider margin.
 std::string x_range(const SeriesResult& r) {
   const Series& s = *r.series;
   double lo = 0, hi = 0;
@@ -50,12 +62,18 @@ std::string x_range(const SeriesResult& r) {
     hi = s.points[p].size;
   }
   if (lo == 0) return "";
-  if (lo == hi) lo /= 1.5, hi *= 1.5;
+  const double margin = lo == hi ? 1.5 : 1.1;
   std::ostringstream g;
-  g << "set xrange [" << lo << ":" << hi << "]\n";
+  g << "set xrange [" << lo / margin << ":" << hi * margin << "]\n";
   return g.str();
 }
 
+// The idle program's median time beside point p, or 0 where it did not run there.
+double idle_at(const SeriesResult& r, std::size_t p) {
+  return p < r.idle.size() && !r.idle[p].cpu.empty() ? median(r.idle[p].cpu) : 0;
+}
+
+// Columns: the size, one median time per entry, then the idle program's median beside the point.
 std::string data_block(const SeriesResult& r) {
   const Series& s = *r.series;
   std::ostringstream g;
@@ -70,47 +88,110 @@ std::string data_block(const SeriesResult& r) {
       else
         g << '?';
     }
+    g << ' ';
+    if (const double idle = idle_at(r, p); idle > 0)
+      g << idle;
+    else
+      g << '?';
     g << '\n';
   }
   g << "EOD\n";
   return g.str();
 }
 
-// The plot command: a line per entry that has data, then the idle program's time, wide and
-// dashed in dark red so that it shows against the grid and the programs' lines.
-std::string plot_command(const SeriesResult& r, const RunInfo& info) {
+// The idle line's legend: "idle program (4.1 ms)", or its range over the points when it moved.
+std::string idle_title(const SeriesResult& r) {
+  double lo = 0, hi = 0;
+  for (std::size_t p = 0; p < r.idle.size(); ++p) {
+    const double t = idle_at(r, p);
+    if (t <= 0) continue;
+    lo = lo == 0 ? t : std::min(lo, t);
+    hi = std::max(hi, t);
+  }
+  if (hi <= 0) return "";
+  const std::string a = time_text(lo), b = time_text(hi);
+  const std::size_t unit = a.find(' ');
+  const bool same_unit = a.substr(unit) == b.substr(b.find(' '));
+  return "idle program (" + (a == b ? a : same_unit ? a.substr(0, unit) + "–" + b : a + " – " + b) +
+         ")";
+}
+
+}  // namespace
+
+// A line per entry measured at three sizes or more, unjoined points for fewer, then the idle
+// program's median beside each size, wide and dashed in dark red so that it shows against the grid
+// and the programs' lines.
+std::string plot_command(const SeriesResult& r) {
   const Series& s = *r.series;
   std::ostringstream g;
   g << "plot ";
   bool first = true;
   for (std::size_t e = 0; e < s.entries.size(); ++e) {
-    bool any = false;
-    for (std::size_t p = 0; p < s.points.size(); ++p) any = any || r.cells[e][p].ok();
-    if (!any) continue;
+    const std::size_t n = points_of(r, e);
+    if (n == 0) continue;
     if (!first) g << ", \\\n     ";
     first = false;
     const bool baseline = find_program(s.entries[e].program)->baseline;
-    g << "$data using 1:" << (e + 2) << " with linespoints lw 2 pt 7 ps 0.6"
-      << (baseline ? " dt 2 lc rgb \"black\"" : "") << " title " << quoted(s.entries[e].program);
+    const std::string colour = baseline ? " lc rgb \"black\"" : "";
+    g << "$data using 1:" << (e + 2);
+    if (n >= kPointsForLine) {
+      g << " with linespoints lw 2 pt 7 ps 0.6" << (baseline ? " dt 2" : "") << colour << " title "
+        << quoted(s.entries[e].program);
+    } else {
+      g << " with points pt 7 ps 1.2" << colour << " title "
+        << quoted(s.entries[e].program + " (" + std::to_string(n) + (n == 1 ? " size)" : " sizes)"));
+    }
   }
-  if (info.floor_cpu > 0)
-    g << (first ? "" : ", \\\n     ") << info.floor_cpu << " with lines lw 3 dt (12,6) lc rgb \"#b2182b\" title "
-      << quoted("idle program (" + time_text(info.floor_cpu) + ")");
+  if (const std::string idle = idle_title(r); !idle.empty())
+    g << (first ? "" : ", \\\n     ") << "$data using 1:" << (s.entries.size() + 2)
+      << " with lines lw 3 dt (12,6) lc rgb \"#b2182b\" title " << quoted(idle);
   g << "\n";
   return g.str();
 }
 
+namespace {
+
+// The note above the legend when some program is drawn as points: why, and why it has so few.
+std::string key_note(const SeriesResult& r) {
+  bool short_series = false, capped = false;
+  for (std::size_t e = 0; e < r.cells.size(); ++e) {
+    const std::size_t n = points_of(r, e);
+    if (n == 0 || n >= kPointsForLine) continue;
+    short_series = true;
+    const std::vector<std::string>& notes = r.notes[e];
+    capped = capped || std::find(notes.begin(), notes.end(), "over the time cap") != notes.end();
+  }
+  if (!short_series) return "";
+  return " title " + quoted("Fewer than " + std::to_string(kPointsForLine) + " sizes" +
+                            (capped ? " (the next over the time cap)" : "") + ": points, not joined by a line") +
+         " left";
+}
+
+// The legend's rows: its entries (the programs drawn and the idle line) in up to three columns,
+// which fit the width with names of up to about 30 characters.
+std::size_t key_rows(const SeriesResult& r) {
+  std::size_t entries = 1;
+  for (std::size_t e = 0; e < r.cells.size(); ++e) entries += points_of(r, e) > 0 ? 1 : 0;
+  return (entries + 2) / 3;
+}
+
+// The legend goes below the plot, in three columns, so the plot keeps the full width. The bottom
+// margin is set to hold the tic labels, the axis label, the legend's rows and its note: gnuplot's
+// own estimate lets a legend below overlap the axis label.
 std::string plot_script(const SeriesResult& r, const RunInfo& info, const std::string& svg) {
   const Series& s = *r.series;
+  const std::string note = key_note(r);
   std::ostringstream g;
-  g << "set terminal svg size 960,600 dynamic noenhanced font \"sans,13\" background rgb \"white\"\n"
+  g << "set terminal svg size 960,640 dynamic noenhanced font \"sans,13\" background rgb \"white\"\n"
     << "set output " << quoted(svg) << "\n"
     << "set title " << quoted(s.title + "\n" + run_line(info)) << "\n"
     << "set logscale xy\nset format x \"%.0s%c\"\nset grid\n"
     << x_range(r)
     << "set xlabel " << quoted(s.size_name) << "\nset ylabel \"CPU time (s), median\"\n"
-    << "set key outside right top\nset datafile missing \"?\"\n"
-    << data_block(r) << plot_command(r, info);
+    << "set bmargin " << 4 + key_rows(r) + (note.empty() ? 0 : 1) << "\n"
+    << "set key below center horizontal Left reverse width -4 maxrows " << key_rows(r) << note << "\n"
+    << "set datafile missing \"?\"\n"
+    << data_block(r) << plot_command(r);
   return g.str();
 }
 

@@ -70,7 +70,22 @@ void write_load_note(std::ostream& md, const RunInfo& info) {
      << "this run, where the rounds spread the load over them alike, rather than with another run.\n\n";
 }
 
-void write_machine(std::ostream& md, const RunInfo& info) {
+// "; beside the points of the series, median 3.9 ms – 4.6 ms": the range of the idle program's median time
+// over every point where it ran between the rounds, or nothing when it ran at none.
+std::string idle_range(const std::vector<SeriesResult>& series) {
+  double lo = 0, hi = 0;
+  for (const SeriesResult& r : series)
+    for (const Measurement& m : r.idle) {
+      if (m.cpu.empty()) continue;
+      const double t = median(m.cpu);
+      lo = lo == 0 ? t : std::min(lo, t);
+      hi = std::max(hi, t);
+    }
+  if (hi == 0) return "";
+  return "; beside the points of the series, median " + time_text(lo) + " – " + time_text(hi);
+}
+
+void write_machine(std::ostream& md, const RunInfo& info, const std::vector<SeriesResult>& series) {
   md << "# Benchmark results\n\n";
   md << "Written by `" << info.command << "`"
      << (info.quick ? " in quick mode (tiny workloads, one run each: this checks the tool, it does not judge speed)" : "")
@@ -82,8 +97,8 @@ void write_machine(std::ostream& md, const RunInfo& info) {
      << "| compiler | " << info.compiler << ", " << info.build_type << " build |\n"
      << "| programs ran on | " << info.cpu << " |\n"
      << "| load average (1/5/15 min) | before " << info.load_before << ", after " << info.load_after << " |\n"
-     << "| floor: idle program (C++ streams initialised) | " << time_text(info.floor_cpu) << " CPU, "
-     << mib_text(info.floor_peak) << " peak |\n"
+     << "| floor: idle program (C++ streams initialised) | at the start " << time_text(info.floor_cpu) << " CPU, "
+     << mib_text(info.floor_peak) << " peak" << idle_range(series) << " |\n"
      << "| benchmark process | " << mib_text(static_cast<double>(info.bench_rss)) << " resident at most, of which "
      << mib_text(static_cast<double>(info.bench_anon)) << " anonymous (inputs stay on disk) |\n"
      << "| runs per point | " << info.runs << (info.quick ? "" : " after one warm-up (3 when a run takes over 0.5 s)")
@@ -105,11 +120,14 @@ void write_how_to_read(std::ostream& md) {
         "memory *floor* is its own peak on the task's smallest input (the runtime it loads, nothing to hold), "
         "capped at the idle program's peak so that memory taken whatever the input still counts; memory is "
         "compared above it. **exponent** is the least-squares slope of log(time) against log(size) over the "
-        "largest points (up to four), taking at each the fastest run above the idle program's fastest run "
-        "(a disturbance on a shared machine only ever adds time, and the runs of a point are spread over the "
-        "whole series), among the points whose fastest run takes at least "
-     << fixed_text(kFittableFloors, 0) << " times the idle program's and " << time_text(kFittableSeconds)
-     << " more; **stated** is the slope of the method's cost model over the same points "
+        "largest points (up to four), taking at each the fastest run above the point's floor (a disturbance on "
+        "a shared machine only ever adds time, and the runs of a point are spread over the whole series), among "
+        "the points whose fastest run takes at least "
+     << fixed_text(kFittableFloors, 0) << " times that floor and " << time_text(kFittableSeconds)
+     << " more. A point's *floor* is the fastest run of the idle program beside it: in every round the idle "
+        "program runs at each point just before the programs, so the floor meets the load they met (the plots "
+        "draw its median at each size as the dashed red line); the idle program's runs at the start serve only the "
+        "time cap's predictions and the memory floor. **stated** is the slope of the method's cost model over the same points "
         "(for n log n its local slope, about 1.05–1.1). **× baseline** is the program's median time over that of the task's "
         "read-only baseline (a program that reads the same input the same way and does nothing else) at the "
         "largest size both ran. A program is flagged when its exponent differs from the stated one by more than "
@@ -286,7 +304,7 @@ std::string results_md(const RunInfo& info, const std::vector<SeriesResult>& ser
                        const std::vector<std::string>& plotted) {
   std::ostringstream md;
   Findings found;
-  write_machine(md, info);
+  write_machine(md, info, series);
   write_how_to_read(md);
   write_summary(md, series, plotted, info, found);
   write_fixed(md, fixed, info, found);

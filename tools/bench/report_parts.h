@@ -39,6 +39,10 @@ struct Verdict {
 Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info);
 
 // ---- plots.cpp ----
+// A program with fewer points than this is drawn as points: a line through them would suggest a slope.
+inline constexpr std::size_t kPointsForLine = 3;
+// The gnuplot plot command of one series (its data block is $data), as plot_script uses it.
+std::string plot_command(const SeriesResult& r);
 // Draws one SVG per series into `out` (the gnuplot scripts go to `scratch`); returns the ids of the
 // series drawn. Nothing when gnuplot is missing.
 std::vector<std::string> draw_plots(const std::string& out, const std::string& scratch, const RunInfo& info,

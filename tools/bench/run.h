@@ -12,11 +12,15 @@ namespace bench {
 
 // One series as run: cells[e][p] is entry e on point p. A cell with no runs carries a note
 // ("not built", "over the time cap", ...) or nothing when the size lies beyond what the entry takes.
+// idle[p] holds the idle program's runs at point p, one per round, each just before the programs'
+// runs of that round on the point: the floor those runs are judged against, measured under the
+// same load (see idle_floor).
 struct SeriesResult {
   const Series* series = nullptr;
   std::vector<Workload> workloads;  // the points with their derived parameters, once generated
   std::vector<std::vector<Measurement>> cells;
   std::vector<std::vector<std::string>> notes;
+  std::vector<Measurement> idle;    // by point; no runs where no program ran (or no idle program)
 };
 
 struct FixedResult {
@@ -53,8 +57,10 @@ struct RunInfo {
   int runs = 0;              // runs per point after the warm-up
   double time_cap = 0;       // seconds: a series stops before a point predicted to take longer
   double seconds = 0;        // wall time of the whole run
+  // The idle program measured once at the start: its time serves the time cap's predictions before
+  // any round has run, and where a point has no idle runs of its own; its peak is the memory floor.
   double floor_cpu = 0;      // median CPU seconds of the idle program
-  double floor_fastest = 0;  // its fastest run: what the exponents are fitted above
+  double floor_fastest = 0;  // its fastest run
   double floor_peak = 0;     // median peak KiB of the idle program (C++ streams initialised)
   // A program's own memory floor: its median peak on its task's smallest input, which holds
   // nothing (the runtime it loads, what it sets up whatever the input), capped at floor_peak so
@@ -80,6 +86,15 @@ inline constexpr double kExponentSlack = 0.15;
 // above it.
 inline constexpr double kFittableFloors = 4;
 inline constexpr double kFittableSeconds = 0.003;
+
+// The time floor of point p of a series: the fastest of the idle program's runs between the rounds
+// on that point (a disturbance only ever adds time), or the start's fastest run when it has none.
+// A program's runs at p are fitted above this floor, and only when well above it.
+inline double idle_floor(const SeriesResult& r, std::size_t p, const RunInfo& info) {
+  if (p >= r.idle.size() || r.idle[p].cpu.empty()) return info.floor_fastest;
+  const std::vector<double>& cpu = r.idle[p].cpu;
+  return *std::min_element(cpu.begin(), cpu.end());
+}
 
 // Writes RESULTS.md, results.csv and one SVG per series (when gnuplot is there) into `out`.
 // Returns false with `error` set when a file cannot be written.

@@ -7,6 +7,11 @@
 // (size, program) pair, one run each per round, so the runs of a size are spread over the whole
 // series and a slow drift of the machine's speed touches every size alike instead of bending the
 // exponent. The inputs stay on disk until the series is done.
+//
+// The idle program runs beside the programs: once per round at every point some program runs on,
+// just before them (in quick mode once per point, after its measurements), so the floor a point's
+// times are judged against was measured under the load they met, not at the start of the run.
+// That costs one process start per point and round, a few milliseconds each.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -86,6 +91,13 @@ void warm_up(SeriesRun& run, std::size_t e, std::size_t p, double work) {
   run.last_work[e] = work;
 }
 
+// True when some program has a measurement at point p (the quick mode's warm-ups are).
+bool ran_on(const SeriesRun& run, std::size_t p) {
+  for (const auto& row : run.result.cells)
+    if (!row[p].cpu.empty()) return true;
+  return false;
+}
+
 // The first pass: up the sizes, each entry while it is built, takes the size and stays in time.
 void climb(SeriesRun& run) {
   const Series& s = run.s;
@@ -112,6 +124,10 @@ void climb(SeriesRun& run) {
       measure_own_floor(run.ctx, entry.program, s.task);
       warm_up(run, e, p, work);
     }
+    if (run.ctx.options.quick && ran_on(run, p)) {
+      run_idle(run.ctx, run.result.idle[p]);
+      print_progress("(idle program)", w.label, run.result.idle[p]);
+    }
   }
 }
 
@@ -121,10 +137,14 @@ void run_rounds(SeriesRun& run) {
   for (const auto& row : run.runs) rounds = std::max(rounds, *std::max_element(row.begin(), row.end()));
   for (int round = 0; round < rounds; ++round) {
     std::cout << "  round " << round + 1 << " of " << rounds << "\n" << std::flush;
-    for (std::size_t p = 0; p < run.s.points.size(); ++p)
+    for (std::size_t p = 0; p < run.s.points.size(); ++p) {
+      std::vector<std::size_t> due;
       for (std::size_t e = 0; e < run.s.entries.size(); ++e)
-        if (round < run.runs[e][p] && run.result.cells[e][p].failure.empty())
-          run_into(run.ctx, run.result.cells[e][p], run.result.workloads[p]);
+        if (round < run.runs[e][p] && run.result.cells[e][p].failure.empty()) due.push_back(e);
+      if (due.empty()) continue;
+      run_idle(run.ctx, run.result.idle[p]);
+      for (std::size_t e : due) run_into(run.ctx, run.result.cells[e][p], run.result.workloads[p]);
+    }
   }
 }
 
@@ -132,6 +152,8 @@ void run_rounds(SeriesRun& run) {
 void settle_points(SeriesRun& run) {
   for (std::size_t p = 0; p < run.s.points.size(); ++p) {
     const Workload& w = run.result.workloads[p];
+    if (!run.ctx.options.quick && !run.result.idle[p].cpu.empty())
+      print_progress("(idle program)", w.label, run.result.idle[p]);
     std::vector<Measurement*> done;
     for (std::size_t e = 0; e < run.s.entries.size(); ++e) {
       Measurement& m = run.result.cells[e][p];
@@ -155,6 +177,8 @@ bool run_series(Context& ctx, const Series& s, SeriesResult& result) {
   result.workloads = s.points;
   result.cells.assign(s.entries.size(), std::vector<Measurement>(s.points.size()));
   result.notes.assign(s.entries.size(), std::vector<std::string>(s.points.size()));
+  result.idle.assign(s.points.size(), Measurement{});
+  for (Measurement& m : result.idle) m.program = "baseline_idle";
   std::cout << "\n== " << s.title << "\n" << std::flush;
   SeriesRun run(ctx, s, result);
   climb(run);

@@ -3,7 +3,9 @@
 //
 // Growth exponent: the least-squares slope of log(time above the floor) against log(size) over the
 // program's largest points (up to four) that are fittable (see run.h): well above the floor; at
-// least three are needed. Each point counts with its fastest run. The exponent its method states
+// least three are needed. Each point counts with its fastest run, above its own floor: the idle
+// program's fastest run between the rounds on that point (idle_floor), so that a load that came or
+// went during the run moves the floor with the times it is taken from. The exponent its method states
 // is the slope of its cost model over the same points. Memory: the peak above the floor at its
 // largest point against its memory model.
 #include <algorithm>
@@ -69,7 +71,7 @@ void fit(const SeriesResult& r, std::size_t e, const std::vector<std::size_t>& u
   std::vector<double> x, t, work;
   for (std::size_t p : usable) {
     x.push_back(s.points[p].size);
-    t.push_back(fastest(r.cells[e][p].cpu) - info.floor_fastest);
+    t.push_back(fastest(r.cells[e][p].cpu) - idle_floor(r, p, info));
     work.push_back(s.entries[e].cost.work(r.workloads[p]));
   }
   v.fitted = true;
@@ -117,8 +119,8 @@ Verdict judge(const SeriesResult& r, std::size_t e, const RunInfo& info) {
     const Measurement& m = r.cells[e][p];
     if (!m.ok()) continue;
     measured.push_back(p);
-    const double t = fastest(m.cpu);
-    if (t >= kFittableFloors * info.floor_fastest && t - info.floor_fastest >= kFittableSeconds &&
+    const double t = fastest(m.cpu), floor = idle_floor(r, p, info);
+    if (t >= kFittableFloors * floor && t - floor >= kFittableSeconds &&
         s.points[p].size >= entry.fit_from)
       usable.push_back(p);
   }
