@@ -87,7 +87,7 @@ struct Result {
   // True when the standard error holds an AddressSanitizer or UBSan report.
   bool sanitizer_report() const;
   // One line for logs: "exit 0", "exit 1", "signal 6 (Aborted)", "CPU time limit (1.01 s of CPU)",
-  // "wall-clock limit (40.0 s)", "memory limit (700.2 MiB resident, limit 64.0 MiB)",
+  // "wall-clock limit (40.02 s)", "memory limit (700.2 MiB resident, limit 64.0 MiB)",
   // "memory limit (an allocation failed under the 64.0 MiB address-space limit)",
   // "idle (0.00 s of CPU in 10.1 s)".
   std::string how_it_ended() const;

@@ -1,12 +1,21 @@
 // Test-only program for the runner's own tests. It reads one word from the file "mode" in its
 // folder and acts on it: "write" copies "in" to "out" and says "hi" on both standard streams,
 // "abort" aborts, "spin" loops until killed, "exit3" exits with status 3, "eat" touches 64 MiB,
-// "stack" recurses 50 MiB deep (needs the runner's stack reserve).
+// "stack" recurses 50 MiB deep (needs the runner's stack reserve), "grow" touches 1 MiB after
+// another up to 2 GiB (then exits 0), "sleep" writes its pid to "pid" and sleeps 60 s, "read"
+// blocks reading a pipe nobody writes, "cat" copies standard input to standard output, "work"
+// computes for 1 s of CPU time and exits 0, "fill" writes to "big" until a write fails and reports
+// the failure on standard error with status 1.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +23,12 @@ static int deep(int depth) {
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
   return depth == 0 ? frame[0] : deep(depth - 1) + frame[0];
+}
+
+static double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 int main() {
@@ -37,6 +52,33 @@ int main() {
     return block[12345] == 1 ? 0 : 2;
   } else if (mode == "stack") {
     return deep(50 * 1024) == 0 ? 0 : 0;
+  } else if (mode == "grow") {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int mib = 0; mib < 2048; ++mib) {
+      blocks.emplace_back(new char[1 << 20]);
+      std::memset(blocks.back().get(), 1, 1 << 20);
+    }
+  } else if (mode == "sleep") {
+    std::ofstream("pid") << getpid() << "\n" << std::flush;
+    sleep(60);
+  } else if (mode == "read") {
+    int ends[2];
+    char byte = 0;
+    if (pipe(ends) != 0) return 2;
+    return read(ends[0], &byte, 1) == 1 ? 0 : 2;
+  } else if (mode == "cat") {
+    std::cout << std::cin.rdbuf();
+  } else if (mode == "work") {
+    volatile unsigned long spins = 0;
+    while (cpu_seconds() < 1.0)
+      for (int i = 0; i < 100000; ++i) spins = spins + 1;
+  } else if (mode == "fill") {
+    const std::string block(64 << 10, 'x');
+    std::FILE* big = std::fopen("big", "wb");
+    while (big != nullptr && std::fwrite(block.data(), 1, block.size(), big) == block.size() && std::fflush(big) == 0) {
+    }
+    std::fprintf(stderr, "runner_fixture: big: %s\n", std::strerror(errno));
+    return 1;
   }
   return 0;
 }

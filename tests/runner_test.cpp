@@ -2,12 +2,27 @@
 #include "runner.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 runner::Result run_fixture(const std::string& mode, runner::Folder folder = {}, double wall_seconds = 20,
                            double cpu_seconds = 0) {
@@ -16,6 +31,47 @@ runner::Result run_fixture(const std::string& mode, runner::Folder folder = {}, 
   limits.wall_seconds = wall_seconds;
   limits.cpu_seconds = cpu_seconds;
   return runner::run(FIXTURE, folder, limits);
+}
+
+runner::Result run_fixture_with(const std::string& mode, const runner::Limits& limits) {
+  runner::Folder folder;
+  folder.files["mode"] = mode;
+  return runner::run(FIXTURE, folder, limits);
+}
+
+// The sanitized fixture reserves terabytes of address space: it cannot run under RLIMIT_AS.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Points TMPDIR (the runner's scratch root) at `dir` for the life of the object.
+struct ScopedTmpdir {
+  std::optional<std::string> old;
+  explicit ScopedTmpdir(const std::string& dir) {
+    if (const char* value = std::getenv("TMPDIR")) old = value;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~ScopedTmpdir() {
+    if (old) setenv("TMPDIR", old->c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+};
+
+std::string make_temporary_folder() {
+  std::string pattern = (fs::temp_directory_path() / "runner-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
+  return pattern;
+}
+
+// True once `pid` has ended: no such process, or a zombie nobody reaped yet.
+bool process_ended(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const std::size_t close_paren = text.rfind(')');
+  return close_paren != std::string::npos && close_paren + 2 < text.size() && text[close_paren + 2] == 'Z';
 }
 
 TEST(Runner, ReportsStatusStreamsAndEveryFileLeftBehind) {
@@ -86,6 +142,217 @@ TEST(Runner, PeakMemoryIsTheProgramsOwnEvenWhenTheCallerIsLarge) {
   EXPECT_TRUE(r.exited_with(3));
   EXPECT_LT(r.peak_rss_kib, 64 * 1024) << "caller holds " << ballast.size() / 1024 << " KiB";
   EXPECT_EQ(ballast[4096], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Runner, ConnectsStandardInputToAFileOfTheFolder) {
+  runner::Folder folder;
+  folder.files["in"] = std::string("a\0b\n", 4);
+  folder.standard_input = "in";
+  auto r = run_fixture("cat", folder);
+  EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
+  EXPECT_EQ(r.standard_output, std::string("a\0b\n", 4));
+  EXPECT_EQ(run_fixture("cat").standard_output, "") << "standard input is /dev/null by default";
+  folder.standard_input = "missing";
+  EXPECT_THROW(run_fixture("cat", folder), std::invalid_argument);
+}
+
+// The memory limit is judged while the program runs (it is killed as soon as a sample exceeds
+// it), on its measured peak once it ended, and on an allocation failed under the address-space
+// limit.
+TEST(Runner, MemoryLimit) {
+  struct Case {
+    const char* mode;
+    std::int64_t memory_bytes;
+    std::int64_t address_space_bytes;
+    bool out_of_memory;
+    const char* ended;  // part of how_it_ended()
+  };
+  const Case cases[] = {
+      // grows to 2 GiB and exits 0 unless it is killed on the way
+      {"grow", 64 << 20, 0, true, "resident, limit 64.0 MiB)"},
+      // touches 64 MiB and exits 0: killed, or judged on its peak once it ended
+      {"eat", 16 << 20, 0, true, "resident, limit 16.0 MiB)"},
+      {"eat", std::int64_t{1} << 30, 0, false, "exit 0"},
+      // the 64 MiB allocation fails (std::bad_alloc, abort)
+      {"eat", 0, 32 << 20, true, "memory limit (an allocation failed under the 32.0 MiB address-space limit)"},
+      {"eat", 0, std::int64_t{1} << 30, false, "exit 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " memory " + std::to_string(c.memory_bytes) + " address space " + std::to_string(c.address_space_bytes));
+    if (kSanitized && c.address_space_bytes > 0) continue;
+    runner::Limits limits;
+    limits.memory_bytes = c.memory_bytes;
+    limits.address_space_bytes = c.address_space_bytes;
+    const auto r = run_fixture_with(c.mode, limits);
+    EXPECT_EQ(r.out_of_memory, c.out_of_memory) << r.how_it_ended();
+    EXPECT_NE(r.how_it_ended().find(c.ended), std::string::npos) << r.how_it_ended();
+    EXPECT_FALSE(r.timed_out);
+  }
+  // Killed on the way, long before its 2 GiB, and its peak is at least what was sampled.
+  runner::Limits limits;
+  limits.memory_bytes = 64 << 20;
+  const auto grown = run_fixture_with("grow", limits);
+  EXPECT_EQ(grown.signal, SIGKILL) << grown.how_it_ended();
+  EXPECT_GT(grown.peak_rss_kib, 64 * 1024);
+  EXPECT_LT(grown.peak_rss_kib, 1024 * 1024);
+}
+
+TEST(Runner, AllocationFailureIsNamedByTheStandardError) {
+  for (const char* text : {"terminate called after throwing an instance of 'std::bad_alloc'\n", "MemoryError\n",
+                           "x: Cannot allocate memory\n", "fatal error: runtime: cannot allocate memory\n"})
+    EXPECT_TRUE(runner::allocation_failed(text)) << text;
+  EXPECT_FALSE(runner::allocation_failed("tips: tips.in: the file ends after 2 of 5 pairs\n"));
+}
+
+// A program that waits (sleep, a blocked read) is stopped as idle, not left to the wall-clock
+// backstop; a spinner is never idle, whatever its limits.
+TEST(Runner, IdleProgramsAreStoppedAndBusyOnesAreNot) {
+  struct Case {
+    const char* mode;
+    double cpu_seconds;
+    bool idle;
+  };
+  for (const Case& c : {Case{"sleep", 0, true}, Case{"read", 0, true}, Case{"spin", 3, false}}) {
+    SCOPED_TRACE(c.mode);
+    runner::Limits limits;
+    limits.idle_seconds = 1;
+    limits.cpu_seconds = c.cpu_seconds;
+    limits.wall_seconds = 60;
+    const auto r = run_fixture_with(c.mode, limits);
+    EXPECT_EQ(r.idle, c.idle) << r.how_it_ended();
+    EXPECT_EQ(r.out_of_cpu, !c.idle) << r.how_it_ended();
+    EXPECT_EQ(r.timed_out, !c.idle) << "idle is not a time-out; " << r.how_it_ended();
+    if (c.idle) {
+      EXPECT_EQ(r.how_it_ended().rfind("idle (0.0", 0), 0u) << r.how_it_ended();
+    }
+  }
+}
+
+// Loaded machine, no false failure: a program that waits for a CPU is ready to run (state R), not
+// idle, however little CPU it gets. Twice as many spinners as CPUs, bounded in time and killed
+// after 3 s; the program runs at nice 19 meanwhile (set on the thread that starts it, which its
+// processes inherit), so it gets well under 2% of a CPU, as on a machine far busier than this one.
+// It needs 1 s of CPU, so it finishes only after the spinners are gone.
+TEST(Runner, LoadNeverMakesACorrectProgramIdle) {
+  std::vector<pid_t> spinners;
+  const long cpus = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  for (long i = 0; i < 2 * cpus; ++i) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0) << std::strerror(errno);
+    if (pid == 0) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      volatile unsigned long spins = 0;
+      while (std::chrono::steady_clock::now() < end)
+        for (int k = 0; k < 100000; ++k) spins = spins + 1;
+      _exit(0);
+    }
+    spinners.push_back(pid);
+  }
+  runner::Result r;
+  std::thread starved([&r] {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);  // this thread only
+    runner::Limits limits;
+    limits.idle_seconds = 1;
+    limits.wall_seconds = 120;
+    r = run_fixture_with("work", limits);
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  for (const pid_t pid : spinners) kill(pid, SIGKILL);
+  for (const pid_t pid : spinners) waitpid(pid, nullptr, 0);
+  starved.join();
+  EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended() << " after " << r.wall_seconds << " s";
+  EXPECT_FALSE(r.idle);
+}
+
+// stop_all() from another thread ends a run in progress: run() throws Stopped, the program is
+// gone, and so is the run's folder; later runs throw Stopped until the runner is resumed.
+TEST(Runner, StopAllEndsEveryRunAndRemovesItsFolder) {
+  const std::string scratch = make_temporary_folder();
+  {
+    const ScopedTmpdir tmpdir(scratch);
+    long program_pid = 0;
+    std::thread stopper([&] {
+      // The sleeping fixture writes its pid into its folder: wait for it, then stop everything.
+      for (int tries = 0; tries < 2000 && program_pid == 0; ++tries) {
+        for (const auto& entry : fs::directory_iterator(scratch)) {
+          long pid = 0;
+          if (std::ifstream(entry.path() / "work" / "pid") >> pid) program_pid = pid;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      runner::stop_all();
+    });
+    EXPECT_THROW(run_fixture("sleep", {}, 60), runner::Stopped);
+    stopper.join();
+    ASSERT_GT(program_pid, 0) << "the fixture never wrote its pid";
+    for (int tries = 0; tries < 200 && !process_ended(program_pid); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(process_ended(program_pid)) << "pid " << program_pid;
+    EXPECT_TRUE(fs::is_empty(scratch)) << "the run's folder was left in " << scratch;
+    EXPECT_THROW(run_fixture("exit3"), runner::Stopped);
+    runner::resume_for_tests();
+    EXPECT_TRUE(run_fixture("exit3").exited_with(3));
+  }
+  fs::remove_all(scratch);
+}
+
+// A small tmpfs, mounted for the test and unmounted (lazily, whatever happened) at the end.
+struct SmallDisk {
+  std::string path = make_temporary_folder();
+  bool mounted = false;
+  std::string why;
+  explicit SmallDisk(const char* size) {
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    if (!mounted) why = "cannot mount a tmpfs on " + path + ": " + std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+    rmdir(path.c_str());
+  }
+};
+
+// A full scratch disk is the runner's trouble, never the program's: run() and check_scratch()
+// throw SetupError naming the path and the reason, and a program whose writes filled the disk is
+// not judged.
+TEST(Runner, AFullScratchDiskIsASetupError) {
+  const SmallDisk disk("4m");
+  if (!disk.mounted) GTEST_SKIP() << disk.why << " (needs root)";
+  const ScopedTmpdir tmpdir(disk.path);
+  EXPECT_NO_THROW(runner::check_scratch());
+
+  try {
+    const auto r = run_fixture("fill");
+    ADD_FAILURE() << "judged as " << r.how_it_ended() << ": " << r.standard_error;
+  } catch (const runner::SetupError& error) {
+    EXPECT_EQ(std::string(error.what()), "the scratch folder " + disk.path + " is full: No space left on device");
+  }
+  EXPECT_TRUE(fs::is_empty(disk.path)) << "the run's folder was left behind";
+
+  {  // fill the disk from here, then every step that writes fails with the path and the reason
+    std::ofstream ballast(disk.path + "/ballast", std::ios::binary);
+    const std::string block(64 << 10, 'x');
+    while (ballast.write(block.data(), static_cast<std::streamsize>(block.size())) && ballast.flush()) {
+    }
+  }
+  try {
+    run_fixture("exit3");
+    ADD_FAILURE() << "ran on a full disk";
+  } catch (const runner::SetupError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("cannot write " + disk.path + "/runner-", 0), 0u) << message;
+    EXPECT_NE(message.find("/work/mode: No space left on device"), std::string::npos) << message;
+  }
+  try {
+    runner::check_scratch();
+    ADD_FAILURE() << "check_scratch passed on a full disk";
+  } catch (const runner::SetupError& error) {
+    EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
+  }
+  fs::remove(disk.path + "/ballast");
+  EXPECT_TRUE(fs::is_empty(disk.path)) << "a folder was left behind";
 }
 
 }  // namespace
