@@ -244,6 +244,8 @@ const Planted kPlanted[] = {
     {"only_past_2_63", programs::Task::kettrix, "fault_past63", {"kettrix_diff"}},
     {"crash", programs::Task::zentrofa, "fault_crash", {"zentrofa_bisect"}},
     {"endless_loop", programs::Task::tips, "fault_endless", {"tips_sorted"}},
+    {"glued_middle_token_accepted", programs::Task::kettrix, "fault_glued_middle", {"kettrix_segtree"}},
+    {"range_check_one_past_n", programs::Task::kettrix, "fault_range_past_n", {"kettrix_naive"}},
 };
 
 void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }

@@ -182,8 +182,10 @@ std::vector<std::size_t> tokens_of_kind(Task task, const Case& c, std::string_vi
 std::optional<std::string> apply_row(Task task, const std::string& text, const Scheduled& row, tools::Random& random, std::string& what) {
   std::optional<Case> c = parse_case(task, text);
   if (!c) return std::nullopt;
+  const std::string before = render(task, *c);
   widen(task, *c, random);
-  Pieces p = split(render(task, *c));
+  const std::string widened = render(task, *c);
+  Pieces p = split(widened);
   const std::vector<std::size_t> tokens = tokens_of_kind(task, *c, row.kind);
   if (tokens.empty()) return std::nullopt;
   const std::size_t at = row.where == Where::first ? 0 : row.where == Where::middle ? tokens.size() / 2 : tokens.size() - 1;
@@ -200,7 +202,8 @@ std::optional<std::string> apply_row(Task task, const std::string& text, const S
       if (task == Task::tips) {  // the pair holding the token: its sum one past an end of 32 bits
         const std::size_t a = i - (i - 1) % 2;
         p.replace(a, up ? "2147483647" : "-2147483648"), p.replace(a + 1, up ? "1" : "-1");
-        what = place + " (pair " + std::to_string((a + 1) / 2) + "): a sum one " + (up ? "above" : "below") + " 32 bits";
+        what = place + " (pair " + std::to_string((a + 1) / 2) + "): a sum one " + (up ? "above" : "below") + " 32 bits" +
+               (widened != before ? ", after valid records were added" : "");
         return p.joined();
       }
       if (task == Task::zentrofa) {  // one above the highest score of N letters
@@ -216,6 +219,7 @@ std::optional<std::string> apply_row(Task task, const std::string& text, const S
   }
   p.replace(i, word);
   what = place + " (token " + std::to_string(i + 1) + "): \"" + old + "\" replaced by \"" + word + "\"";
+  if (widened != before) what += ", after valid records were added";
   return p.joined();
 }
 
