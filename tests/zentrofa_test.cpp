@@ -324,6 +324,7 @@ TEST(Blocks, ServesGoalsAtAndAboveTheEndOfItsTables) {
     std::string answer = answer_of(support::run_on("zentrofa_blocks", in, c.goal));
     auto runs = runs_of(answer);
     EXPECT_EQ(lengths_of(runs), c.runs) << c.goal;
+    if (runs.empty()) continue;  // no answer: the failure is recorded above, the other goals still run
     EXPECT_EQ(runs.back().second, static_cast<char>('b' + runs.size() - 1)) << "every block ends with its separator";
     EXPECT_TRUE(block_score(runs) == static_cast<__int128>(std::stoll(c.goal))) << c.goal;
   }
@@ -345,6 +346,7 @@ TEST(Bisect, ServesTheWholeNonNegative64BitRange) {
     std::string answer = answer_of(support::run_on("zentrofa_bisect", in, c.goal, 120));
     auto runs = runs_of(answer);
     EXPECT_EQ(lengths_of(runs), c.runs) << c.goal;
+    if (runs.empty()) continue;  // no answer: the failure is recorded above, the other goals still run
     EXPECT_EQ(runs.back().second, '\0') << "the answer ends with a run";
     EXPECT_TRUE(block_score(runs) == static_cast<__int128>(std::stoll(c.goal))) << c.goal;
   }

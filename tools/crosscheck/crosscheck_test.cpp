@@ -250,6 +250,8 @@ const Planted kPlanted[] = {
     {"wrong_one_run_in_six", programs::Task::tips, "fault_flaky", {"tips_set"}},
     {"sleeps", programs::Task::zentrofa, "fault_sleeper", {"zentrofa_greedy_100k"}},
     {"missing_input_named_as_the_output", programs::Task::buckets, "fault_missing", {"buckets_keyset"}},
+    {"glued_middle_token_accepted", programs::Task::kettrix, "fault_glued_middle", {"kettrix_segtree"}},
+    {"range_check_one_past_n", programs::Task::kettrix, "fault_range_past_n", {"kettrix_naive"}},
 };
 
 void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }

@@ -91,6 +91,138 @@ const std::vector<std::string> kJunk = {"abc", "x", "12abc", "0x1F", "5-3", "-",
 const std::vector<std::string> kWide = {"2147483648", "-2147483649", "4294967296", "4294967297", "9223372036854775807",
                                         "9223372036854775808", "-9223372036854775809", "18446744073709551617", "99999999999999999999"};
 
+// ---- structural rows ----------------------------------------------------------------------------
+
+// The schedule of each task: every kind at its last, middle and first token, then the counts.
+std::vector<Scheduled> schedule_of(Task task) {
+  struct Kind {
+    std::string_view kind;
+    std::vector<Change> changes;
+  };
+  std::vector<Kind> kinds, counts;
+  const std::vector<Change> bounds_and_glued = {Change::above, Change::below, Change::glued};
+  switch (task) {
+    case Task::buckets:
+      kinds = {{"operation bucket", bounds_and_glued}, {"item colour", bounds_and_glued}, {"item bucket", bounds_and_glued}};
+      counts = {{"n", {Change::one_more, Change::glued}}, {"m", {Change::one_more, Change::glued}}};
+      break;
+    case Task::zentrofa:
+      counts = {{"the length bound", {Change::glued}}, {"the goal", {Change::glued, Change::above}}};
+      break;
+    case Task::tips:
+      kinds = {{"pair", bounds_and_glued}};
+      counts = {{"n", {Change::one_more, Change::glued}}};
+      break;
+    case Task::kettrix:
+      kinds = {{"range r", {Change::above, Change::below}}, {"range l", {Change::above, Change::below}},
+               {"range r", {Change::glued}}, {"range l", {Change::glued}}, {"value", {Change::glued}}};
+      counts = {{"n", {Change::one_more, Change::glued}}, {"q", {Change::one_more, Change::glued}}};
+      break;
+  }
+  std::vector<Scheduled> rows;
+  for (Where where : {Where::last, Where::middle, Where::first})
+    for (const Kind& k : kinds)
+      for (Change change : k.changes) rows.push_back({k.kind, where, change});
+  for (const Kind& k : counts)
+    for (Change change : k.changes) rows.push_back({k.kind, Where::first, change});
+  return rows;
+}
+
+const std::vector<Scheduled>& schedule(Task task) {
+  static const std::vector<Scheduled> all[] = {schedule_of(Task::buckets), schedule_of(Task::zentrofa), schedule_of(Task::tips),
+                                               schedule_of(Task::kettrix)};
+  return all[static_cast<int>(task)];
+}
+
+constexpr std::string_view kWhere[] = {"first", "middle", "last"};
+
+// Gives every list of `c` at least three records (valid ones, drawn small), and zentrofa a length
+// bound of at least 2, so that the first, a middle and the last token of a kind differ.
+void widen(Task task, Case& c, tools::Random& random) {
+  auto fill = [&](List& list, std::int64_t lo, std::int64_t hi) {
+    while (list.records() < 3) list.values.push_back(random.between(lo, hi));
+  };
+  switch (task) {
+    case Task::buckets: fill(c.lists[0], 1, 3), fill(c.lists[1], 1, 3); break;
+    case Task::tips: fill(c.lists[0], -5, 5); break;
+    case Task::kettrix: {
+      fill(c.lists[0], -9, 9);
+      const auto n = static_cast<std::int64_t>(c.lists[0].records());
+      fill(c.lists[1], 1, n);
+      break;
+    }
+    case Task::zentrofa:
+      if (c.head.size() < 2) c.head.push_back(40);
+      // Outside 2..3,000,000 the highest score of N letters does not fit 63 bits or is 0.
+      if (c.head[1] < 2 || c.head[1] > 3000000) c.head[1] = 40;
+      break;
+  }
+}
+
+// The token numbers (in the rendered text) of every token of `kind`, in file order.
+std::vector<std::size_t> tokens_of_kind(Task task, const Case& c, std::string_view kind) {
+  std::vector<std::size_t> out;
+  auto run = [&out](std::size_t from, std::size_t count, std::size_t stride) {
+    for (std::size_t i = 0; i < count; ++i) out.push_back(from + i * stride);
+  };
+  const std::size_t first_list = task == Task::zentrofa ? 0 : c.lists[0].records();
+  if (kind == "n" || kind == "the goal") run(0, 1, 1);
+  else if (kind == "m" || kind == "q" || kind == "the length bound") run(1, 1, 1);
+  else if (kind == "item bucket") run(2, first_list, 1);
+  else if (kind == "item colour") run(2 + first_list, first_list, 1);
+  else if (kind == "operation bucket") run(2 + 2 * first_list, 2 * c.lists[1].records(), 1);
+  else if (kind == "pair") run(1, 2 * first_list, 1);
+  else if (kind == "value") run(2, first_list, 1);
+  else if (kind == "range l") run(2 + first_list, c.lists[1].records(), 2);
+  else if (kind == "range r") run(3 + first_list, c.lists[1].records(), 2);
+  return out;
+}
+
+// Applies one structural row to `text`; nothing when the text does not hold the task's structure.
+std::optional<std::string> apply_row(Task task, const std::string& text, const Scheduled& row, tools::Random& random, std::string& what) {
+  std::optional<Case> c = parse_case(task, text);
+  if (!c) return std::nullopt;
+  const std::string before = render(task, *c);
+  widen(task, *c, random);
+  const std::string widened = render(task, *c);
+  Pieces p = split(widened);
+  const std::vector<std::size_t> tokens = tokens_of_kind(task, *c, row.kind);
+  if (tokens.empty()) return std::nullopt;
+  const std::size_t at = row.where == Where::first ? 0 : row.where == Where::middle ? tokens.size() / 2 : tokens.size() - 1;
+  const std::size_t i = tokens[at];
+  const std::string place = std::string(row.kind) + (tokens.size() > 1 ? ", its " + std::string(kWhere[static_cast<int>(row.where)]) : "");
+  const std::string old = p.token(i);
+  std::string word;
+  switch (row.change) {
+    case Change::glued: word = old + (row.where == Where::middle ? "x" : "abc"); break;
+    case Change::one_more: word = std::to_string(std::stoll(old) + 1); break;
+    case Change::below:
+    case Change::above: {
+      const bool up = row.change == Change::above;
+      if (task == Task::tips) {  // the pair holding the token: its sum one past an end of 32 bits
+        const std::size_t a = i - (i - 1) % 2;
+        p.replace(a, up ? "2147483647" : "-2147483648"), p.replace(a + 1, up ? "1" : "-1");
+        what = place + " (pair " + std::to_string((a + 1) / 2) + "): a sum one " + (up ? "above" : "below") + " 32 bits" +
+               (widened != before ? ", after valid records were added" : "");
+        return p.joined();
+      }
+      if (task == Task::zentrofa) {  // one above the highest score of N letters
+        const __int128 n = c->head[1];
+        word = std::to_string(static_cast<std::int64_t>((n - 1) * n * (n + 1) / 6 + 1));
+      } else if (task == Task::kettrix) {
+        word = up ? std::to_string(c->lists[0].records() + 1) : "0";
+      } else {
+        word = up ? "4" : "0";
+      }
+      break;
+    }
+  }
+  p.replace(i, word);
+  what = place + " (token " + std::to_string(i + 1) + "): \"" + old + "\" replaced by \"" + word + "\"";
+  if (widened != before) what += ", after valid records were added";
+  return p.joined();
+}
+
 const Mutation kMutations[] = {
     {"drop a token", 3, [](const Draw& d) {
        const auto i = d.any();
@@ -143,6 +275,12 @@ const Mutation kMutations[] = {
        while (!out.empty() && kSpace.find(out.back()) != std::string_view::npos) out.pop_back();
        return out;
      }},
+    {"past the input's own bound, or glued, at a structural place", 6, [](const Draw& d) {
+       const auto out = apply_row(d.task, d.p.joined(), d.random.pick(schedule(d.task)), d.random, d.what);
+       if (out) return *out;
+       const auto i = d.any();
+       return d.replace(i, d.p.token(i) + "abc");
+     }},
     {"text after the last field", 1, [](const Draw& d) {
        d.what = "text after the last field";
        return d.p.joined() + (d.random.chance(1, 2) ? "7 8 9\n" : "junk\n");
@@ -166,5 +304,16 @@ std::string mutate(Task task, const std::string& text, tools::Random& random, st
   }
   return text;
 }
+
+std::string mutate(Task task, const std::string& text, tools::Random& random, std::string& what, long index) {
+  const std::vector<Scheduled>& rows = schedule(task);
+  if (index >= 0 && index < static_cast<long>(rows.size()))
+    if (auto out = apply_row(task, text, rows[static_cast<std::size_t>(index)], random, what)) return *out;
+  return mutate(task, text, random, what);
+}
+
+std::span<const Scheduled> scheduled_mutations(Task task) { return schedule(task); }
+
+long scheduled_mutation_count(Task task) { return static_cast<long>(schedule(task).size()); }
 
 }  // namespace xc

@@ -3,7 +3,9 @@
 // input valid for every program, some for the programs of larger capacity only).
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "random.h"
 #include "tasks.h"
@@ -12,5 +14,38 @@ namespace xc {
 
 // A mutated copy of `text`; `what` says what was done ("token 3 replaced by \"12abc\"").
 std::string mutate(Task task, const std::string& text, tools::Random& random, std::string& what);
+
+// The same for test `index` of a task's malformed stream: tests 0 .. scheduled_mutation_count(task)
+// - 1 each take one fixed row of scheduled_mutations(task), in order, so that every row comes up
+// early in every run whatever the random draws; later indices (and negative ones) draw from the
+// whole table as above. `text` must hold the task's whole structure (a valid input does); if it
+// does not, a scheduled row falls back to a random one.
+std::string mutate(Task task, const std::string& text, tools::Random& random, std::string& what, long index);
+
+// The scheduled rows cross the input's own bounds at structural places: for each kind of token, a
+// value one past the bound the input itself sets, or letters glued to the number, at the first, a
+// middle and the last token of that kind, and each count one more than the records that follow.
+// Before it is broken, the input is given at least three records of every list (added, valid), so
+// that the three places differ.
+enum class Where { first, middle, last };
+enum class Change {
+  below,     // one below the lowest allowed: position 0 (kettrix l, r), bucket or colour 0, a pair
+             // whose sum is one below -2^31
+  above,     // one above the highest: position n + 1, bucket or colour 4, a pair summing to 2^31, a
+             // goal one above the highest score of N letters
+  glued,     // letters glued to the number: "12abc", "7x"
+  one_more,  // a count one more than the records that follow
+};
+struct Scheduled {
+  // The kind of token, as the programs name its place: "n", "m", "q", "item bucket", "item colour",
+  // "operation bucket", "pair", "value", "range l", "range r", "the goal", "the length bound".
+  std::string_view kind;
+  Where where;  // first for a count (there is one)
+  Change change;
+};
+// In order: every kind at its last token, then at a middle one, then at its first (the last tokens
+// of the file first: there a lenient check changes the answer, not only the words), then the counts.
+std::span<const Scheduled> scheduled_mutations(Task task);
+long scheduled_mutation_count(Task task);
 
 }  // namespace xc

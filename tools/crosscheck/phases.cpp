@@ -66,7 +66,7 @@ Failure make_test(const Context& cx, Task task, Origin origin, long k) {
   } else {
     tools::Random random(tools::mix_seed(seed, 99));
     std::string what;
-    text = mutate(task, text, random, what);
+    text = mutate(task, text, random, what, k);
     f.source = what + ", from " + f.source;
   }
   f.test.input = std::move(text);

@@ -12,6 +12,10 @@
 //   8 past63     a 64-bit total: an answer beyond +-(2^63 - 1) is written wrapped to 64 bits
 //   9 crash      a segmentation fault when the goal is at least 10^15
 //  10 endless    an endless loop when n > 32,767
+//  16 glued_middle the reader takes "12abc" as 12, but not at the file's first or last token, where
+//                a check by hand would look (the input is rewritten before the real program reads it)
+//  17 range_past_n the range check lets a position n + 1 through, taken as n (kettrix: the input is
+//                rewritten before the real program reads it)
 //  18 hog        holds 640 MiB (touched) before it runs the real program
 //  19 flaky      a wrong answer in about one run of six (the chance drawn from /dev/urandom)
 //  20 sleeper    waits without using CPU (a sleep) before it runs the real program
@@ -121,6 +125,24 @@ std::string leniently(const std::vector<std::string>& t) {
   return out;
 }
 
+// The tokens one a line, letters glued to a number cut off everywhere but at the first and the last.
+std::string leniently_inside(const std::vector<std::string>& t) {
+  std::string out;
+  for (std::size_t i = 0; i < t.size(); ++i) out += (i == 0 || i + 1 == t.size() ? t[i] + "\n" : leniently({t[i]}));
+  return out;
+}
+
+// The kettrix tokens with every range position n + 1 written as n; nothing when the counts are not
+// numbers or the positions do not follow the values.
+std::string ranges_clamped(const std::vector<std::string>& t) {
+  if (t.size() < 2 || !is_number(t[0]) || !is_number(t[1]) || value_of(t[0]) < 0 || value_of(t[0]) > 1e6L) return "";
+  const auto n = static_cast<std::size_t>(value_of(t[0]));
+  const std::string past = std::to_string(n + 1);
+  std::string out;
+  for (std::size_t i = 0; i < t.size(); ++i) out += (i >= 2 + n && t[i] == past ? std::to_string(n) : t[i]) + "\n";
+  return out;
+}
+
 std::string wrapped(const std::string& answer) {
   const std::string number = answer.substr(0, answer.find('\n'));
   if (!is_number(number)) return answer;
@@ -192,6 +214,10 @@ int main(int, char** argv) {
       }
       break;
     }
+    case 16: write_file(task + ".in", leniently_inside(t)); break;
+    case 17:
+      if (const std::string clamped = ranges_clamped(t); !clamped.empty()) write_file(task + ".in", clamped);
+      break;
   }
   become_real();
 }
