@@ -106,8 +106,19 @@ void run_test(Test& test, int jobs, double scale) {
   judge(test);
 }
 
-void record(Context& cx, Origin origin, const Test& test) {
+void record(Context& cx, Origin origin, const Test& test, long index) {
   std::lock_guard<std::mutex> lock(cx.mutex);
+  if (origin == Origin::valid && index >= 0) {
+    auto& shapes = cx.shape_tests[test.task];
+    shapes.resize(static_cast<std::size_t>(opening_count(test.task)));
+    if (index < opening_count(test.task)) ++shapes[static_cast<std::size_t>(index)];
+    else ++cx.level_tests[test.task];
+  }
+  if (origin == Origin::malformed && index >= 0) {
+    auto& rows = cx.mutation_tests[test.task];
+    rows.resize(static_cast<std::size_t>(scheduled_mutation_count(test.task)));
+    if (index < scheduled_mutation_count(test.task)) ++rows[static_cast<std::size_t>(index)];
+  }
   bool any = false;
   for (const Outcome& o : test.outcomes) {
     if (!o.ran) continue;
@@ -251,7 +262,7 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
       judge(f.test);
       if (failed(f.test)) repeat_failures(f.test, kRepeats, 1, cx.options.time_scale);
       if (stopping()) break;  // interrupted: a test cut short is neither counted nor blamed
-      record(cx, origin, f.test);
+      record(cx, origin, f.test, k);
       std::lock_guard<std::mutex> lock(streams.mutex);
       ++streams.done;
       if (failed(f.test)) {

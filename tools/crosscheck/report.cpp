@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "mutations.h"
 #include "session.h"
 #include "stop.h"
 
@@ -123,6 +124,43 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::fflush(stdout);
 }
 
+// A scheduled mutation in a few words: "range r, last: one above".
+std::string mutation_label(const Scheduled& row) {
+  static const char* const where[] = {"first", "middle", "last"};
+  static const char* const change[] = {"one below", "one above", "letters glued", "one more than its records"};
+  return std::string(row.kind) + ", " + where[static_cast<int>(row.where)] + ": " + change[static_cast<int>(row.change)];
+}
+
+// What the streams of a task reached: per group of named shapes, how many of them came up and in
+// how many tests; the shapes not reached in this budget by name; the scheduled mutations likewise.
+void coverage(Context& cx, Task task) {
+  const std::vector<Shape>& shapes = opening(task);
+  std::vector<long> counts = cx.shape_tests[task];
+  counts.resize(shapes.size());
+  std::printf("  what the tests reached:\n");
+  std::string missed;
+  for (int g = 0; g < static_cast<int>(Group::level); ++g) {
+    long named = 0, reached = 0, tests = 0;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (static_cast<int>(shapes[i].group) != g) continue;
+      ++named, reached += counts[i] > 0, tests += counts[i];
+      if (counts[i] == 0) missed += std::string(missed.empty() ? "" : ", ") + kGroupNames[g] + " \"" + shapes[i].name + "\"";
+    }
+    if (named > 0) std::printf("    %-22s %3ld of %3ld reached, %ld tests\n", (std::string(kGroupNames[g]) + "s").c_str(), reached, named, tests);
+  }
+  std::printf("    %-22s %ld tests\n", "random levels", cx.level_tests[task]);
+  std::vector<long> rows = cx.mutation_tests[task];
+  const auto scheduled = scheduled_mutations(task);
+  rows.resize(scheduled.size());
+  long reached = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    reached += rows[i] > 0;
+    if (rows[i] == 0) missed += std::string(missed.empty() ? "" : ", ") + "mutation \"" + mutation_label(scheduled[i]) + "\"";
+  }
+  if (!rows.empty()) std::printf("    %-22s %3ld of %3zu reached\n", "scheduled mutations", reached, rows.size());
+  if (!missed.empty()) std::printf("    not reached in this budget (a longer --seconds or --tests reaches them): %s\n", missed.c_str());
+}
+
 int summary(Context& cx, double seconds) {
   long tests = 0, runs = 0;
   for (Task task : cx.options.tasks) {
@@ -146,6 +184,7 @@ int summary(Context& cx, double seconds) {
       std::printf(" %8ld %7ld %8.3f s %8.3f s %5.1f MiB  %s%s\n", t.answered, t.refused, median, worst, static_cast<double>(t.rss) / 1024.0,
                   std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
     }
+    coverage(cx, task);
   }
   if (!cx.example_rows.empty()) {
     std::printf("\nfailing examples:\n");

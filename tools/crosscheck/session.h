@@ -45,6 +45,11 @@ struct Context {
   std::map<Task, std::vector<Entrant>> entrants;  // filled before the first run, then read only
   std::map<Task, std::map<std::string, Tally>> tallies;
   std::map<Task, long> tests;                     // inputs judged, by task
+  // What the streams reached, by task: tests of each named shape of the valid stream's opening (in
+  // the order of opening(task)), of the random levels after it, and of the malformed stream's
+  // scheduled mutations (in their order).
+  std::map<Task, std::vector<long>> shape_tests, mutation_tests;
+  std::map<Task, long> level_tests;
   std::map<std::string, long> blamed;             // program -> failing tests
   std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
   bool tty = false;
@@ -56,8 +61,8 @@ struct Context {
 // Runs every admitted entrant of the test on `jobs` threads at once and judges them.
 void run_test(Test& test, int jobs, double scale);
 
-// Counts a judged test in the tallies (thread-safe).
-void record(Context& cx, Origin origin, const Test& test);
+// Counts a judged test in the tallies (thread-safe); `index` is a random test's number in its stream.
+void record(Context& cx, Origin origin, const Test& test, long index = -1);
 
 // The phases.
 void run_examples(Context& cx, Task task);
