@@ -4,15 +4,20 @@
 //              one is counted twice (a typical "forgot to sort" fault);
 //   2  silent:  correct answers, but on bad input exits 0 without writing an answer.
 // Reads "tips.in", writes "tips.out", with a line end when the program it plays writes one (its row
-// of the table of programs; a line end for any other name). O(n log n) time, 4n bytes.
+// of the table of programs; a line end for any other name). Its refusals are the validator's words
+// for the program it plays (the principal's for any other name), as every program of the table
+// words them, so that only its planted fault shows. O(n log n) time, 8n bytes and the input.
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "programs.h"
+#include "validate.h"
 
 #ifndef FAULT
 #define FAULT 0
@@ -23,19 +28,10 @@ namespace {
 // A stand-in plays the part of the program whose name it is started under, so its messages name that.
 const char* name = "tips";
 
-[[noreturn]] void refuse(const char* what) {
+[[noreturn]] void refuse(const std::string& file, const std::string& what) {
   if (FAULT == 2) std::exit(0);
-  std::fprintf(stderr, "%s: tips.in: %s\n", name, what);
+  std::fprintf(stderr, "%s: %s: %s\n", name, file.c_str(), what.c_str());
   std::exit(1);
-}
-
-long long read_number(FILE* in) {
-  long long value = 0;
-  if (std::fscanf(in, "%lld", &value) != 1) refuse("a token is missing or not a decimal integer");
-  const int next = std::fgetc(in);
-  if (next != EOF && !std::isspace(next)) refuse("a token is not a decimal integer");
-  if (value < -2147483648LL || value > 2147483647LL) refuse("a number does not fit 32 bits");
-  return value;
 }
 
 }  // namespace
@@ -44,21 +40,23 @@ int main(int, char** argv) {
   const char* slash = std::strrchr(argv[0], '/');
   name = slash != nullptr ? slash + 1 : argv[0];
   FILE* in = std::fopen("tips.in", "r");
-  if (in == nullptr) refuse("cannot open");
+  if (in == nullptr) refuse("tips.in", std::string("cannot open: ") + std::strerror(errno));
   FILE* out = std::fopen("tips.out", "w");
-  if (out == nullptr) refuse("cannot create tips.out");
-  const long long n = read_number(in);
-  if (n < 0) refuse("n is negative");
+  if (out == nullptr) refuse("tips.out", std::string("cannot open: ") + std::strerror(errno));
+  std::string text;
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, got);
+  if (std::ferror(in)) refuse("tips.in", std::string("cannot read: ") + std::strerror(errno));
+  if (const auto fault = check::validate(programs::Task::tips, text, programs::find_program(name)).fault) refuse("tips.in", *fault);
+  std::istringstream numbers(text);
+  long long n = 0;
+  numbers >> n;
   std::vector<long long> sums;
-  for (long long i = 0; i < n; ++i) {
-    const long long a = read_number(in), b = read_number(in);
-    if (a + b < -2147483648LL || a + b > 2147483647LL) refuse("a sum does not fit 32 bits");
-    sums.push_back(a + b);
-  }
+  for (long long i = 0, a = 0, b = 0; i < n && numbers >> a >> b; ++i) sums.push_back(a + b);
   if (FAULT != 1) std::sort(sums.begin(), sums.end());
   const auto count = std::unique(sums.begin(), sums.end()) - sums.begin();
   const programs::Program* row = programs::find_program(name);
   std::fprintf(out, row != nullptr && !row->line_end ? "%ld" : "%ld\n", static_cast<long>(count));
-  if (std::fclose(out) != 0) refuse("cannot write the answer");
+  if (std::fclose(out) != 0) refuse("tips.out", std::string("cannot write the answer: ") + std::strerror(errno));
   return 0;
 }
