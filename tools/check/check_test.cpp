@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gen/forms.h"
 #include "models.h"
 #include "programs.h"
 #include "random.h"
@@ -158,6 +159,45 @@ TEST(Reference, AnswersBigCasesWithKnownAnswers) {
   std::string many = "2000000\n";
   for (int i = 0; i < 2000000; ++i) many += std::to_string(i % 1500000 - 750000) + " 17\n";
   EXPECT_EQ(check::reference_answer(Task::tips, many), "1500000");
+}
+
+// Every input form keeps the input inside the contract of every program that holds the canonical
+// text, and outside that of every other (the zentrofa length bound decides for one program), with
+// the same may-give-up verdict; the reference answers it the same. The inputs hold
+// counts and values of 8 and more, whose reading as octal differs.
+TEST(Judges, TakeEveryInputFormAsTheCanonicalText) {
+  tools::Random random(kSeed + 3);
+  for (int t = 0; t < 30; ++t) {
+    std::vector<models::buckets::Item> items(static_cast<std::size_t>(random.between(0, 12)));
+    for (auto& item : items) item = {static_cast<int>(random.between(1, 3)), static_cast<int>(random.between(1, 3))};
+    std::vector<models::buckets::Operation> ops(static_cast<std::size_t>(random.between(0, 12)));
+    for (auto& op : ops) op = {static_cast<int>(random.between(1, 3)), static_cast<int>(random.between(1, 3))};
+    std::vector<std::pair<int64_t, int64_t>> pairs(static_cast<std::size_t>(random.between(0, 12)));
+    for (auto& [a, b] : pairs) a = random.between(-1000, 1000), b = random.between(-1000, 1000);
+    std::vector<int64_t> values(static_cast<std::size_t>(random.between(1, 12)));
+    for (auto& v : values) v = random.between(-1000, 1000);
+    std::vector<models::kettrix::Range> ranges(static_cast<std::size_t>(random.between(0, 12)));
+    for (auto& range : ranges) range = {random.between(1, static_cast<int64_t>(values.size())), random.between(1, static_cast<int64_t>(values.size()))};
+    const int64_t goal = random.between(0, 1000);
+    const std::pair<Task, std::string> canonical[] = {
+        {Task::buckets, models::buckets::input_of(items, ops)},
+        {Task::zentrofa, std::to_string(goal) + " " + std::to_string(random.between(0, 30)) + "\n"},
+        {Task::tips, models::tips::input_of(pairs)},
+        {Task::kettrix, models::kettrix::input_of(values, ranges)},
+    };
+    for (const auto& [task, text] : canonical)
+      for (std::string_view form : gen::kForms) {
+        const std::string formed = gen::reform(text, form, random);
+        for (const programs::Program* program : programs::programs_of(task)) {
+          const check::Contract before = check::validate(task, text, program), after = check::validate(task, formed, program);
+          EXPECT_EQ(after.fault.has_value(), before.fault.has_value()) << program->name << ", " << form << ":\n" << formed;
+          EXPECT_EQ(after.may_give_up, before.may_give_up) << program->name << ", " << form << ":\n" << formed;
+        }
+        if (task != Task::zentrofa && !check::validate(task, text).fault) {
+          EXPECT_EQ(check::reference_answer(task, formed), check::reference_answer(task, text)) << form << ":\n" << formed;
+        }
+      }
+  }
 }
 
 TEST(Reference, RefusesZentrofaWhichHasNoUniqueAnswer) {

@@ -226,7 +226,8 @@ std::string replay_command(const std::string& output) {
 // One planted fault per kind: the stand-in takes the place of the named programs beside the real
 // programs of the task, and the cross-checker must name exactly those programs. Each must be caught
 // within the tests make's default budget reaches (on 8 idle cores, about 200 valid and 130 malformed
-// tests per task): here its limit shapes and one cycle of the size levels, a count and not a time,
+// tests per task): here its opening (input forms, structured extremes, limit shapes) and one cycle
+// of the size levels, a count and not a time,
 // so that a busy machine cannot make the test fail.
 struct Planted {
   const char* kind;
@@ -252,6 +253,11 @@ const Planted kPlanted[] = {
     {"missing_input_named_as_the_output", programs::Task::buckets, "fault_missing", {"buckets_keyset"}},
     {"glued_middle_token_accepted", programs::Task::kettrix, "fault_glued_middle", {"kettrix_segtree"}},
     {"range_check_one_past_n", programs::Task::kettrix, "fault_range_past_n", {"kettrix_naive"}},
+    {"refuses_a_plus_sign", programs::Task::buckets, "fault_plus_sign", {"buckets_keyset"}},
+    {"reads_a_leading_zero_as_octal", programs::Task::tips, "fault_octal", {"tips_set"}},
+    {"refuses_a_file_without_a_final_line_end", programs::Task::zentrofa, "fault_final_line_end", {"zentrofa_greedy_100k"}},
+    {"out_of_cpu_on_ascending_input", programs::Task::tips, "fault_ascending", {"tips_sorted"}},
+    {"wrong_only_at_a_power_of_two", programs::Task::kettrix, "fault_power_of_two", {"kettrix_segtree"}},
 };
 
 void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }
@@ -263,7 +269,7 @@ TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
   std::map<std::string, std::string> links;
   for (const std::string& name : p.faulty) links[name] = p.standin;
   const Programs folder(links, p.task);
-  const long tests = xc::limit_count(p.task) + 16;
+  const long tests = xc::opening_count(p.task) + 16;
   const Command run = folder.crosscheck("--task " + std::string(programs::task_name(p.task)) + " --tests " + std::to_string(tests) +
                                         " --shrink-seconds 0");
   EXPECT_EQ(run.status, 1) << run.output;

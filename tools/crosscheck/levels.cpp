@@ -1,10 +1,11 @@
-// Test sizes of the cross-checker: the limit shapes and size levels of each task, the generator
-// parameters of one test, the same test made smaller for shrinking, and the gen_* command that
-// writes it. See levels.h for the order of a stream.
+// Test sizes of the cross-checker: the input forms, limit shapes, structured extremes and size
+// levels of each task, the generator parameters of one test, the same test made smaller for
+// shrinking, and the gen_* command that writes it. See levels.h for the order of a stream.
 //
-// Cost: the heaviest limit shapes take about a second of one program's time (tips_quadratic on
-// 66,000 distinct sums); the others a fraction of that, so the opening of every stream fits the
-// default budget with room for the levels after it.
+// Cost: the heaviest shapes of the opening take one to three seconds of one program's time
+// (tips_quadratic on 66,000 distinct sums and on 100,000 ascending ones); the others a fraction of
+// that, so the opening of every stream (40 to 45 tests) fits the default budget with room for the
+// levels after it.
 #include "levels.h"
 
 #include <algorithm>
@@ -32,12 +33,35 @@ std::int64_t pick_of(Random& random, std::initializer_list<std::int64_t> values)
   return *(values.begin() + random.between(0, static_cast<std::int64_t>(values.size()) - 1));
 }
 
-// One limit shape: its label and its parameters for a test's seed (the random source is derived
-// from the seed, apart from the generator's own).
+// One named shape (a limit shape or a structured extreme): its label and its parameters for a
+// test's seed (the random source is derived from the seed, apart from the generator's own).
+// `costly`: a structured extreme that comes after the limit shapes.
 struct Limit {
-  const char* label;
+  std::string label;
   std::function<TestParams(std::uint64_t seed, Random& random)> make;
+  bool costly = false;
 };
+
+// 1,024 as "1,024".
+std::string grouped(std::int64_t value) {
+  std::string digits = std::to_string(value);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+// The sizes at powers of two from 1,024 to 131,072 and one either side of 1,024, 65,536 (16-bit
+// counts) and 131,072; the cheap ones (up to 16,384) come before the limit shapes.
+constexpr std::int64_t kPowerSizes[] = {1023, 1024, 1025, 2048, 4096, 8192, 16384, 32768, 65535, 65536, 65537, 131071, 131072, 131073};
+bool costly_size(std::int64_t size) { return size > 16384; }
+
+// One named shape for each size of kPowerSizes: `label` + size (grouped), made by `make`.
+template <class Make>
+void add_power_sizes(std::vector<Limit>& table, const std::string& label, Make make) {
+  for (std::int64_t size : kPowerSizes)
+    table.push_back({label + grouped(size), [make, size](std::uint64_t s, Random& r) { return TestParams{make(s, r, size)}; },
+                     costly_size(size)});
+}
 
 gen::BucketsParams buckets_of(std::uint64_t seed, int items, std::int64_t ops, const char* shape, int crowd = 32) {
   gen::BucketsParams p;
@@ -206,6 +230,213 @@ const std::vector<Limit>& limits_of(Task task) {
   return kettrix_limits();
 }
 
+// ---- the structured extremes --------------------------------------------------------------------
+
+// buckets: no items, with and without operations; one item; no operations at the capacity; every
+// item alike; m at powers of two (3 to 5 items on a walk that ends home).
+const std::vector<Limit>& buckets_extremes() {
+  static const std::vector<Limit> table = [] {
+    std::vector<Limit> t = {
+        {"n = 0, m = 0", [](std::uint64_t s, Random&) { return TestParams{buckets_of(s, 0, 0, "random")}; }},
+        {"n = 0, m > 0", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 0, r.between(1, 6), "random")}; }},
+        {"n = 1, m = 0", [](std::uint64_t s, Random&) { return TestParams{buckets_of(s, 1, 0, "random")}; }},
+        {"n = 1", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 1, r.between(1, 8), "walk")}; }},
+        {"m = 0, 55 items", [](std::uint64_t s, Random&) { return TestParams{buckets_of(s, 55, 0, "random")}; }},
+        {"all 55 items alike", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 55, r.between(30, 60), "alike")}; }},
+    };
+    add_power_sizes(t, "m = ", [](std::uint64_t s, Random& r, std::int64_t m) { return buckets_of(s, static_cast<int>(r.between(3, 5)), m, "walk"); });
+    return t;
+  }();
+  return table;
+}
+
+// The score of a later run of c letters, c(c+1)(c+2)/6: one block of the block construction.
+std::int64_t block_score(std::int64_t c) { return c * (c + 1) * (c + 2) / 6; }
+
+// zentrofa: goals 0 and 1 (with a bound they fill exactly, and 0 with the lowest bound), the lowest
+// goal; a block's score and one either side; an answer that fills its bound exactly; the highest
+// score of 1,024, 65,536 and 131,072 letters at that bound.
+const std::vector<Limit>& zentrofa_extremes() {
+  static const std::vector<Limit> table = {
+      {"goal 0", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 0)}; }},
+      {"goal 0, bound 0", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 0, 0)}; }},
+      {"goal 0, bound -2^31", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 0, INT32_MIN)}; }},
+      {"goal 1", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 1)}; }},
+      {"goal 1, bound 2", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 1, 2)}; }},
+      {"goal -2^63", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, INT64_MIN)}; }},
+      {"a block's score", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, block_score(r.between(2, 3000)))}; }},
+      {"one below a block's score", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, block_score(r.between(2, 3000)) - 1)}; }},
+      {"one above a block's score", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, block_score(r.between(2, 3000)) + 1)}; }},
+      {"an answer that fills the bound exactly",
+       [](std::uint64_t s, Random& r) {
+         const std::int64_t goal = r.between(1000, 1000000000);
+         return TestParams{goal_of(s, goal, gen::block_construction_length(goal))};
+       }},
+      {"highest score of 1,024 letters, bound 1,024", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, highest(1024), 1024)}; }},
+      {"highest score of 65,536 letters, bound 65,536",
+       [](std::uint64_t s, Random&) { return TestParams{goal_of(s, highest(65536), 65536)}; }, true},
+      {"highest score of 131,072 letters, bound 131,072",
+       [](std::uint64_t s, Random&) { return TestParams{goal_of(s, highest(131072), 131072)}; }, true},
+  };
+  return table;
+}
+
+// tips: no pair and one; all sums equal; all values of one sign; n at powers of two; sums already
+// ascending and already descending at 100,000 pairs (tips_quadratic's largest) and 1,000,000.
+const std::vector<Limit>& tips_extremes() {
+  static const std::vector<Limit> table = [] {
+    std::vector<Limit> t = {
+        {"n = 0", [](std::uint64_t s, Random&) { return TestParams{pairs_of(s, 0, "random")}; }},
+        {"n = 1", [](std::uint64_t s, Random& r) {
+           auto p = pairs_of(s, 1, "random");
+           p.range = pick_of(r, {0, 1000, kInt32Max});
+           return TestParams{p};
+         }},
+        {"all sums equal", [](std::uint64_t s, Random& r) { return TestParams{pairs_of(s, r.between(1000, 100000), "equal")}; }},
+        {"all values negative", [](std::uint64_t s, Random& r) {
+           auto p = pairs_of(s, r.between(1000, 20000), "negative");
+           p.range = pick_of(r, {1000, kInt32Max});
+           return TestParams{p};
+         }},
+        {"all values positive", [](std::uint64_t s, Random& r) {
+           auto p = pairs_of(s, r.between(1000, 20000), "positive");
+           p.range = pick_of(r, {1000, kInt32Max});
+           return TestParams{p};
+         }},
+    };
+    add_power_sizes(t, "n = ", [](std::uint64_t s, Random& r, std::int64_t n) {
+      auto p = pairs_of(s, n, "random");
+      p.range = pick_of(r, {1000, 1000000, 1000000000});
+      return p;
+    });
+    for (std::int64_t n : {100000, 1000000})
+      for (const char* order : {"ascending", "descending"})
+        t.push_back({std::string(order) + " sums, n = " + grouped(n),
+                     [order, n](std::uint64_t s, Random&) {
+                       auto p = pairs_of(s, n, order);
+                       p.range = kInt32Max;
+                       return TestParams{p};
+                     },
+                     true});
+    return t;
+  }();
+  return table;
+}
+
+// kettrix: no position and one, no range; all values equal; all of one sign with both ends of that
+// sign's 32-bit range; n at powers of two; values already ascending and already descending at the
+// principal program's capacity.
+const std::vector<Limit>& kettrix_extremes() {
+  static const std::vector<Limit> table = [] {
+    std::vector<Limit> t = {
+        {"n = 0, q = 0", [](std::uint64_t s, Random&) { return TestParams{positions_of(s, 0, 0, "random")}; }},
+        {"n = 1, q = 0", [](std::uint64_t s, Random&) { return TestParams{positions_of(s, 1, 0, "random")}; }},
+        {"n = 1", [](std::uint64_t s, Random& r) { return TestParams{positions_of(s, 1, r.between(1, 6), "random")}; }},
+        {"q = 0", [](std::uint64_t s, Random& r) { return TestParams{positions_of(s, r.between(2, kDiffCapacity), 0, "random")}; }},
+        {"all values equal", [](std::uint64_t s, Random& r) {
+           auto p = positions_of(s, r.between(1000, 20000), r.between(1000, 20000), "random", 5);
+           p.values = "equal";
+           return TestParams{p};
+         }},
+        {"all values negative", [](std::uint64_t s, Random& r) {
+           auto p = positions_of(s, r.between(1000, 20000), r.between(1000, 20000), "random", 5);
+           p.values = "negative", p.range = kInt32Max;
+           return TestParams{p};
+         }},
+        {"all values positive", [](std::uint64_t s, Random& r) {
+           auto p = positions_of(s, r.between(1000, 20000), r.between(1000, 20000), "random", 5);
+           p.values = "positive", p.range = kInt32Max;
+           return TestParams{p};
+         }},
+    };
+    add_power_sizes(t, "n = ", [](std::uint64_t s, Random& r, std::int64_t n) { return positions_of(s, n, r.between(1000, 20000), "random", 5); });
+    for (const char* order : {"ascending", "descending"})
+      t.push_back({std::string("values ") + order + ", n = 100,498",
+                   [order](std::uint64_t s, Random& r) {
+                     auto p = positions_of(s, kDiffCapacity, r.between(150000, 200000), "random");
+                     p.values = order;
+                     return TestParams{p};
+                   },
+                   true});
+    return t;
+  }();
+  return table;
+}
+
+const std::vector<Limit>& extremes_of(Task task) {
+  switch (task) {
+    case Task::buckets: return buckets_extremes();
+    case Task::zentrofa: return zentrofa_extremes();
+    case Task::tips: return tips_extremes();
+    case Task::kettrix: break;
+  }
+  return kettrix_extremes();
+}
+
+// ---- the input forms ----------------------------------------------------------------------------
+
+// The canonical input of a form test: small, inside every program's contract, with counts and
+// values of 8 and more (whose reading as octal differs) and first digits 8 and 9 among them.
+TestParams form_source(Task task, std::uint64_t seed, Random& random) {
+  switch (task) {
+    case Task::buckets:
+      return buckets_of(seed, static_cast<int>(random.between(8, 9) + 10 * random.between(0, 1)), random.between(8, 30),
+                        random.chance(1, 2) ? "walk" : "random");
+    case Task::zentrofa: {
+      gen::ZentrofaParams p = goal_of(seed, 0);
+      p.goal_min = 8, p.goal_max = 100, p.shape = "random";  // zentrofa_greedy_100 holds it; N is written
+      return p;
+    }
+    case Task::tips: {
+      gen::TipsParams p = pairs_of(seed, random.between(8, 200), "random");
+      p.range = pick_of(random, {1000, 1000000});
+      return p;
+    }
+    case Task::kettrix: break;
+  }
+  gen::KettrixParams p = positions_of(seed, random.between(8, 200), random.between(8, 300), "random", static_cast<int>(pick_of(random, {0, 20})));
+  p.range = 1000;
+  return p;
+}
+
+// ---- the opening --------------------------------------------------------------------------------
+
+struct Named {
+  Shape shape;
+  std::function<TestParams(std::uint64_t seed, Random& random)> make;
+};
+
+void add_named(std::vector<Named>& named, Group group, const std::string& name, std::function<TestParams(std::uint64_t, Random&)> make) {
+  Named one;
+  one.shape.group = group;
+  one.shape.name = name;
+  one.make = std::move(make);
+  named.push_back(std::move(one));
+}
+
+// The task's opening: the input forms, the cheap structured extremes, the limit shapes, the costly
+// structured extremes.
+const std::vector<Named>& named_of(Task task) {
+  static const auto build = [](Task t) {
+    std::vector<Named> named;
+    for (std::string_view form : gen::kForms)
+      add_named(named, Group::form, std::string(form), [t, form](std::uint64_t s, Random& r) {
+        TestParams p = form_source(t, s, r);
+        std::visit([form](auto& params) { params.form = std::string(form); }, p);
+        return p;
+      });
+    for (bool costly : {false, true}) {
+      if (costly)
+        for (const Limit& limit : limits_of(t)) add_named(named, Group::limit, limit.label, limit.make);
+      for (const Limit& extreme : extremes_of(t))
+        if (extreme.costly == costly) add_named(named, Group::extreme, extreme.label, extreme.make);
+    }
+    return named;
+  };
+  static const std::vector<Named> tables[] = {build(Task::buckets), build(Task::zentrofa), build(Task::tips), build(Task::kettrix)};
+  return tables[static_cast<int>(task)];
+}
+
 // ---- the size levels ----------------------------------------------------------------------------
 
 // buckets: the cost grows with items x operations x the reachable set (up to 19,285 members),
@@ -305,19 +536,49 @@ TestParams random_params(Task task, std::uint64_t seed, int level) {
 
 long limit_count(Task task) { return static_cast<long>(limits_of(task).size()); }
 
+const std::vector<Shape>& opening(Task task) {
+  static const auto build = [](Task t) {
+    std::vector<Shape> shapes;
+    for (const Named& named : named_of(t)) shapes.push_back(named.shape);
+    return shapes;
+  };
+  static const std::vector<Shape> tables[] = {build(Task::buckets), build(Task::zentrofa), build(Task::tips), build(Task::kettrix)};
+  return tables[static_cast<int>(task)];
+}
+
+long opening_count(Task task) { return static_cast<long>(named_of(task).size()); }
+
+namespace {
+
+// The level of test `index` past the opening (index >= opening_count).
+int level_at(Task task, long index) { return kCycle[(index - opening_count(task)) % 16]; }
+
+bool in_opening(Task task, long index) { return index >= 0 && index < opening_count(task); }
+
+}  // namespace
+
+Shape scheduled_shape(Task task, long index) {
+  if (in_opening(task, index)) return opening(task)[static_cast<std::size_t>(index)];
+  return {Group::level, "level " + std::to_string(level_at(task, index))};
+}
+
 TestParams scheduled_params(Task task, std::uint64_t seed, long index) {
-  const auto& limits = limits_of(task);
-  if (index >= 0 && index < static_cast<long>(limits.size())) {
+  if (in_opening(task, index)) {
     Random random(tools::mix_seed(seed, 78));
-    return limits[static_cast<std::size_t>(index)].make(seed, random);
+    return named_of(task)[static_cast<std::size_t>(index)].make(seed, random);
   }
-  return random_params(task, seed, kCycle[(index - static_cast<long>(limits.size())) % 16]);
+  return random_params(task, seed, level_at(task, index));
 }
 
 std::string scheduled_label(Task task, long index) {
-  const auto& limits = limits_of(task);
-  if (index >= 0 && index < static_cast<long>(limits.size())) return std::string("limit: ") + limits[static_cast<std::size_t>(index)].label;
-  return "level " + std::to_string(kCycle[(index - static_cast<long>(limits.size())) % 16]);
+  const Shape shape = scheduled_shape(task, index);
+  switch (shape.group) {
+    case Group::form: return "input form: " + shape.name;
+    case Group::limit: return "limit: " + shape.name;
+    case Group::extreme: return "structured extreme: " + shape.name;
+    case Group::level: break;
+  }
+  return shape.name;
 }
 
 TestParams malformed_source_params(Task task, std::uint64_t seed, long index) {
@@ -379,10 +640,12 @@ void tips_reductions(std::vector<TestParams>& out, const gen::TipsParams& t) {
       out.push_back(smaller);
     }
   if (t.shape == "extremes" || t.shape == "overflow") return;
-  for (std::int64_t range : reductions(t.range, 0)) {
+  const bool one_sign = t.shape == "negative" || t.shape == "positive";
+  const bool all_distinct = t.shape == "distinct" || t.shape == "ascending" || t.shape == "descending";
+  for (std::int64_t range : reductions(t.range, one_sign ? 1 : 0)) {
     gen::TipsParams smaller = t;
     smaller.range = range;
-    if ((t.shape == "distinct" || t.distinct) && 2 * range + 1 < std::min(t.pairs, t.distinct.value_or(t.pairs))) continue;
+    if ((all_distinct || t.distinct) && 2 * range + 1 < std::min(t.pairs, t.distinct.value_or(t.pairs))) continue;
     out.push_back(smaller);
   }
 }
@@ -416,7 +679,9 @@ std::vector<TestParams> smaller_params(const TestParams& params) {
   return out;
 }
 
-std::string describe(const TestParams& params) {
+namespace {
+
+std::string describe_canonical(const TestParams& params) {
   const auto number = [](std::int64_t v) { return std::to_string(v); };
   const auto count = [&](const std::optional<std::int64_t>& c) { return c ? " --count " + number(*c) : std::string(); };
   if (const auto* b = std::get_if<gen::BucketsParams>(&params))
@@ -432,6 +697,13 @@ std::string describe(const TestParams& params) {
   return "gen_kettrix --seed " + std::to_string(k.seed) + " --n " + number(k.n) + " --q " + number(k.q) + " --shape " + k.shape +
          " --range " + number(k.range) + (k.values != "uniform" ? " --values " + k.values : "") +
          (k.reversed > 0 ? " --reversed " + number(k.reversed) : "") + count(k.count);
+}
+
+}  // namespace
+
+std::string describe(const TestParams& params) {
+  const std::string form = std::visit([](const auto& p) { return p.form; }, params);
+  return describe_canonical(params) + (form.empty() ? "" : " --form " + form);
 }
 
 }  // namespace xc

@@ -1,6 +1,7 @@
 // Command-line flags of the generators: "--name value" pairs, each name at most once. "--help"
 // anywhere prints the usage text to standard output and ends the program with status 0. Unknown,
 // repeated or malformed flags end the program with one line on standard error and status 2.
+// Every generator takes "--form NAME" (an input form of forms.h; kFormUsage is its usage text).
 #pragma once
 
 #include <cerrno>
@@ -12,16 +13,28 @@
 #include <set>
 #include <string>
 
+#include "forms.h"
+
 namespace gen {
+
+// The usage lines of --form, the same in every generator: "--help" prints them before its own line.
+inline constexpr char kFormUsage[] =
+    "  --form NAME    the same values in another input form: tabs, cr (CR line ends), crlf, blank-lines,\n"
+    "                 plus-signs, leading-zeros (007, -007, -0, +0), one-line, token-per-line,\n"
+    "                 trailing-text (text after the last item), no-final-line-end\n";
 
 class Flags {
  public:
   // `known` lists every flag name the program takes (without the leading dashes); `usage` is the
   // text "--help" prints.
   Flags(const char* program, int argc, char** argv, std::set<std::string> known, const char* usage) : program_(program) {
+    known.insert("form");
     for (int i = 1; i < argc; ++i)
       if (std::string(argv[i]) == "--help") {
-        std::fputs(usage, stdout);
+        std::string text = usage;
+        const std::size_t help = text.find("  --help");
+        text.insert(help == std::string::npos ? text.size() : help, kFormUsage);
+        std::fputs(text.c_str(), stdout);
         std::exit(std::fflush(stdout) == 0 ? 0 : 1);
       }
     for (int i = 1; i < argc; ++i) {
@@ -64,6 +77,15 @@ class Flags {
     auto value = number(name, lo, hi);
     if (!value) fail("--" + name + " is required");
     return *value;
+  }
+
+  // The input form: one of kForms, or empty when --form is absent.
+  std::string form() const {
+    const std::string name = text("form").value_or("");
+    if (!name.empty() && !is_form(name))
+      fail("--form must be one of tabs, cr, crlf, blank-lines, plus-signs, leading-zeros, one-line, token-per-line, trailing-text, "
+           "no-final-line-end; not \"" + name + "\"");
+    return name;
   }
 
   // The seed: any 64-bit value, written as a signed or unsigned decimal number.

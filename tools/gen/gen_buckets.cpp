@@ -8,6 +8,7 @@ namespace {
 
 const char kUsage[] =
     "usage: gen_buckets --seed S --items N --ops M [--shape SHAPE] [--crowd K] [--count C]\n"
+    "                   [--form NAME]\n"
     "Writes one buckets input (n m, n buckets, n colours, m operations x y) to standard output;\n"
     "the same flags always give the same bytes.\n"
     "  --seed S     any 64-bit integer: the random choices\n"
@@ -19,6 +20,7 @@ const char kUsage[] =
     "                 ending with every item home when M >= N (YES)\n"
     "               crowded: K items of one colour alone in one bucket not their colour's, the\n"
     "                 others in the other buckets; then the walk (K >= 32: more than a 5-bit cell holds)\n"
+    "               alike: every item of one colour in one bucket; then the walk\n"
     "               largest: 18, 18, 19 items at home and the six moves in turn: the largest\n"
     "                 reachable set (19,285 members after 90 operations); --items is ignored\n"
     "  --crowd K    items in the crowded cell, 1..N (default 32; --shape crowded)\n"
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   p.ops = flags.required("ops", 0, 100000000);
   p.crowd = static_cast<int>(flags.number("crowd", 1, 1000).value_or(p.crowd));
   p.count = flags.number("count", 0, INT64_MAX);
+  p.form = flags.form();
   try {
     return gen::write_out(program, gen::buckets(p));
   } catch (const std::invalid_argument& e) {

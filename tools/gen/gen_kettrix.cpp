@@ -8,7 +8,7 @@ namespace {
 
 const char kUsage[] =
     "usage: gen_kettrix --seed S --n N --q Q [--shape SHAPE] [--range R] [--values V]\n"
-    "                   [--reversed P] [--count C]\n"
+    "                   [--reversed P] [--count C] [--form NAME]\n"
     "Writes one kettrix input (n q, n values, q ranges l r) to standard output; the same flags always\n"
     "give the same bytes.\n"
     "  --seed S       any 64-bit integer: the random choices\n"
@@ -20,7 +20,9 @@ const char kUsage[] =
     "  --range R      values uniform in -R..R, 0..2147483647 (default 1000000000)\n"
     "  --values V     uniform (default); top: every value 2147483647; bottom: every value\n"
     "                 -2147483648; ends: each one of the two (full ranges and enough of them take\n"
-    "                 the total past +-2^63)\n"
+    "                 the total past +-2^63); equal: one value N times; negative, positive:\n"
+    "                 within -R..-1, respectively 1..R, both ends included (R >= 1); ascending,\n"
+    "                 descending: uniform values in order\n"
     "  --reversed P   percent of the ranges written reversed (l > r, covering nothing), 0..100\n"
     "                 (default 0; needs N >= 2)\n"
     "  --count C      the q written in the file, C >= Q: only Q ranges follow, so the file ends\n"
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   p.values = flags.text("values").value_or(p.values);
   p.reversed = static_cast<int>(flags.number("reversed", 0, 100).value_or(0));
   p.count = flags.number("count", 0, INT64_MAX);
+  p.form = flags.form();
   try {
     return gen::write_out(program, gen::kettrix(p));
   } catch (const std::invalid_argument& e) {

@@ -1,7 +1,7 @@
 // The generators and the cross-checker's schedule: the opening tests of every task's stream reach
-// every limit shape (read back from the generated text, not from the parameters), the generators
-// are deterministic, the gen_* command of a test writes the same bytes, and every gen_* answers
-// --help.
+// every limit shape, every structured extreme and every input form (read back from the generated
+// text, not from the parameters), the generators are deterministic, the gen_* command of a test
+// writes the same bytes, and every gen_* answers --help.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +10,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -36,11 +39,13 @@ Numbers numbers_of(const std::string& text) {
   return out;
 }
 
-// The opening tests of a task's stream for one run seed, as the cross-checker numbers them.
+// The opening tests of a task's stream for one run seed, as the cross-checker numbers them, the
+// input forms aside (their own test below).
 std::vector<std::string> opening(Task task, std::uint64_t run_seed) {
   std::vector<std::string> texts;
-  for (long k = 0; k < xc::limit_count(task); ++k)
-    texts.push_back(xc::generate(xc::scheduled_params(task, tools::mix_seed(run_seed, static_cast<std::uint64_t>(k)), k)));
+  for (long k = 0; k < xc::opening_count(task); ++k)
+    if (xc::scheduled_shape(task, k).group != xc::Group::form)
+      texts.push_back(xc::generate(xc::scheduled_params(task, tools::mix_seed(run_seed, static_cast<std::uint64_t>(k)), k)));
   return texts;
 }
 
@@ -237,6 +242,224 @@ TEST(Schedule, OpeningReachesEveryCapacityOfTheTable) {
   }
 }
 
+// ---- input forms and structured extremes --------------------------------------------------------
+
+// The schedule's tests of one group, by name, for one run seed: name -> (params, text).
+std::map<std::string, std::pair<xc::TestParams, std::string>> group_of(Task task, xc::Group group, std::uint64_t run_seed) {
+  std::map<std::string, std::pair<xc::TestParams, std::string>> out;
+  for (long k = 0; k < xc::opening_count(task); ++k) {
+    const xc::Shape shape = xc::scheduled_shape(task, k);
+    EXPECT_EQ(shape.name, xc::opening(task)[static_cast<std::size_t>(k)].name);
+    if (shape.group != group) continue;
+    const xc::TestParams params = xc::scheduled_params(task, tools::mix_seed(run_seed, static_cast<std::uint64_t>(k)), k);
+    out[shape.name] = {params, xc::generate(params)};
+  }
+  return out;
+}
+
+// A token of `text` whose reading with a leading zero as octal differs from its decimal value.
+bool octal_differs(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string token; in >> token;) {
+    char* end = nullptr;
+    const long long octal = std::strtoll(token.c_str(), &end, 0);
+    if (*end != '\0' || octal != std::strtoll(token.c_str(), nullptr, 10)) return true;
+  }
+  return false;
+}
+
+// Every input form comes up in every task's opening, keeps every value of the canonical text (the
+// same test without the form), does what its name says, and is inside every program's contract.
+TEST(Schedule, OpeningHoldsEveryInputFormOfEveryTask) {
+  using Check = bool (*)(const std::string& formed, const std::string& canonical);
+  const std::map<std::string, Check> checks = {
+      {"tabs", [](const std::string& f, const std::string&) { return f.find('\t') != std::string::npos; }},
+      {"cr", [](const std::string& f, const std::string&) { return f.find('\r') != std::string::npos && f.find('\n') == std::string::npos; }},
+      {"crlf", [](const std::string& f, const std::string& c) {
+         return std::count(f.begin(), f.end(), '\n') == std::count(c.begin(), c.end(), '\n') && f.find("\r\n") != std::string::npos &&
+                std::count(f.begin(), f.end(), '\r') == std::count(f.begin(), f.end(), '\n');
+       }},
+      {"blank-lines", [](const std::string& f, const std::string&) { return f.find("\n\n") != std::string::npos && f[0] == '\n'; }},
+      {"plus-signs", [](const std::string& f, const std::string&) { return f.find('+') != std::string::npos; }},
+      {"leading-zeros", [](const std::string& f, const std::string&) { return octal_differs(f); }},
+      {"one-line", [](const std::string& f, const std::string&) { return std::count(f.begin(), f.end(), '\n') == 1 && f.back() == '\n'; }},
+      {"token-per-line", [](const std::string& f, const std::string&) {
+         return static_cast<std::size_t>(std::count(f.begin(), f.end(), '\n')) == numbers_of(f).size() && f.find(' ') == std::string::npos;
+       }},
+      {"trailing-text", [](const std::string& f, const std::string& c) {
+         return f.size() > c.size() && f.compare(0, c.size(), c) == 0 && numbers_of(f.substr(c.size())).size() >= 2;
+       }},
+      {"no-final-line-end", [](const std::string& f, const std::string&) { return !f.empty() && !std::isspace(static_cast<unsigned char>(f.back())); }},
+  };
+  ASSERT_EQ(checks.size(), std::size(gen::kForms));
+  for (Task task : programs::kTasks)
+    for (std::uint64_t run : {1u, 2u, 3u}) {
+      const auto forms = group_of(task, xc::Group::form, run);
+      EXPECT_EQ(forms.size(), checks.size()) << programs::task_name(task);
+      for (const auto& [name, check] : checks) {
+        ASSERT_EQ(forms.count(name), 1u) << programs::task_name(task) << ": no form " << name;
+        const auto& [params, formed] = forms.at(name);
+        xc::TestParams plain = params;
+        std::visit([](auto& p) { p.form.clear(); }, plain);
+        const std::string canonical = xc::generate(plain);
+        const Numbers values = numbers_of(formed), wanted = numbers_of(canonical);
+        EXPECT_TRUE(std::equal(wanted.begin(), wanted.end(), values.begin(), values.end() - (name == "trailing-text" ? 4 : 0)))
+            << programs::task_name(task) << " " << name << ":\n" << formed;
+        EXPECT_TRUE(check(formed, canonical)) << programs::task_name(task) << " " << name << ":\n" << formed;
+        for (const programs::Program* program : programs::programs_of(task)) {
+          const auto fault = check::validate(task, formed, program).fault;
+          EXPECT_FALSE(fault) << program->name << " must answer " << name << ": " << *fault;
+        }
+      }
+    }
+}
+
+// The largest n with c(c+1)(c+2)/6 <= goal is a block's score exactly when it equals goal.
+bool is_block_score(long long goal) {
+  long long c = 1;
+  while ((c + 1) * (c + 2) * (c + 3) / 6 <= goal) ++c;
+  return goal >= 1 && c * (c + 1) * (c + 2) / 6 == goal;
+}
+
+// The size a name such as "n = 1,024" or "m = 131,073" gives, or -1.
+long long size_named(const std::string& name, const std::string& prefix) {
+  if (name.rfind(prefix, 0) != 0) return -1;
+  std::string digits;
+  for (char c : name.substr(prefix.size())) {
+    if (c == ',') continue;
+    if (c < '0' || c > '9') return -1;
+    digits += c;
+  }
+  return digits.empty() ? -1 : std::stoll(digits);
+}
+
+bool sorted_by(const Numbers& v, bool ascending) {
+  return ascending ? std::is_sorted(v.begin(), v.end()) : std::is_sorted(v.rbegin(), v.rend());
+}
+
+// What each structured extreme's name says, read back from the text: (task, name) -> check.
+using ExtremeCheck = std::function<bool(const Numbers&)>;
+
+std::map<std::string, ExtremeCheck> extreme_checks(Task task) {
+  const auto tips_sums = [](const Numbers& v) {
+    Numbers sums;
+    for (std::size_t j = 1; j + 1 < v.size(); j += 2) sums.push_back(v[j] + v[j + 1]);
+    return sums;
+  };
+  const auto kettrix_values = [](const Numbers& v) { return Numbers(v.begin() + 2, v.begin() + 2 + v[0]); };
+  switch (task) {
+    case Task::buckets:
+      return {
+          {"n = 0, m = 0", [](const Numbers& v) { return v[0] == 0 && v[1] == 0; }},
+          {"n = 0, m > 0", [](const Numbers& v) { return v[0] == 0 && v[1] > 0; }},
+          {"n = 1, m = 0", [](const Numbers& v) { return v[0] == 1 && v[1] == 0; }},
+          {"n = 1", [](const Numbers& v) { return v[0] == 1 && v[1] > 0; }},
+          {"m = 0, 55 items", [](const Numbers& v) { return v[0] == 55 && v[1] == 0; }},
+          {"all 55 items alike", [](const Numbers& v) { return v[0] == 55 && fullest_cell(v) == 55; }},
+      };
+    case Task::zentrofa:
+      return {
+          {"goal 0", [](const Numbers& v) { return v[0] == 0; }},
+          {"goal 0, bound 0", [](const Numbers& v) { return v[0] == 0 && v[1] == 0; }},
+          {"goal 0, bound -2^31", [](const Numbers& v) { return v[0] == 0 && v[1] == INT32_MIN; }},
+          {"goal 1", [](const Numbers& v) { return v[0] == 1; }},
+          {"goal 1, bound 2", [](const Numbers& v) { return v[0] == 1 && v[1] == 2; }},
+          {"goal -2^63", [](const Numbers& v) { return v[0] == LLONG_MIN; }},
+          {"a block's score", [](const Numbers& v) { return is_block_score(v[0]); }},
+          {"one below a block's score", [](const Numbers& v) { return is_block_score(v[0] + 1) && !is_block_score(v[0]); }},
+          {"one above a block's score", [](const Numbers& v) { return is_block_score(v[0] - 1) && !is_block_score(v[0]); }},
+          {"an answer that fills the bound exactly", [](const Numbers& v) { return gen::block_construction_length(v[0]) == v[1]; }},
+          {"highest score of 1,024 letters, bound 1,024", [](const Numbers& v) { return v[0] == gen::highest_score(1024) && v[1] == 1024; }},
+          {"highest score of 65,536 letters, bound 65,536", [](const Numbers& v) { return v[0] == gen::highest_score(65536) && v[1] == 65536; }},
+          {"highest score of 131,072 letters, bound 131,072",
+           [](const Numbers& v) { return v[0] == gen::highest_score(131072) && v[1] == 131072; }},
+      };
+    case Task::tips:
+      return {
+          {"n = 0", [](const Numbers& v) { return v.size() == 1 && v[0] == 0; }},
+          {"n = 1", [](const Numbers& v) { return v.size() == 3 && v[0] == 1; }},
+          {"all sums equal", [=](const Numbers& v) { const Numbers s = tips_sums(v); return s.size() > 1 && std::set<long long>(s.begin(), s.end()).size() == 1; }},
+          {"all values negative", [](const Numbers& v) { return v.size() > 3 && std::all_of(v.begin() + 1, v.end(), [](long long x) { return x < 0; }); }},
+          {"all values positive", [](const Numbers& v) { return v.size() > 3 && std::all_of(v.begin() + 1, v.end(), [](long long x) { return x > 0; }); }},
+          {"ascending sums, n = 100,000", [=](const Numbers& v) { return v[0] == 100000 && sorted_by(tips_sums(v), true); }},
+          {"descending sums, n = 100,000", [=](const Numbers& v) { return v[0] == 100000 && sorted_by(tips_sums(v), false); }},
+          {"ascending sums, n = 1,000,000", [=](const Numbers& v) { return v[0] == 1000000 && sorted_by(tips_sums(v), true); }},
+          {"descending sums, n = 1,000,000", [=](const Numbers& v) { return v[0] == 1000000 && sorted_by(tips_sums(v), false); }},
+      };
+    case Task::kettrix: break;
+  }
+  return {
+      {"n = 0, q = 0", [](const Numbers& v) { return v[0] == 0 && v[1] == 0; }},
+      {"n = 1, q = 0", [](const Numbers& v) { return v[0] == 1 && v[1] == 0; }},
+      {"n = 1", [](const Numbers& v) { return v[0] == 1 && v[1] > 0; }},
+      {"q = 0", [](const Numbers& v) { return v[0] > 1 && v[1] == 0; }},
+      {"all values equal", [=](const Numbers& v) { const Numbers x = kettrix_values(v); return x.size() > 1 && std::set<long long>(x.begin(), x.end()).size() == 1; }},
+      {"all values negative", [=](const Numbers& v) {
+         const Numbers x = kettrix_values(v);
+         return *std::min_element(x.begin(), x.end()) == INT32_MIN && *std::max_element(x.begin(), x.end()) == -1;
+       }},
+      {"all values positive", [=](const Numbers& v) {
+         const Numbers x = kettrix_values(v);
+         return *std::min_element(x.begin(), x.end()) == 1 && *std::max_element(x.begin(), x.end()) == INT32_MAX;
+       }},
+      {"values ascending, n = 100,498", [=](const Numbers& v) { return v[0] == 100498 && sorted_by(kettrix_values(v), true); }},
+      {"values descending, n = 100,498", [=](const Numbers& v) { return v[0] == 100498 && sorted_by(kettrix_values(v), false); }},
+  };
+}
+
+// Every structured extreme of each task's table comes up in its opening and holds what its name
+// says; the sizes at powers of two run from 1,024 to 131,072 with one either side of 1,024, 65,536
+// and 131,072 (buckets: the operations m; the others: n), each file whole.
+TEST(Schedule, OpeningHoldsEveryStructuredExtremeOfEveryTask) {
+  const std::set<long long> powers = {1023, 1024, 1025, 2048, 4096, 8192, 16384, 32768, 65535, 65536, 65537, 131071, 131072, 131073};
+  for (Task task : programs::kTasks) {
+    const auto checks = extreme_checks(task);
+    for (std::uint64_t run : {1u, 2u}) {
+      const auto extremes = group_of(task, xc::Group::extreme, run);
+      std::set<long long> sizes;
+      for (const auto& [name, test] : extremes) {
+        const Numbers v = numbers_of(test.second);
+        const long long size = size_named(name, task == Task::buckets ? "m = " : "n = ");
+        if (size >= 0 && !checks.count(name)) {
+          sizes.insert(size);
+          const long long records = task == Task::buckets ? (static_cast<long long>(v.size()) - 2 - 2 * v[0]) / 2
+                                    : task == Task::tips  ? (static_cast<long long>(v.size()) - 1) / 2
+                                                          : v[0];
+          EXPECT_EQ(task == Task::buckets ? v[1] : v[0], size) << name;
+          EXPECT_EQ(records, size) << name;
+          continue;
+        }
+        ASSERT_EQ(checks.count(name), 1u) << programs::task_name(task) << ": no check for the extreme \"" << name << "\"";
+        EXPECT_TRUE(checks.at(name)(v)) << programs::task_name(task) << " " << name << ": " << xc::describe(test.first);
+      }
+      for (const auto& [name, check] : checks) EXPECT_EQ(extremes.count(name), 1u) << programs::task_name(task) << ": no " << name;
+      if (task != Task::zentrofa) {
+        EXPECT_EQ(sizes, powers) << programs::task_name(task);
+      }
+    }
+  }
+}
+
+// The opening's order: the input forms first, then the cheap extremes, the limit shapes, and the
+// costly extremes last; after it the levels.
+TEST(Schedule, OpeningRunsFormsFirstAndLevelsAfter) {
+  for (Task task : programs::kTasks) {
+    const auto& shapes = xc::opening(task);
+    ASSERT_EQ(static_cast<long>(shapes.size()), xc::opening_count(task));
+    std::vector<int> groups;
+    for (const xc::Shape& shape : shapes)
+      if (groups.empty() || groups.back() != static_cast<int>(shape.group)) groups.push_back(static_cast<int>(shape.group));
+    const int form = static_cast<int>(xc::Group::form), limit = static_cast<int>(xc::Group::limit), extreme = static_cast<int>(xc::Group::extreme);
+    EXPECT_TRUE(groups == std::vector<int>({form, extreme, limit, extreme}) || groups == std::vector<int>({form, extreme, limit}))
+        << programs::task_name(task);
+    EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(), [](const xc::Shape& s) { return s.group == xc::Group::limit; }), xc::limit_count(task));
+    EXPECT_EQ(xc::scheduled_shape(task, xc::opening_count(task)).group, xc::Group::level);
+    EXPECT_EQ(xc::scheduled_label(task, 0), "input form: tabs");
+    EXPECT_EQ(xc::scheduled_label(task, xc::opening_count(task)), "level 0");
+  }
+  EXPECT_EQ(xc::scheduled_label(Task::tips, 10), "structured extreme: n = 0");
+}
+
 // ---- determinism, commands, levels ---------------------------------------------------------------
 
 std::string run_command(const std::string& command, int& status) {
@@ -251,7 +474,7 @@ std::string run_command(const std::string& command, int& status) {
 
 TEST(Schedule, StreamsAreDeterministicAndTheirCommandsWriteTheSameBytes) {
   for (Task task : programs::kTasks)
-    for (long k = 0; k < xc::limit_count(task) + 32; ++k) {
+    for (long k = 0; k < xc::opening_count(task) + 32; ++k) {
       const std::uint64_t seed = tools::mix_seed(7, static_cast<std::uint64_t>(k));
       const xc::TestParams params = xc::scheduled_params(task, seed, k);
       const std::string text = xc::generate(params);
@@ -268,14 +491,14 @@ TEST(Schedule, StreamsAreDeterministicAndTheirCommandsWriteTheSameBytes) {
 
 TEST(Schedule, EveryLevelAndItsReductionsGenerate) {
   for (Task task : programs::kTasks) {
-    EXPECT_LE(xc::limit_count(task), 20);
+    EXPECT_LE(xc::opening_count(task), 48);  // the default run reaches about 200 valid tests per task
     for (int level = 0; level < xc::kLevels; ++level)
       for (std::uint64_t seed = 1; seed <= (level < 3 ? 40u : 6u); ++seed) {
         const xc::TestParams params = xc::random_params(task, seed, level);
         EXPECT_NO_THROW(xc::generate(params)) << xc::describe(params);
         for (const xc::TestParams& smaller : xc::smaller_params(params)) EXPECT_NO_THROW(xc::generate(smaller)) << xc::describe(smaller);
       }
-    for (long k = 0; k < xc::limit_count(task); ++k)
+    for (long k = 0; k < xc::opening_count(task); ++k)
       for (const xc::TestParams& smaller : xc::smaller_params(xc::scheduled_params(task, 5, k)))
         EXPECT_NO_THROW(xc::generate(smaller)) << xc::describe(smaller);
   }
@@ -283,10 +506,10 @@ TEST(Schedule, EveryLevelAndItsReductionsGenerate) {
 
 TEST(Generators, AnswerHelpWithEveryFlag) {
   const std::map<std::string, std::vector<std::string>> flags = {
-      {"gen_buckets", {"--seed", "--items", "--ops", "--shape", "--crowd", "--count", "--help"}},
-      {"gen_zentrofa", {"--seed", "--goal-min", "--goal-max", "--bound", "--shape", "--help"}},
-      {"gen_tips", {"--seed", "--pairs", "--shape", "--distinct", "--range", "--count", "--help"}},
-      {"gen_kettrix", {"--seed", "--n", "--q", "--shape", "--range", "--values", "--reversed", "--count", "--help"}},
+      {"gen_buckets", {"--seed", "--items", "--ops", "--shape", "--crowd", "--count", "--form", "--help"}},
+      {"gen_zentrofa", {"--seed", "--goal-min", "--goal-max", "--bound", "--shape", "--form", "--help"}},
+      {"gen_tips", {"--seed", "--pairs", "--shape", "--distinct", "--range", "--count", "--form", "--help"}},
+      {"gen_kettrix", {"--seed", "--n", "--q", "--shape", "--range", "--values", "--reversed", "--count", "--form", "--help"}},
   };
   for (const auto& [tool, names] : flags) {
     int status = -1;
@@ -294,6 +517,8 @@ TEST(Generators, AnswerHelpWithEveryFlag) {
     EXPECT_EQ(status, 0) << tool;
     for (const std::string& name : names) EXPECT_NE(help.find("  " + name + " "), std::string::npos) << tool << " " << name;
     run_command(std::string(TOOL_DIR) + "/" + tool + " --seed 1 --no-such-flag 2 2>/dev/null", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << tool;
+    run_command(std::string(TOOL_DIR) + "/" + tool + " --seed 1 --form sideways 2>/dev/null", status);
     EXPECT_EQ(WEXITSTATUS(status), 2) << tool;
   }
 }

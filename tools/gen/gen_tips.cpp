@@ -8,6 +8,7 @@ namespace {
 
 const char kUsage[] =
     "usage: gen_tips --seed S --pairs N [--shape SHAPE] [--distinct D] [--range R] [--count C]\n"
+    "                [--form NAME]\n"
     "Writes one tips input (n, then n pairs a b) to standard output; the same flags always give the\n"
     "same bytes.\n"
     "  --seed S       any 64-bit integer: the random choices\n"
@@ -17,7 +18,10 @@ const char kUsage[] =
     "                 extremes: sums within 16 of both 32-bit ends, both ends included (N >= 2)\n"
     "                 overflow: as extremes, and one sum one past an end (2147483648 or\n"
     "                   -2147483649): an input every program must refuse\n"
-    "  --distinct D   exactly min(D, N) distinct sums, D >= 1 (with --shape random or distinct)\n"
+    "                 ascending, descending: the sums of distinct (or of --distinct D kinds) in order\n"
+    "                 negative, positive: values within -R..-1, respectively 1..R (R >= 1)\n"
+    "  --distinct D   exactly min(D, N) distinct sums, D >= 1 (with --shape random, distinct,\n"
+    "                 ascending or descending)\n"
     "  --range R      values within -R..R, 0..2147483647 (default 1000000000; not for extremes,\n"
     "                 overflow)\n"
     "  --count C      the n written in the file, C >= N: only N pairs follow, so the file ends early\n"
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
   p.distinct = flags.number("distinct", 1, INT64_MAX);
   p.range = flags.number("range", 0, INT32_MAX).value_or(p.range);
   p.count = flags.number("count", 0, INT64_MAX);
+  p.form = flags.form();
   try {
     return gen::write_out(program, gen::tips(p));
   } catch (const std::invalid_argument& e) {

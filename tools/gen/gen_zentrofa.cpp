@@ -9,6 +9,7 @@ namespace {
 
 const char kUsage[] =
     "usage: gen_zentrofa --seed S --goal-min A --goal-max B [--bound N] [--shape SHAPE]\n"
+    "                    [--form NAME]\n"
     "Writes one zentrofa input (the goal G, then the length bound N) to standard output; the same\n"
     "flags always give the same bytes.\n"
     "  --seed S       any 64-bit integer: the random choices\n"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   p.goal_max = flags.required("goal-max", INT64_MIN, INT64_MAX);
   p.bound = flags.number("bound", INT64_MIN, INT64_MAX);
   p.shape = flags.text("shape").value_or("random");
+  p.form = flags.form();
   try {
     return gen::write_out(program, gen::zentrofa(p));
   } catch (const std::invalid_argument& e) {

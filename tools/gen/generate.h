@@ -8,6 +8,9 @@
 // inputs are wanted: they test the refusals at every limit, and the validator (tools/check) tells
 // which programs must answer them and which must refuse.
 //
+// Every generator takes a `form` (forms.h): the text it writes is then rewritten in that input
+// form (tabs, CR line ends, plus signs, leading zeros, ...) with the same values; empty: canonical.
+//
 // Bad parameters (an unknown shape, a count out of range, a request that no input meets) throw
 // std::invalid_argument with a one-line reason.
 #pragma once
@@ -15,6 +18,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "forms.h"
 
 namespace gen {
 
@@ -28,6 +33,8 @@ namespace gen {
 //   crowded: `crowd` items of one colour fill one bucket that is not their colour's and holds
 //            nothing else (one cell of the grid holds `crowd`); the other items lie in the other
 //            two buckets. Then the walk above, which ends with every item home.
+//   alike:   every item of one colour in one bucket (the seed picks both; the bucket may be the
+//            colour's own), then the walk above.
 //   largest: 18, 18, 19 items of colours 1, 2, 3, each in the bucket of its colour, and the six
 //            operations (1,2),(2,1),(2,3),(3,2),(1,3),(3,1) repeated to make `ops` operations
 //            (`items` is ignored): the largest reachable set, 19,285 members after 90 operations.
@@ -39,6 +46,7 @@ struct BucketsParams {
   std::string shape = "random";
   int crowd = 32;         // crowded: 1..items
   std::optional<std::int64_t> count;  // >= ops
+  std::string form{};       // an input form of forms.h, or empty (canonical)
 };
 std::string buckets(const BucketsParams& p);
 
@@ -57,6 +65,7 @@ struct ZentrofaParams {
   std::int64_t goal_max = 100;
   std::optional<std::int64_t> bound;  // any 64-bit value (one past 32 bits is a refusal to test)
   std::string shape = "random";
+  std::string form{};  // an input form of forms.h, or empty (canonical)
 };
 std::string zentrofa(const ZentrofaParams& p);
 
@@ -79,7 +88,12 @@ inline constexpr std::int64_t kSamplerCapacity = 100009;
 //             once n >= 2; the values then span the whole 32-bit range (`range` does not apply).
 //   overflow: as extremes, but one pair (at a random place) has a sum one past an end of the
 //             32-bit range, 2147483648 or -2147483649: a refusal to test.
-// `distinct` (with shape random or distinct): exactly min(distinct, pairs) distinct sums, shuffled.
+//   ascending, descending: the sums of shape distinct (or of `distinct` kinds) in ascending,
+//             respectively descending order (equal sums side by side).
+//   negative, positive: values uniform within -range..-1, respectively 1..range (at most 2^31 - 2),
+//             every sum within 32 bits; range >= 1.
+// `distinct` (with shape random, distinct, ascending or descending): exactly min(distinct, pairs)
+// distinct sums, shuffled unless the shape orders them.
 // `count`: the n written in the file when it differs from `pairs`; only `pairs` pairs follow, so
 // the file ends early (2^30 - 1, 2^30, 2^31 - 1: the capacities, without a file of gigabytes).
 struct TipsParams {
@@ -89,6 +103,7 @@ struct TipsParams {
   std::optional<std::int64_t> distinct;  // >= 1
   std::int64_t range = 1000000000;       // 0 .. 2^31 - 1
   std::optional<std::int64_t> count;     // >= pairs
+  std::string form{};                      // an input form of forms.h, or empty (canonical)
 };
 std::string tips(const TipsParams& p);
 
@@ -97,7 +112,11 @@ std::string tips(const TipsParams& p);
 //   short:  l uniform, r = l + 0..7 (at most n): little work per range.
 // `reversed` percent of the ranges (n >= 2) are then written as r l with l > r: they cover nothing.
 // Values: uniform within +-range; or `values` top (all 2^31 - 1), bottom (all -2^31), ends (each
-// one of the two): with full ranges and enough of them the total passes +-2^63.
+// one of the two): with full ranges and enough of them the total passes +-2^63; equal (one value
+// within +-range, n times); negative, positive (uniform within -range..-1, respectively 1..range,
+// both ends of that span included once n >= 2; range >= 1; with range 2^31 - 1 negative values
+// span -2^31..-1); ascending, descending (uniform within
+// +-range, sorted).
 // n = 0 allows no range, so q must then be 0. `count`: the q written in the file when it differs
 // from `q`; only `q` ranges follow, so the file ends early.
 struct KettrixParams {
@@ -109,6 +128,7 @@ struct KettrixParams {
   int reversed = 0;                 // 0..100
   std::string values = "uniform";
   std::optional<std::int64_t> count;  // >= q
+  std::string form{};                   // an input form of forms.h, or empty (canonical)
 };
 std::string kettrix(const KettrixParams& p);
 

@@ -94,12 +94,11 @@ std::string largest(const BucketsParams& p) {
   return buckets_text(bucket, colour, ops, stated_count(p.count, p.ops, "--count"));
 }
 
-}  // namespace
-
-std::string buckets(const BucketsParams& p) {
+std::string canonical(const BucketsParams& p) {
   need(p.ops >= 0 && p.ops <= 100000000, "--ops must be within 0..100000000");
   if (p.shape == "largest") return largest(p);
-  need(p.shape == "random" || p.shape == "walk" || p.shape == "crowded", "--shape must be random, walk, crowded or largest");
+  need(p.shape == "random" || p.shape == "walk" || p.shape == "crowded" || p.shape == "alike",
+       "--shape must be random, walk, crowded, alike or largest");
   need(p.items >= 0 && p.items <= 1000, "--items must be within 0..1000");
   Random random(p.seed);
   const auto items = static_cast<std::size_t>(p.items);
@@ -118,6 +117,10 @@ std::string buckets(const BucketsParams& p) {
     std::vector<int> b2(items), c2(items);
     for (std::size_t i = 0; i < items; ++i) b2[i] = bucket[order[i]], c2[i] = colour[order[i]];
     bucket.swap(b2), colour.swap(c2);
+  } else if (p.shape == "alike") {
+    const int alike_bucket = any_bucket(random), alike_colour = any_bucket(random);
+    bucket.assign(items, alike_bucket);
+    colour.assign(items, alike_colour);
   } else {
     for (std::size_t i = 0; i < items; ++i) {
       bucket[i] = any_bucket(random);
@@ -130,5 +133,9 @@ std::string buckets(const BucketsParams& p) {
     return buckets_text(bucket, colour, uniform_operations(random, p.ops), stated);
   return buckets_text(bucket, colour, walk(random, bucket, colour, p.ops, p.shape != "random"), stated);
 }
+
+}  // namespace
+
+std::string buckets(const BucketsParams& p) { return in_form(canonical(p), p.form, p.seed); }
 
 }  // namespace gen

@@ -3,6 +3,9 @@
 // in n + q.
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <iterator>
+#include <vector>
 #include <tuple>
 #include <utility>
 
@@ -20,6 +23,29 @@ std::int64_t value_of(Random& random, const KettrixParams& p) {
   if (p.values == "bottom") return INT32_MIN;
   if (p.values == "ends") return random.chance(1, 2) ? INT32_MAX : INT32_MIN;
   return random.between(-p.range, p.range);
+}
+
+// The n values.
+std::vector<std::int64_t> values_of(Random& random, const KettrixParams& p) {
+  std::vector<std::int64_t> values(static_cast<std::size_t>(p.n));
+  if (p.values == "equal") {
+    values.assign(values.size(), random.between(-p.range, p.range));
+    return values;
+  }
+  const bool one_sign = p.values == "negative" || p.values == "positive";
+  // With the widest range, negative values span the whole negative 32-bit range, -2^31 included.
+  const std::int64_t widest_negative = p.range == INT32_MAX ? INT32_MIN : -p.range;
+  const std::int64_t lo = p.values == "positive" ? 1 : p.values == "negative" ? widest_negative : -p.range;
+  const std::int64_t hi = p.values == "negative" ? -1 : p.range;
+  for (auto& v : values) v = one_sign ? random.between(lo, hi) : value_of(random, p);
+  if (one_sign && p.n >= 2) {  // both ends of the span, at two random places
+    const auto i = static_cast<std::size_t>(random.between(0, p.n - 1));
+    const auto j = static_cast<std::size_t>((static_cast<std::int64_t>(i) + random.between(1, p.n - 1)) % p.n);
+    values[i] = lo, values[j] = hi;
+  }
+  if (p.values == "ascending") std::sort(values.begin(), values.end());
+  if (p.values == "descending") std::sort(values.begin(), values.end(), std::greater<>());
+  return values;
 }
 
 // One range l <= r of the shape.
@@ -44,9 +70,7 @@ std::pair<std::int64_t, std::int64_t> reversed(std::int64_t l, std::int64_t r, s
   return l < n ? std::pair{l + 1, l} : std::pair{l, l - 1};
 }
 
-}  // namespace
-
-std::string kettrix(const KettrixParams& p) {
+std::string canonical(const KettrixParams& p) {
   need(p.n >= 0 && p.n <= INT32_MAX, "--n must be within 0..2147483647");
   need(p.q >= 0 && p.q <= INT32_MAX, "--q must be within 0..2147483647");
   need(p.n > 0 || p.q == 0, "--q must be 0 when --n is 0 (no range fits)");
@@ -54,8 +78,10 @@ std::string kettrix(const KettrixParams& p) {
   need(p.reversed >= 0 && p.reversed <= 100, "--reversed must be within 0..100");
   need(p.shape == "random" || p.shape == "full" || p.shape == "point" || p.shape == "short",
        "--shape must be random, full, point or short");
-  need(p.values == "uniform" || p.values == "top" || p.values == "bottom" || p.values == "ends",
-       "--values must be uniform, top, bottom or ends");
+  static const std::string kValues[] = {"uniform", "top", "bottom", "ends", "equal", "negative", "positive", "ascending", "descending"};
+  need(std::find(std::begin(kValues), std::end(kValues), p.values) != std::end(kValues),
+       "--values must be uniform, top, bottom, ends, equal, negative, positive, ascending or descending");
+  need(p.range >= 1 || (p.values != "negative" && p.values != "positive"), "--values " + p.values + " needs --range 1 or more");
   Random random(p.seed);
   std::string text;
   text.reserve(static_cast<std::size_t>(48 + 12 * p.n + 16 * p.q));
@@ -63,9 +89,9 @@ std::string kettrix(const KettrixParams& p) {
   text += ' ';
   put(text, stated_count(p.count, p.q, "--count"));
   text += '\n';
-  for (std::int64_t i = 0; i < p.n; ++i) {
-    if (i > 0) text += ' ';
-    put(text, value_of(random, p));
+  for (std::int64_t value : values_of(random, p)) {
+    if (text.back() != '\n') text += ' ';
+    put(text, value);
   }
   text += '\n';
   for (std::int64_t j = 0; j < p.q; ++j) {
@@ -75,5 +101,9 @@ std::string kettrix(const KettrixParams& p) {
   }
   return text;
 }
+
+}  // namespace
+
+std::string kettrix(const KettrixParams& p) { return in_form(canonical(p), p.form, p.seed); }
 
 }  // namespace gen

@@ -3,6 +3,7 @@
 // the pairs written.
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,13 +53,13 @@ std::vector<std::int64_t> extreme_sums(Random& random, std::int64_t pairs, bool 
   return sums;
 }
 
-}  // namespace
-
-std::string tips(const TipsParams& p) {
+std::string canonical(const TipsParams& p) {
   need(p.pairs >= 0 && p.pairs <= (std::int64_t{1} << 30) - 1, "--pairs must be within 0..1073741823");
   need(p.range >= 0 && p.range <= INT32_MAX, "--range must be within 0..2147483647");
   need(!p.distinct || *p.distinct >= 1, "--distinct must be 1 or more");
-  need(!p.distinct || p.shape == "random" || p.shape == "distinct", "--distinct goes with --shape random or distinct");
+  const bool ordered = p.shape == "ascending" || p.shape == "descending";
+  need(!p.distinct || p.shape == "random" || p.shape == "distinct" || ordered,
+       "--distinct goes with --shape random, distinct, ascending or descending");
   Random random(p.seed);
   std::int64_t lo = -p.range, hi = p.range;  // the values' range
   const std::int64_t sum_lo = std::max<std::int64_t>(INT32_MIN, 2 * lo), sum_hi = std::min<std::int64_t>(INT32_MAX, 2 * hi);
@@ -73,26 +74,45 @@ std::string tips(const TipsParams& p) {
     const std::vector<std::int64_t> chosen = sums;
     while (static_cast<std::int64_t>(sums.size()) < p.pairs) sums.push_back(random.pick(chosen));
     random.shuffle(sums);
-  } else if (p.shape == "distinct") {
+  } else if (p.shape == "distinct" || ordered) {
     sums = distinct_sums(random, p.pairs, sum_lo, sum_hi);
   } else if (p.shape == "equal") {
     sums.assign(static_cast<std::size_t>(p.pairs), random.between(sum_lo, sum_hi));
   } else if (p.shape == "extremes" || p.shape == "overflow") {
     sums = extreme_sums(random, p.pairs, p.shape == "overflow");
     lo = INT32_MIN, hi = INT32_MAX;
+  } else if (p.shape == "negative" || p.shape == "positive") {
+    need(p.range >= 1, "--shape " + p.shape + " needs --range 1 or more");
+    const bool negative = p.shape == "negative";
+    for (std::int64_t k = 0; k < p.pairs; ++k) {
+      if (negative) {
+        const std::int64_t a = random.between(-p.range, -1);
+        put_pair(text, a, random.between(std::max(-p.range, INT32_MIN - a), -1));
+      } else {
+        const std::int64_t a = random.between(1, std::min<std::int64_t>(p.range, INT32_MAX - 1));
+        put_pair(text, a, random.between(1, std::min(p.range, INT32_MAX - a)));
+      }
+    }
+    return text;
   } else {
-    need(p.shape == "random", "--shape must be random, distinct, equal, extremes or overflow");
+    need(p.shape == "random", "--shape must be random, distinct, equal, extremes, overflow, ascending, descending, negative or positive");
     for (std::int64_t k = 0; k < p.pairs; ++k) {
       const std::int64_t a = random.between(lo, hi);
       put_pair(text, a, random.between(std::max(lo, INT32_MIN - a), std::min(hi, INT32_MAX - a)));
     }
     return text;
   }
+  if (p.shape == "ascending") std::sort(sums.begin(), sums.end());
+  if (p.shape == "descending") std::sort(sums.begin(), sums.end(), std::greater<>());
   for (std::int64_t s : sums) {
     const auto [a, b] = split(random, s, lo, hi);
     put_pair(text, a, b);
   }
   return text;
 }
+
+}  // namespace
+
+std::string tips(const TipsParams& p) { return in_form(canonical(p), p.form, p.seed); }
 
 }  // namespace gen

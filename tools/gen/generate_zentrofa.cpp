@@ -78,7 +78,9 @@ std::int64_t block_construction_length(std::int64_t goal) {
   return length;
 }
 
-std::string zentrofa(const ZentrofaParams& p) {
+namespace {
+
+std::string canonical(const ZentrofaParams& p) {
   need(p.goal_min <= p.goal_max, "--goal-min must not exceed --goal-max");
   need(p.goal_min >= 0 || p.shape == "random", "--goal-min must be 0 or more with --shape " + p.shape);
   Random random(p.seed);
@@ -100,5 +102,9 @@ std::string zentrofa(const ZentrofaParams& p) {
   text += '\n';
   return text;
 }
+
+}  // namespace
+
+std::string zentrofa(const ZentrofaParams& p) { return in_form(canonical(p), p.form, p.seed); }
 
 }  // namespace gen

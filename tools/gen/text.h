@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "forms.h"
+#include "random.h"
+
 namespace gen {
 
 // Appends `value` in decimal.
@@ -35,6 +38,14 @@ inline void need(bool ok, const std::string& reason) {
 inline std::int64_t stated_count(const std::optional<std::int64_t>& stated, std::int64_t records, const char* flag) {
   need(!stated || *stated >= records, std::string(flag) + " must be at least the number of records written");
   return stated.value_or(records);
+}
+
+// The canonical text of a generator rewritten in `form` (empty: as it is). The form's choices draw
+// from their own source derived from the seed, so the values are those of the canonical text.
+inline std::string in_form(std::string text, const std::string& form, std::uint64_t seed) {
+  if (form.empty()) return text;
+  tools::Random random(tools::mix_seed(seed, 0xF0F3));
+  return reform(text, form, random);
 }
 
 }  // namespace gen

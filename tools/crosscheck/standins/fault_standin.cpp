@@ -12,6 +12,13 @@
 //   8 past63     a 64-bit total: an answer beyond +-(2^63 - 1) is written wrapped to 64 bits
 //   9 crash      a segmentation fault when the goal is at least 10^15
 //  10 endless    an endless loop when n > 32,767
+//  11 plus_sign  the reader refuses a token with a plus sign ("+5")
+//  12 octal      the reader takes a leading zero as octal: "010" is 8, "09" is 0 and then 9
+//  13 final_line_end  a file whose last byte is not a line end (LF or CR) is refused
+//  14 ascending  a sort that runs out of CPU time on input already in order: an endless loop when
+//                tips n >= 50,000 and the sums are already ascending
+//  15 power_of_two  a structure sized wrong at a power of two: the answer is one too large when n
+//                is an exact power of two of 1,024 or more
 //  16 glued_middle the reader takes "12abc" as 12, but not at the file's first or last token, where
 //                a check by hand would look (the input is rewritten before the real program reads it)
 //  17 range_past_n the range check lets a position n + 1 through, taken as n (kettrix: the input is
@@ -65,6 +72,13 @@ bool is_number(const std::string& t) {
 }
 
 long double value_of(const std::string& t) { return is_number(t) ? std::strtold(t.c_str(), nullptr) : 0; }
+
+// Refuses the input as a program does: one line on standard error, an empty answer, status 1.
+[[noreturn]] void refuse(const std::string& what) {
+  write_file(task + ".out", "");
+  std::fprintf(stderr, "%s: %s.in: %s\n", name.c_str(), task.c_str(), what.c_str());
+  std::exit(1);
+}
 
 [[noreturn]] void become_real() {
   char* argv[] = {real.data(), nullptr};
@@ -155,6 +169,34 @@ std::string wrapped(const std::string& answer) {
   return std::to_string(static_cast<long long>(static_cast<unsigned long long>(v))) + answer.substr(number.size());
 }
 
+// Every token as a reader that takes a leading zero as octal (and "0x" as hexadecimal) reads it;
+// what it leaves of a token ("9" of "09") becomes the next token.
+std::string octal(const std::vector<std::string>& t) {
+  std::string out;
+  for (const std::string& token : t) {
+    char* end = nullptr;
+    const long long v = std::strtoll(token.c_str(), &end, 0);
+    out += end == token.c_str() ? token : std::to_string(v) + (*end != '\0' ? " " + std::string(end) : "");
+    out += "\n";
+  }
+  return out;
+}
+
+// tips: n >= 50,000 pairs all present, their sums in ascending order.
+bool ascending_sums(const std::vector<std::string>& t) {
+  if (t.empty() || value_of(t[0]) < 50000 || static_cast<long double>(t.size()) < 1 + 2 * value_of(t[0])) return false;
+  const auto n = static_cast<std::size_t>(value_of(t[0]));
+  for (std::size_t j = 1; j < n; ++j)
+    if (value_of(t[2 * j + 1]) + value_of(t[2 * j + 2]) < value_of(t[2 * j - 1]) + value_of(t[2 * j])) return false;
+  return true;
+}
+
+bool power_of_two_from_1024(long double v) {
+  if (v < 1024 || v > 4e18L) return false;
+  const auto n = static_cast<unsigned long long>(v);
+  return static_cast<long double>(n) == v && (n & (n - 1)) == 0;
+}
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -217,6 +259,21 @@ int main(int, char** argv) {
     case 16: write_file(task + ".in", leniently_inside(t)); break;
     case 17:
       if (const std::string clamped = ranges_clamped(t); !clamped.empty()) write_file(task + ".in", clamped);
+    case 11:
+      for (const std::string& token : t)
+        if (token[0] == '+') refuse("\"" + token + "\" is not a decimal integer");
+      break;
+    case 12: write_file(task + ".in", octal(t)); break;
+    case 13:
+      if (!input.empty() && input.back() != '\n' && input.back() != '\r') refuse("the file does not end with a line end");
+      break;
+    case 14:
+      if (ascending_sums(t))
+        for (volatile unsigned long spins = 0;;) spins = spins + 1;
+      break;
+    case 15:
+      if (!t.empty() && power_of_two_from_1024(value_of(t[0])))
+        change_answer([](std::string a) { return std::to_string(std::atoll(a.c_str()) + 1) + (!a.empty() && a.back() == '\n' ? "\n" : ""); });
       break;
   }
   become_real();
