@@ -232,6 +232,26 @@ int main(int, char** argv) {
       if (!t.empty() && value_of(t[0]) > 32767)
         for (volatile unsigned long spins = 0;;) spins = spins + 1;
       break;
+    case 11:
+      for (const std::string& token : t)
+        if (token[0] == '+') refuse("\"" + token + "\" is not a decimal integer");
+      break;
+    case 12: write_file(task + ".in", octal(t)); break;
+    case 13:
+      if (!input.empty() && input.back() != '\n' && input.back() != '\r') refuse("the file does not end with a line end");
+      break;
+    case 14:
+      if (ascending_sums(t))
+        for (volatile unsigned long spins = 0;;) spins = spins + 1;
+      break;
+    case 15:
+      if (!t.empty() && power_of_two_from_1024(value_of(t[0])))
+        change_answer([](std::string a) { return std::to_string(std::atoll(a.c_str()) + 1) + (!a.empty() && a.back() == '\n' ? "\n" : ""); });
+      break;
+    case 16: write_file(task + ".in", leniently_inside(t)); break;
+    case 17:
+      if (const std::string clamped = ranges_clamped(t); !clamped.empty()) write_file(task + ".in", clamped);
+      break;
     case 18: {
       // Every page written through a volatile pointer, so that no compiler drops the allocation.
       const std::size_t bytes = std::size_t{640} << 20;
@@ -256,25 +276,6 @@ int main(int, char** argv) {
       }
       break;
     }
-    case 16: write_file(task + ".in", leniently_inside(t)); break;
-    case 17:
-      if (const std::string clamped = ranges_clamped(t); !clamped.empty()) write_file(task + ".in", clamped);
-    case 11:
-      for (const std::string& token : t)
-        if (token[0] == '+') refuse("\"" + token + "\" is not a decimal integer");
-      break;
-    case 12: write_file(task + ".in", octal(t)); break;
-    case 13:
-      if (!input.empty() && input.back() != '\n' && input.back() != '\r') refuse("the file does not end with a line end");
-      break;
-    case 14:
-      if (ascending_sums(t))
-        for (volatile unsigned long spins = 0;;) spins = spins + 1;
-      break;
-    case 15:
-      if (!t.empty() && power_of_two_from_1024(value_of(t[0])))
-        change_answer([](std::string a) { return std::to_string(std::atoll(a.c_str()) + 1) + (!a.empty() && a.back() == '\n' ? "\n" : ""); });
-      break;
   }
   become_real();
 }
