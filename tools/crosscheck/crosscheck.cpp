@@ -183,7 +183,9 @@ int main_job(int argc, char** argv) {
               o.time_scale, o.shrink_seconds);
   std::fflush(stdout);
   for (Task task : o.tasks) run_examples(cx, task);
-  for (Task task : o.tasks) file_tests(cx, task);
+  // The files themselves belong to the generated tests: --tests 0 asks for none of them.
+  if (!o.tests || *o.tests > 0)
+    for (Task task : o.tasks) file_tests(cx, task);
   const auto end = after(start, o.seconds);
   // Each task gets a share of what is left in proportion to its number of programs (so each run
   // gets about the same time), then spends it on valid and malformed tests together.

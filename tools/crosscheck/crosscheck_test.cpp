@@ -82,6 +82,14 @@ struct Programs {
 };
 
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+// Tokens, whatever the white space between them (a failure may come from an input form that puts
+// one token on each line).
+long tokens(const std::string& text) {
+  std::istringstream in(text);
+  long count = 0;
+  for (std::string token; in >> token;) ++count;
+  return count;
+}
 
 TEST(Generators, SameFlagsSameBytesAndTheSeedMatters) {
   const std::string commands[] = {
@@ -303,7 +311,7 @@ TEST(Crosscheck, CatchesSavesShrinksAndReplaysAWrongProgram) {
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_sorted"}) << run.output;
   EXPECT_NE(run.output.find("missing in"), std::string::npos);  // tips_quadratic is not there
   const std::string shrunk = programs.shrunk();
-  EXPECT_LE(lines(shrunk), 4) << shrunk;  // n and three pairs: the smallest input with a sum that returns
+  EXPECT_LE(tokens(shrunk), 7) << shrunk;  // n and three pairs: the smallest input with a sum that returns
   EXPECT_FALSE(check::validate(programs::Task::tips, shrunk).fault) << shrunk;
 
   const Command again = shell(replay_command(run.output));
@@ -325,7 +333,7 @@ TEST(Crosscheck, BlamesStatusZeroWithoutAnAnswerOnAnInputToRefuse) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("tips_set ERROR: answered \"\" where it must refuse"), std::string::npos) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_set"}) << run.output;
-  EXPECT_LE(lines(programs.shrunk()), 2) << programs.shrunk();
+  EXPECT_LE(tokens(programs.shrunk()), 3) << programs.shrunk();
 }
 
 // A person's program beside the task's programs, under the principal's contract: a wrong one is
@@ -337,7 +345,7 @@ TEST(Crosscheck, ChecksOnesOwnProgram) {
                                           "/tips_right --tests 16 --shrink-seconds 60");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_mine"}) << run.output;
-  EXPECT_LE(lines(programs.shrunk()), 4) << programs.shrunk();
+  EXPECT_LE(tokens(programs.shrunk()), 7) << programs.shrunk();
   const Command again = shell(replay_command(run.output));
   EXPECT_EQ(again.status, 1) << again.output;
   EXPECT_NE(again.output.find("tips_mine"), std::string::npos) << again.output;
@@ -391,22 +399,26 @@ int processes_of(const std::string& executable) {
 // started ended, every scratch folder removed, what it judged printed, 128 + the signal); a failures
 // folder it cannot write and a full scratch disk end it with status 2, blaming no program.
 TEST(Surroundings, InterruptedItEndsItsProgramsRemovesItsFoldersAndSaysSo) {
-  const std::string sleeper = std::string(STANDIN_DIR) + "/fault_sleeper";
   for (const int signal : {SIGINT, SIGTERM}) {
-    const Programs folder({{"tips_set", "fault_sleeper"}}, programs::Task::tips);
+    const Programs folder(std::map<std::string, std::string>{}, programs::Task::tips);
+    // A copy of the sleeper of its own, so that no other test's sleepers are counted.
+    const fs::path sleeper = folder.dir / "sleeper";
+    fs::copy_file(std::string(STANDIN_DIR) + "/fault_sleeper", sleeper);
+    fs::remove(folder.dir / "bin" / "tips_set");
+    fs::create_symlink(sleeper, folder.dir / "bin" / "tips_set");
     const fs::path scratch = folder.dir / "scratch";
     fs::create_directories(scratch);
     Background run(tool("crosscheck") + " --programs " + (folder.dir / "bin").string() + " --task tips --tests 50 --failures " +
                        (folder.dir / "failures").string(),
                    scratch, folder.dir / "log");
-    sleep(3);  // the examples are judged by now, and the sleepers are sleeping
-    EXPECT_GT(processes_of(sleeper), 0) << "the sleeper should be running by now";
+    for (int waited = 0; waited < 600 && processes_of(sleeper.string()) == 0; ++waited) usleep(50000);
+    ASSERT_GT(processes_of(sleeper.string()), 0) << "the sleeper never ran: " << run.output();
     kill(run.pid, signal);
     const int status = run.wait_for(2.5);
     EXPECT_EQ(status, 128 + signal) << run.output();
     EXPECT_NE(run.output().find(std::string("interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")), std::string::npos) << run.output();
     EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch folder is left in " << scratch;
-    EXPECT_EQ(processes_of(sleeper), 0) << "a program outlived the cross-checker";
+    EXPECT_EQ(processes_of(sleeper.string()), 0) << "a program outlived the cross-checker";
   }
 }
 
