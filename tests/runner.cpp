@@ -140,7 +140,7 @@ namespace {
 
 // Spawns the trampoline (posix_spawn: no copy of this process's pages, however large and threaded
 // the caller) in `base`/work with its streams in `base`; it sets the limits on the program.
-pid_t spawn(const std::string& program, const fs::path& base, const Limits& limits) {
+pid_t spawn(const std::string& program, const fs::path& base, const Limits& limits, const std::string& input_path) {
   const std::string work_dir = (base / "work").string(), out_path = (base / "stdout").string(),
                     err_path = (base / "stderr").string(), usage_path = (base / "usage").string();
   std::vector<std::string> env_strings = child_environment();
@@ -157,7 +157,7 @@ pid_t spawn(const std::string& program, const fs::path& base, const Limits& limi
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 3, usage_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -223,7 +223,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   for (const auto& name : folder.directories) fs::create_directory(work / name);
 
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = spawn(program, base, limits);
+  const std::string input_path = folder.standard_input ? (work / *folder.standard_input).string() : "/dev/null";
+  const pid_t pid = spawn(program, base, limits, input_path);
   Result result;
   const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(limits.wall_seconds));

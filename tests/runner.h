@@ -20,6 +20,8 @@ struct Folder {
   std::map<std::string, std::string> files;        // name -> bytes (regular files)
   std::map<std::string, std::string> links;        // name -> link target, e.g. "/dev/full"
   std::vector<std::string> directories;            // empty folders, e.g. an unreadable "x.in"
+  // A file of the folder connected as standard input (its name, e.g. "tips.in"); else /dev/null.
+  std::optional<std::string> standard_input;
 };
 
 struct Limits {
@@ -59,7 +61,8 @@ struct Result {
 };
 
 // Runs `program` (an absolute path) with no arguments in a new folder under $TMPDIR (or /tmp)
-// laid out as `folder`, and removes the folder afterwards. Standard input is /dev/null.
+// laid out as `folder`, and removes the folder afterwards. Standard input is /dev/null, or the
+// folder's `standard_input` file.
 // Sanitizer runtimes are told to exit with status 99 (not 1, which the programs use for a refusal)
 // unless ASAN_OPTIONS or UBSAN_OPTIONS are already set.
 // Throws std::runtime_error only when the run itself could not be set up (no folder, no fork).

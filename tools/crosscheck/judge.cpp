@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "answer_check.h"
+#include "own.h"
 #include "reference.h"
 #include "runner.h"
 #include "validate.h"
@@ -71,7 +72,8 @@ bool starts_as_refusal(const Entrant& e, const std::string& line, const std::str
 // What the run shows by itself, before the expectation is applied: sets answered / refused, or a
 // verdict for a run that breaks the convention whatever the input.
 void classify(const Entrant& e, const std::string& file, const runner::Result& r, Outcome& o) {
-  const auto out = r.file(programs::output_name(e.row->task));
+  // --stdio: the answer is standard output (a file it writes is ignored).
+  const auto out = e.stdio ? std::optional<std::string>(r.standard_output) : r.file(programs::output_name(e.row->task));
   const bool no_answer = !out || out->empty();
   const std::string& err = r.standard_error;
   auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
@@ -85,7 +87,7 @@ void classify(const Entrant& e, const std::string& file, const runner::Result& r
     return;
   }
   if (r.status == 0) {
-    if (!out) return fail(Verdict::wrong, "status 0 without an output file");
+    if (!out) return fail(Verdict::wrong, "status 0 without writing " + programs::output_name(e.row->task));
     o.answered = true, o.output = *out, o.shown = shown(*out, 24);
     if (!err.empty()) fail(Verdict::error, "status 0 with standard error: " + o.error_line);
     return;
@@ -131,7 +133,8 @@ Expectation expectation(Task task, const std::string& input, const Entrant& entr
   Expectation x;
   x.fault = c.fault;
   x.may_give_up = c.may_give_up;
-  x.admitted = c.fault || admits(*entrant.row, measure(task, input));
+  // An input to refuse is given to every program but a person's under valid inputs only.
+  x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, measure(task, input));
   return x;
 }
 
@@ -155,8 +158,9 @@ void run(const Test& t, Outcome& o, double scale) {
   runner::Folder folder;
   const std::string file = programs::input_name(t.task);
   folder.files[file] = t.input;
+  if (e.stdio) folder.standard_input = file;
   runner::Limits limits;
-  limits.cpu_seconds = e.row->cpu_seconds * scale;
+  limits.cpu_seconds = cpu_limit_seconds(e) * scale;
   limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only: a busy machine slows the clock
   o.ran = true;
   runner::Result r;
@@ -194,8 +198,10 @@ std::string outcome_table(const Test& t) {
   std::string text;
   char line[640];
   for (const Outcome& o : t.outcomes) {
-    const std::string answer = !o.ran ? "(not run: outside its cost class)" : o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-";
-    const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault : o.error_line;
+    const std::string answer = o.ran ? (o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-")
+                                     : o.expected.fault ? "(not given: valid inputs only)" : "(not run: outside its cost class)";
+    const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault
+                                                      : o.error_line.empty() ? "must answer" : o.error_line;
     std::snprintf(line, sizeof line, "    %-22s %-26s %-30s %-8s %s\n", o.entrant->name.c_str(), o.ended.c_str(), answer.c_str(),
                   o.ran ? kVerdictNames[static_cast<int>(o.verdict)] : "", note.c_str());
     text += line;

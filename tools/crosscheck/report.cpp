@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "keep.h"
+#include "own.h"
 #include "session.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +42,8 @@ std::string replay_command(const Context& cx, const Test& t, const std::string& 
   std::string only;
   for (const Outcome& o : t.outcomes)
     if (o.verdict != Verdict::ok) only += (only.empty() ? "" : ",") + o.entrant->name;
-  return cx.options.self + cx.options.command + " --only " + only + " --task " + task_text(t.task) + " --replay " + file;
+  return from_start(cx.options, shell_word(cx.options.self) + cx.options.command + " --only " + only + " --task " + task_text(t.task) + " --replay " +
+                                    shell_word(file));
 }
 
 std::string blame_lines(const Test& t) {
@@ -54,7 +57,21 @@ std::string test_name(const Context& cx, const Failure& f) {
   return task_text(f.test.task) + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
 }
 
-void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
+// The name suggested for keeping a failure as an example: found_SEED_K (found_SEED_mK).
+std::string keep_name(const Context& cx, const Failure& f) {
+  return "found_" + std::to_string(cx.options.seed) + "_" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
+}
+
+// Prints the commands that replay and keep `file`, and adds them to the failure's info.txt.
+void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs::path& file) {
+  const std::string lines = "  reproduce: " + replay_command(cx, f.test, file.string()) + "\n  keep: " +
+                            keep_command(cx.options, f.test.task, file.string(), keep_name(cx, f)) + "\n";
+  std::printf("%s", lines.c_str());
+  std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << lines;
+}
+
+// Shrinks the failure, shows the shrunk input and its outcomes; returns the shrunk input's file.
+fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
   const Outcome* key = nullptr;
   for (const Outcome& o : f.test.outcomes)
     if (!key && o.verdict != Verdict::ok) key = &o;
@@ -73,7 +90,7 @@ void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
               f.test.input.size(), text.size(), lines, shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
-  std::printf("  reproduce: %s\n", replay_command(cx, f.test, shrunk.string()).c_str());
+  return shrunk;
 }
 
 }  // namespace
@@ -82,7 +99,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::lock_guard<std::mutex> lock(cx.mutex);
   const std::string task = task_text(f.test.task);
   if (f.origin == Origin::example) {
-    std::printf("FAILURE %s example %s\n%s", task.c_str(), f.source.c_str(), blame_lines(f.test).c_str());
+    std::printf("FAILURE %s example %s, %s\n%s", task.c_str(), f.source.c_str(), duty(f.test).c_str(), blame_lines(f.test).c_str());
     std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, f.source).c_str());
     for (const Outcome& o : f.test.outcomes)
       if (o.verdict != Verdict::ok) cx.example_rows.push_back(task + " " + fs::path(f.source).stem().string() + ": " + o.entrant->name + " " +
@@ -90,23 +107,25 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
     std::fflush(stdout);
     return;
   }
-  std::printf("FAILURE %s %s test %ld (%s)\n%s", task.c_str(), kOriginNames[static_cast<int>(f.origin)], f.index, f.source.c_str(),
-              blame_lines(f.test).c_str());
-  const fs::path dir = fs::path(cx.options.failures_dir) / test_name(cx, f);
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  // Labelled by what the programs must do with it, not by the stream it came from: a generated
+  // limit shape may be one that every program must refuse.
+  std::printf("FAILURE %s %s test %s%ld, %s (%s)\n%s", task.c_str(), f.origin == Origin::malformed ? "mutated" : "generated",
+              f.origin == Origin::malformed ? "m" : "", f.index, duty(f.test).c_str(), f.source.c_str(), blame_lines(f.test).c_str());
+  const fs::path dir = fresh_folder(cx.options.failures_dir, test_name(cx, f));
   const std::string info = "task: " + task + "\nhow made: " + kOriginNames[static_cast<int>(f.origin)] + "\nseed: " +
                            std::to_string(cx.options.seed) + ", test " + std::to_string(f.index) + "\ninput: " + f.source +
-                           "\noutcomes on input.in:\n" + outcome_table(f.test);
-  if (!write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) {
+                           "\nthe programs " + duty(f.test) + "\noutcomes on input.in:\n" + outcome_table(f.test);
+  if (dir.empty() || !write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) {
     std::printf("  cannot save under %s\n", dir.string().c_str());
     return;
   }
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
   // A time-out is not shrunk: every attempt would cost the CPU limit.
   const bool timed_out = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(), [](const Outcome& o) { return o.verdict == Verdict::timeout; });
-  if (shrink_it && cx.options.shrink_seconds > 0 && !timed_out) shrink_and_show(cx, f, dir);
-  else std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, (dir / "input.in").string()).c_str());
+  fs::path replayed = dir / "input.in";
+  if (shrink_it && cx.options.shrink_seconds > 0 && !timed_out) replayed = shrink_and_show(cx, f, dir);
+  else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
+  show_commands(cx, f, dir, replayed);
   std::fflush(stdout);
 }
 
@@ -119,7 +138,7 @@ int summary(Context& cx, double seconds) {
       runs += t.tests[0] + t.tests[1] + t.tests[2];
     }
     tests += cx.tests[task];
-    std::printf("\n%s: %ld tests (%ld examples, %ld valid, %ld malformed random)\n", task_text(task).c_str(), cx.tests[task], example, valid, malformed);
+    std::printf("\n%s: %ld tests (%ld examples, %ld generated, %ld malformed)\n", task_text(task).c_str(), cx.tests[task], example, valid, malformed);
     std::printf("  %-22s %7s %6s %6s %6s %6s %7s %8s %7s %10s %10s %9s  %s\n", "program", "runs", "OK", "WRONG", "ERROR", "CRASH", "TIMEOUT",
                 "answered", "refused", "cpu median", "cpu worst", "peak mem", "cost class");
     for (const Entrant* e : cx.entrants_of(task)) {
@@ -130,6 +149,8 @@ int summary(Context& cx, double seconds) {
                   t.verdicts[0], t.verdicts[1], t.verdicts[2], t.verdicts[3], t.verdicts[4], t.answered, t.refused, median, worst,
                   static_cast<double>(t.rss) / 1024.0, std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
     }
+    for (const Entrant* e : cx.entrants_of(task))
+      if (const std::string line = own_summary(*e, cx.options, cx.options.time_scale); !line.empty()) std::printf("  %s\n", line.c_str());
   }
   if (!cx.example_rows.empty()) {
     std::printf("\nfailing examples:\n");
