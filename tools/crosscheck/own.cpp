@@ -126,7 +126,8 @@ std::string compile(const OwnProgram& q, const fs::path& dir, const std::vector<
   flags.insert(flags.end(), extra.begin(), extra.end());
   const std::string stamp = "source " + q.source + "\nhash " + hash_of(*source) + "\ncompiler " + CROSSCHECK_CXX + "\nflags " + joined(flags) + "\n";
   if (read_file(stamp_path) == stamp && access(program.c_str(), X_OK) == 0) {
-    std::printf("%s: %s compiled earlier (same source and flags): %s\n", q.name.c_str(), q.source.c_str(), program.c_str());
+    std::printf("%s: %s compiled earlier with %s %s (same source and flags): %s\n", q.name.c_str(), q.source.c_str(), CROSSCHECK_CXX,
+                joined(flags).c_str(), program.c_str());
     return program.string();
   }
   const std::string temporary = program.string() + ".tmp" + std::to_string(getpid());
