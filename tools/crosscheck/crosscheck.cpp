@@ -4,7 +4,9 @@
 //
 // Files: options.cpp (the command line), judge.cpp (running and judging one program on one
 // input), phases.cpp (examples, random tests, replay), shrink.cpp, mutations.cpp (malformed inputs,
-// as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart).
+// as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
+// own.cpp (a person's programs: sources compiled, scripts wrapped, --stdio, their contract and
+// limits), keep.cpp (--keep, failure folders never reused, commands that work from any folder).
 //
 // Cost: the budget (--seconds, or --tests) bounds the random tests; every run is bounded by its
 // CPU-time limit and every shrink by its own deadline. Memory: the inputs of the tests in flight.

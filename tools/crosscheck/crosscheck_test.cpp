@@ -436,7 +436,8 @@ TEST(Crosscheck, RefusesBadUsage) {
   const Command help = shell(tool("crosscheck") + " --help");
   EXPECT_EQ(help.status, 0);
   for (const char* flag : {"--programs", "--program ", "--task", "--only", "--seconds", "--tests", "--seed", "--jobs", "--failures",
-                           "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay"})
+                           "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay", "--stdio", "--strict",
+                           "--cpu-limit", "--memory-limit", "--cxxflags", "--keep", "--name"})
     EXPECT_NE(help.output.find(std::string("\n  ") + flag), std::string::npos) << flag;
 }
 
