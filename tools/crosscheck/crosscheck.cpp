@@ -4,7 +4,9 @@
 //
 // Files: options.cpp (the command line), judge.cpp (running and judging one program on one
 // input), phases.cpp (examples, random tests, replay), shrink.cpp, mutations.cpp (malformed inputs,
-// as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart).
+// as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
+// own.cpp (a person's programs: sources compiled, scripts wrapped, --stdio, their contract and
+// limits), keep.cpp (--keep, failure folders never reused, commands that work from any folder).
 //
 // Cost: the budget (--seconds, or --tests) bounds the random tests; every run is bounded by its
 // CPU-time limit and every shrink by its own deadline. Memory: the inputs of the tests in flight.
@@ -22,6 +24,8 @@
 #include <thread>
 
 #include "runner.h"
+#include "keep.h"
+#include "own.h"
 #include "session.h"
 #include "stop.h"
 
@@ -93,9 +97,16 @@ void find_all_entrants(Context& cx) {
 // The flags that choose the programs, repeated in every replay command.
 std::string program_flags(const Options& o) {
   std::string flags;
-  if (o.programs_dir) flags += " --programs " + *o.programs_dir;
-  for (const OwnProgram& q : o.own) flags += " --program " + q.name + "=" + q.path;
+  if (o.programs_dir) flags += " --programs " + shell_word(*o.programs_dir);
+  for (const OwnProgram& q : o.own) flags += " --program " + shell_word(q.name + "=" + q.source);
   if (o.time_scale != build_scale()) flags += " --time-scale " + std::to_string(o.time_scale);
+  if (o.stdio) flags += " --stdio";
+  if (o.strict) flags += " --strict";
+  if (o.cpu_limit) flags += " --cpu-limit " + std::to_string(*o.cpu_limit);
+  if (o.memory_limit) flags += " --memory-limit " + std::to_string(*o.memory_limit);
+  std::string cxxflags;
+  for (const std::string& w : o.cxxflags) cxxflags += (cxxflags.empty() ? "" : " ") + w;
+  if (!cxxflags.empty()) flags += " --cxxflags " + shell_word(cxxflags);
   return flags;
 }
 
@@ -159,15 +170,19 @@ Clock::time_point after(Clock::time_point from, double seconds) {
 int main_job(int argc, char** argv) {
   Context cx;
   cx.options = parse_options(argc, argv);
+  if (cx.options.keep) return keep_example(cx.options);
   watch_signals();
   try {
     runner::check_scratch();
   } catch (const std::exception& error) {
     machine_trouble(std::string(error.what()) + " (the scratch folder; set TMPDIR)");
   }
+  prepare_own(cx.options);  // before anything runs: a wrong path or a source that does not compile stops here
   cx.options.command = program_flags(cx.options);
   cx.tty = isatty(1) != 0;
   find_all_entrants(cx);
+  for (auto& [task, entrants] : cx.entrants) apply_own(cx.options, entrants);
+  preflight(cx);
   if (cx.options.replay) return replay(cx);
   for (Task task : cx.options.tasks) {
     const fs::path dir = fs::path(cx.options.examples_dir) / programs::task_name(task);

@@ -466,6 +466,94 @@ TEST(Surroundings, ALoadedMachineFailsNoProgram) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// Own solutions as people write them, each run alone (no --programs) on the examples and 16 + 16
+// generated tests: a contest solution on standard input and output compiled from its source, right
+// and with a slip; Python scripts on the task files; and the mistakes a new user makes, each stopped
+// before anything runs with status 2.
+TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
+  const std::string src = STANDIN_SOURCES;
+  const struct {
+    std::string program, flags;
+    int status;
+    std::vector<std::string> says;  // in the output, in this order
+  } rows[] = {
+      {"tips_own_right=" + src + "/own_tips_right.cpp", "--stdio", 0, {" -O2 -std=c++20 ", "\nOK: "}},
+      {"tips_own_slip=" + src + "/own_tips_slip.cpp", "--stdio", 1, {"tips_own_slip WRONG: ", "shrunk in ", "\nFAILED: tips_own_slip ("}},
+      {"tips_own_py=" + src + "/own_tips_right.py", "", 0, {"\nOK: "}},
+      // a traceback on a malformed input: not given one by default, blamed under --strict
+      {"tips_own_py=" + src + "/own_tips_right.py", "--strict", 1, {"tips_own_py ERROR: ", "\nFAILED: tips_own_py ("}},
+      {"tips_own_pywrong=" + src + "/own_tips_wrong.py", "", 1, {"tips_own_pywrong WRONG: ", "\nFAILED: tips_own_pywrong ("}},
+      {"tips_own_broken=" + src + "/own_tips_broken.cpp", "--stdio", 2, {"error: ", "crosscheck: --program tips_own_broken: ", "does not compile"}},
+      {"tips_own_typo=" + src + "/own_tips_rihgt", "", 2, {"crosscheck: --program tips_own_typo: no such file: "}},
+      {"tips_own_files=" + src + "/own_tips_right.cpp", "", 2, {"exits 0 without writing tips.out", "needs --stdio"}},
+  };
+  char pattern[] = "/tmp/crosscheck-own-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  for (const auto& row : rows) {
+    const Command c = shell(tool("crosscheck") + " --program " + row.program + " " + row.flags + " --tests 16 --shrink-seconds 5 --failures " +
+                            (dir / "failures").string());
+    EXPECT_EQ(c.status, row.status) << row.program << " " << row.flags << "\n" << c.output;
+    std::size_t at = 0;
+    for (const std::string& words : row.says) {
+      at = c.output.find(words, at);
+      EXPECT_NE(at, std::string::npos) << row.program << " " << row.flags << ": no \"" << words << "\" in\n" << c.output;
+      if (at == std::string::npos) break;
+    }
+    if (row.status == 2) {  // one line at the end, and nothing run
+      EXPECT_EQ(c.output.find("crosscheck: seed"), std::string::npos) << "ran tests:\n" << c.output;
+      EXPECT_EQ(c.output.rfind("crosscheck: ", c.output.size() - 2), c.output.rfind('\n', c.output.size() - 2) + 1) << c.output;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A finding kept with the printed --keep command (run from another folder) becomes an example that
+// fails the faulty solution in every later run and passes a right one; a name is never overwritten;
+// a later run with the same seed keeps the first run's failure folders.
+TEST(Crosscheck, KeepsAFindingAsAnExample) {
+  char pattern[] = "/tmp/crosscheck-keep-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  fs::create_directories(dir / "examples" / "tips");
+  const std::string src = STANDIN_SOURCES, examples = " --examples " + (dir / "examples").string();
+  auto run = [&](const std::string& program) {
+    return shell(tool("crosscheck") + " --program " + program + " --stdio --tests 16 --shrink-seconds 30 --failures " + (dir / "failures").string() +
+                 examples);
+  };
+  const Command first = run("tips_keep_slip=" + src + "/own_tips_slip.cpp");
+  ASSERT_EQ(first.status, 1) << first.output;
+  std::set<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(dir / "failures")) folders.insert(entry.path().filename().string());
+  const std::size_t at = first.output.find("  keep: ");
+  ASSERT_NE(at, std::string::npos) << first.output;
+  const std::string keep = first.output.substr(at + 8, first.output.find('\n', at) - at - 8);
+  const Command kept = shell("cd / && " + keep);
+  EXPECT_EQ(kept.status, 0) << keep << "\n" << kept.output;
+  EXPECT_EQ(shell("cd / && " + keep).status, 2);  // never overwritten
+  long examples_kept = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "examples" / "tips")) examples_kept += entry.path().extension() == ".ans";
+  EXPECT_EQ(examples_kept, 1);
+  EXPECT_EQ(shell("cd / && " + replay_command(first.output)).status, 1) << replay_command(first.output);
+
+  const Command again = run("tips_keep_slip=" + src + "/own_tips_slip.cpp");
+  EXPECT_EQ(again.status, 1) << again.output;
+  EXPECT_NE(again.output.find("compiled earlier"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("FAILURE tips example "), std::string::npos) << again.output;
+  std::set<std::string> after;
+  for (const auto& entry : fs::directory_iterator(dir / "failures")) after.insert(entry.path().filename().string());
+  EXPECT_GT(after.size(), folders.size());
+  for (const std::string& name : folders) EXPECT_TRUE(after.count(name)) << name;
+
+  EXPECT_EQ(run("tips_keep_right=" + src + "/own_tips_right.cpp").status, 0);
+  // An input every program must refuse is kept without an answer.
+  std::ofstream(dir / "tips-negative.in") << "-1\n";
+  const Command refused = shell(tool("crosscheck") + " --keep " + (dir / "tips-negative.in").string() + " --name negative" + examples);
+  EXPECT_EQ(refused.status, 0) << refused.output;
+  EXPECT_NE(refused.output.find("must refuse"), std::string::npos) << refused.output;
+  EXPECT_TRUE(fs::exists(dir / "examples" / "tips" / "negative.in"));
+  EXPECT_FALSE(fs::exists(dir / "examples" / "tips" / "negative.ans"));
+  fs::remove_all(dir);
+}
+
 // Nothing checked is never a pass: status 2 and one line that says why.
 TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
   const Programs programs(std::map<std::string, std::string>{{"tips_sorted", "tips_right"}});
@@ -473,7 +561,7 @@ TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
   const struct {
     std::string flags, says;
   } rows[] = {
-      {"--programs /no/such/folder --task tips", "holds no program of tips"},
+      {"--programs /no/such/folder --task tips", "--programs /no/such/folder: no such folder"},
       {"--programs " + (programs.dir / "bin").string() + " --task tips --examples /no/such/folder", "no examples folder"},
       {"--programs " + (programs.dir / "bin").string() + " --task tips --examples " + (programs.dir / "examples").string() + " --tests 0",
        "nothing was checked"},
@@ -499,7 +587,8 @@ TEST(Crosscheck, RefusesBadUsage) {
   const Command help = shell(tool("crosscheck") + " --help");
   EXPECT_EQ(help.status, 0);
   for (const char* flag : {"--programs", "--program ", "--task", "--only", "--seconds", "--tests", "--seed", "--jobs", "--failures",
-                           "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay"})
+                           "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay", "--stdio", "--strict",
+                           "--cpu-limit", "--memory-limit", "--cxxflags", "--keep", "--name"})
     EXPECT_NE(help.output.find(std::string("\n  ") + flag), std::string::npos) << flag;
 }
 

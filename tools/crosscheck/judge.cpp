@@ -11,6 +11,7 @@
 
 #include "answer_check.h"
 #include "options.h"
+#include "own.h"
 #include "reference.h"
 #include "runner.h"
 #include "session.h"
@@ -74,7 +75,8 @@ bool starts_as_refusal(const Entrant& e, const std::string& line, const std::str
 // What the run shows by itself, before the expectation is applied: sets answered / refused, or a
 // verdict for a run that breaks the convention whatever the input.
 void classify(const Entrant& e, const std::string& file, const runner::Result& r, Outcome& o) {
-  const auto out = r.file(programs::output_name(e.row->task));
+  // --stdio: the answer is standard output (a file it writes is ignored).
+  const auto out = e.stdio ? std::optional<std::string>(r.standard_output) : r.file(programs::output_name(e.row->task));
   const bool no_answer = !out || out->empty();
   const std::string& err = r.standard_error;
   auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
@@ -90,7 +92,7 @@ void classify(const Entrant& e, const std::string& file, const runner::Result& r
     return;
   }
   if (r.status == 0) {
-    if (!out) return fail(Verdict::wrong, "status 0 without an output file");
+    if (!out) return fail(Verdict::wrong, "status 0 without writing " + programs::output_name(e.row->task));
     o.answered = true, o.output = *out, o.shown = shown(*out, 24);
     if (!err.empty()) fail(Verdict::error, "status 0 with standard error: " + o.error_line);
     return;
@@ -146,11 +148,13 @@ Expectation expectation(Task task, const std::string& input, const Entrant& entr
     const check::Contract c = check::validate(task, input, entrant.row);
     x.fault = c.fault;
     x.may_give_up = c.may_give_up;
-    x.admitted = c.fault || admits(*entrant.row, measure(task, input));
+    // An input to refuse is given to every program but a person's under valid inputs only.
+    x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, measure(task, input));
     return x;
   }
   // The files themselves: the refusal that names the file at fault, or, for a program that binds its
   // files through a documented assertion, that assertion.
+  x.admitted = !entrant.valid_only;
   if (files == Files::output_folder) x.file = programs::output_name(task);
   x.fault = files == Files::no_input ? "cannot open: No such file or directory"
             : files == Files::input_folder ? "cannot read: Is a directory"
@@ -162,12 +166,7 @@ Expectation expectation(Task task, const std::string& input, const Entrant& entr
 }
 
 std::int64_t memory_limit(const Entrant& e, Task task, const std::string& input) {
-  const std::int64_t limit = programs::memory_limit_bytes(*e.row, measure(task, input).size, sanitized_build());
-  // A person's program runs under the principal's limits, but the principal's memory model says
-  // nothing of another method or runtime: it gets at least a contest's usual 256 MiB.
-  constexpr std::int64_t kContestMib = 256;
-  const std::int64_t contest = sanitized_build() ? (kContestMib * programs::kSanitizedMemoryFactor + programs::kQuarantineMib) << 20 : kContestMib << 20;
-  return e.own ? std::max(limit, contest) : limit;
+  return memory_limit_bytes(e, task, input, sanitized_build());
 }
 
 Test prepare(Task task, std::string input, const std::vector<const Entrant*>& entrants, std::optional<std::string> answer, Files files) {
@@ -185,7 +184,7 @@ Test prepare(Task task, std::string input, const std::vector<const Entrant*>& en
 }
 
 // The task files as `files` lays them out.
-runner::Folder folder_of(const Test& t) {
+runner::Folder folder_of(const Test& t, bool stdio) {
   runner::Folder folder;
   const std::string in = programs::input_name(t.task), out = programs::output_name(t.task);
   switch (t.files) {
@@ -195,6 +194,8 @@ runner::Folder folder_of(const Test& t) {
     case Files::output_folder: folder.files[in] = t.input, folder.directories.push_back(out); break;
     case Files::stale_output: folder.files[in] = t.input, folder.files[out] = "stale answer of an earlier run\n"; break;
   }
+  // A program of standard input and output reads the input there too (the file is in its folder).
+  if (stdio && folder.files.count(in)) folder.standard_input = in;
   return folder;
 }
 
@@ -202,7 +203,7 @@ void run(const Test& t, Outcome& o, double scale) {
   if (!o.expected.admitted || stopping()) return;
   const Entrant& e = *o.entrant;
   runner::Limits limits;
-  limits.cpu_seconds = e.row->cpu_seconds * scale;
+  limits.cpu_seconds = cpu_limit_seconds(e) * scale;
   limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only: a busy machine slows the clock
   limits.idle_seconds = kIdleSeconds;
   limits.memory_bytes = o.memory_limit = memory_limit(e, t.task, t.input);
@@ -211,7 +212,7 @@ void run(const Test& t, Outcome& o, double scale) {
   limits.address_space_bytes = sanitized_build() ? 0 : 2 * limits.memory_bytes + (std::int64_t{1} << 30);
   runner::Result r;
   try {
-    r = runner::run(e.path, folder_of(t), limits);
+    r = runner::run(e.path, folder_of(t, e.stdio), limits);
   } catch (const runner::Stopped&) {
     return;  // interrupted: not run, not judged
   } catch (const runner::SetupError& error) {
@@ -296,8 +297,10 @@ std::string outcome_table(const Test& t) {
   std::string text;
   char line[640];
   for (const Outcome& o : t.outcomes) {
-    const std::string answer = !o.ran ? "(not run: outside its cost class)" : o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-";
-    const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault : o.error_line;
+    const std::string answer = o.ran ? (o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-")
+                                     : o.expected.fault ? "(not given: valid inputs only)" : "(not run: outside its cost class)";
+    const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault
+                                                      : o.error_line.empty() ? "must answer" : o.error_line;
     std::snprintf(line, sizeof line, "    %-22s %-26s %-30s %-8s %s\n", o.entrant->name.c_str(), o.ended.c_str(), answer.c_str(),
                   o.ran ? kVerdictNames[static_cast<int>(o.verdict)] : "", note.c_str());
     text += line;

@@ -19,6 +19,11 @@ struct Entrant {
   const Program* row;   // its row of the table; a person's program runs under the principal's row
   std::string path;     // absolute: the runner starts it from inside its own folder
   bool own = false;     // a person's program (--program NAME=PATH)
+  // Set by own.h for --program entrants.
+  bool stdio = false;        // reads standard input and writes standard output, not the task files
+  bool valid_only = false;   // given only the inputs it must answer (not --strict)
+  double cpu_seconds = 0;    // its own CPU-time limit (--cpu-limit); 0: its row's
+  long memory_mib = 0;       // its own memory limit (--memory-limit); 0: the default (own.h)
 };
 
 // How the task files stand when a program starts. `normal`: the input file holds the test. The

@@ -25,8 +25,10 @@ const char kUsage[] =
     "usage: crosscheck --programs DIR [--program NAME=PATH]... [--task T[,T]] [--only NAME[,NAME]]\n"
     "                  [--seconds S | --tests N] [--seed S] [--jobs J] [--failures DIR] [--examples DIR]\n"
     "                  [--time-scale F] [--shrink-seconds S] [--keep-going]\n"
+    "                  [--stdio] [--strict] [--cpu-limit S] [--memory-limit MIB] [--cxxflags FLAGS]\n"
     "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n"
-    "                  [--repeat N]\n";
+    "                  [--repeat N]\n"
+    "       crosscheck --keep FILE --name NAME [--task T] [--examples DIR]\n";
 
 const char kHelp[] =
     "\n"
@@ -42,12 +44,25 @@ const char kHelp[] =
     "                        there is run, a missing one is named and skipped\n"
     "  --program NAME=PATH   also run the program at PATH under NAME (repeatable): a table name puts PATH\n"
     "                        in place of that program; another name runs beside the task's programs under\n"
-    "                        the principal program's contract, cost class and time limit. Its task: the\n"
-    "                        table's, else --task, else NAME's prefix (tips_mine: tips)\n"
+    "                        the principal program's cost class and limits, on the valid inputs only\n"
+    "                        (see --strict). Its task: the table's, else --task, else NAME's prefix\n"
+    "                        (tips_mine: tips). PATH: an executable; a C++ source (.cpp, .cc, .cxx),\n"
+    "                        compiled into the build folder's own/ with -O2 -std=c++20 and again only\n"
+    "                        when the source or the flags change; or a .py file, run with python3\n"
+    "  --stdio               every --program reads the input from standard input and writes its answer\n"
+    "                        to standard output (TASK.in is in its folder too; files it writes are ignored)\n"
+    "  --strict              hold every --program to the task programs' whole contract: it also gets the\n"
+    "                        inputs it must refuse, and must refuse them as they do\n"
+    "  --cpu-limit S         CPU-time limit of a --program in seconds (default the principal program's;\n"
+    "                        times --time-scale)\n"
+    "  --memory-limit MIB    memory limit of a --program (default the larger of the principal program's\n"
+    "                        and 256 MiB)\n"
+    "  --cxxflags FLAGS      more compiler flags for a C++ source, after -O2 -std=c++20 (split at spaces)\n"
     "  --task T[,T]          only these tasks (buckets, zentrofa, tips, kettrix); default all\n"
     "  --only NAME[,NAME]    only these programs\n"
-    "  --seconds S           budget of the whole run in seconds, examples included; random tests stop\n"
-    "                        when it is spent (default 55, split evenly across the tasks)\n"
+    "  --seconds S           budget of the whole run in seconds, examples included (default 55); what\n"
+    "                        the examples leave goes to the tasks' random tests in turn, each task a share\n"
+    "                        in proportion to its number of programs\n"
     "  --tests N             N valid and N malformed random tests per task instead of a time budget\n"
     "  --seed S              seed of the random tests (default 20261217); the same seed, the same tests\n"
     "  --jobs J              programs run at once (default: the CPUs this process may use)\n"
@@ -62,6 +77,11 @@ const char kHelp[] =
     "                        beside it; the task comes from --task or from FILE's name or folder\n"
     "  --repeat N            with --replay: run each program N times (default 1); a program that fails\n"
     "                        in some runs and passes in others is FLAKY\n"
+    "  --keep FILE           copy FILE (an input, or a failure's folder: its shrunk.in, else input.in)\n"
+    "                        into the examples folder as TASK/NAME.in with NAME.ans, the reference's\n"
+    "                        answer (none for zentrofa, judged by the checker, nor for an input every\n"
+    "                        program must refuse); never overwrites. Needs --name NAME\n"
+    "  --name NAME           the kept example's name: letters, digits, _ and -\n"
     "  --help                this text\n"
     "\n"
     "Verdicts: OK; WRONG (the answer); ERROR (the error convention, or a refusal in other words than the\n"
@@ -75,6 +95,14 @@ const char kHelp[] =
 [[noreturn]] void usage(const std::string& reason) {
   std::fprintf(stderr, "crosscheck: %s (see crosscheck --help)\n", reason.c_str());
   std::exit(2);
+}
+
+// Splits --cxxflags at white space: each word one argument of the compiler, never a shell's.
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
 }
 
 double parse_number(const std::string& flag, const std::string& text, double lo, double hi) {
@@ -152,6 +180,7 @@ bool sanitized_build() { return build_scale() > 1; }
 Options parse_options(int argc, char** argv) {
   Options o;
   o.self = argv[0];
+  o.start_dir = std::filesystem::current_path().string();
   o.seed = kDefaultSeed, o.seconds = kDefaultSeconds, o.shrink_seconds = kDefaultShrinkSeconds;
   o.jobs = usable_cpus(), o.time_scale = build_scale(), o.examples_dir = EXAMPLES_DIR;
   std::vector<std::pair<std::string, std::string>> own;
@@ -192,7 +221,7 @@ Options parse_options(int argc, char** argv) {
       o.failures_dir = value();
     } else if (flag == "--malformed") {
     } else if (flag == "--examples") {
-      o.examples_dir = value();
+      o.examples_dir = value(), o.examples_given = true;
     } else if (flag == "--time-scale") {
       o.time_scale = parse_number(flag, value(), 0.01, 1000);
     } else if (flag == "--shrink-seconds") {
@@ -203,21 +232,44 @@ Options parse_options(int argc, char** argv) {
       o.replay = value();
     } else if (flag == "--repeat") {
       o.repeat = static_cast<int>(parse_number(flag, value(), 1, 1000));
+    } else if (flag == "--stdio") {
+      o.stdio = true;
+    } else if (flag == "--strict") {
+      o.strict = true;
+    } else if (flag == "--cpu-limit") {
+      o.cpu_limit = parse_number(flag, value(), 0.01, 3600);
+    } else if (flag == "--memory-limit") {
+      o.memory_limit = static_cast<long>(parse_number(flag, value(), 1, 1 << 20));
+    } else if (flag == "--cxxflags") {
+      const auto words = words_of(value());
+      o.cxxflags.insert(o.cxxflags.end(), words.begin(), words.end());
+    } else if (flag == "--keep") {
+      o.keep = value();
+    } else if (flag == "--name") {
+      o.keep_name = value();
     } else {
       usage("unknown flag \"" + flag + "\"");
     }
   }
-  if (!o.programs_dir && own.empty()) usage("--programs DIR or --program NAME=PATH is required");
+  if (o.keep) {
+    if (o.replay) usage("--keep and --replay do not go together");
+    if (o.keep_name.empty()) usage("--keep needs --name NAME, the kept example's name");
+  } else if (!o.keep_name.empty()) {
+    usage("--name goes with --keep FILE");
+  }
+  if (!o.keep && !o.programs_dir && own.empty()) usage("--programs DIR or --program NAME=PATH is required");
   if (o.tests && !have_seconds) o.seconds = 1e6;  // --tests alone: the count decides
-  if (o.replay && o.tasks.empty()) {
-    const auto task = task_of_file(*o.replay);
-    if (!task) usage("cannot tell the task of " + *o.replay + " from its name or folder: give --task");
+  const std::optional<std::string> one_file = o.replay ? o.replay : o.keep;
+  if (one_file && o.tasks.empty()) {
+    const auto task = task_of_file(*one_file);
+    if (!task) usage("cannot tell the task of " + *one_file + " from its name or folder: give --task");
     o.tasks.push_back(*task);
   }
-  if (o.replay && o.tasks.size() != 1) usage("--replay needs one task");
   if (o.repeat > 1 && !o.replay) usage("--repeat goes with --replay");
+  if (one_file && o.tasks.size() != 1) usage(std::string(o.replay ? "--replay" : "--keep") + " needs one task");
   for (const auto& [name, path] : own) {
-    o.own.push_back({name, std::filesystem::absolute(path).lexically_normal().string(), task_of_own(name, o.tasks)});
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    o.own.push_back({name, absolute, task_of_own(name, o.tasks), absolute});
     if (!o.tasks.empty() && std::find(o.tasks.begin(), o.tasks.end(), o.own.back().task) == o.tasks.end())
       usage("--program " + name + " is a " + std::string(programs::task_name(o.own.back().task)) + " program, outside --task");
   }

@@ -10,10 +10,12 @@
 
 namespace xc {
 
-// A person's program: --program NAME=PATH.
+// A person's program: --program NAME=PATH. `path` is what runs (absolute): PATH itself, or what
+// own.cpp made of a source (a compiled .cpp, a wrapper around a .py); `source` is PATH as given.
 struct OwnProgram {
   std::string name, path;
   Task task;
+  std::string source;
 };
 
 struct Options {
@@ -33,7 +35,19 @@ struct Options {
   std::optional<std::string> replay;
   int repeat = 1;                 // with --replay: runs of each program (FLAKY when they differ)
   std::string self = "crosscheck";
+  std::string start_dir;          // where the run was started: printed commands cd there first
   std::string command;            // the flags that choose programs, for replay commands
+  // A person's programs (own.h): standard streams in place of the task files, the whole contract
+  // (refusals included) in place of valid inputs only, their own limits, extra compiler flags.
+  bool stdio = false;
+  bool strict = false;
+  std::optional<double> cpu_limit;      // seconds
+  std::optional<long> memory_limit;     // MiB
+  std::vector<std::string> cxxflags;    // after -O2 -std=c++20, one flag a word
+  // --keep FILE --name NAME: copy FILE into the examples folder (keep.cpp) instead of checking.
+  std::optional<std::string> keep;
+  std::string keep_name;
+  bool examples_given = false;          // --examples on the command line, repeated in --keep commands
 };
 
 // Parses the command line; prints help (status 0) or one line of usage error (status 2) and exits.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "keep.h"
 #include "mutations.h"
 #include "session.h"
 #include "stop.h"
@@ -82,10 +83,8 @@ void judges_failed(Context& cx, const Failure& f, const std::string& what) {
     std::printf("FAILURE %s example %s: the validator or the reference failed: %s\n", task.c_str(), f.source.c_str(), what.c_str());
     return;
   }
-  const fs::path dir = fs::path(cx.options.failures_dir) /
-                       (task + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index));
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  const fs::path dir = fresh_folder(cx.options.failures_dir,
+                                    task + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index));
   std::ofstream(dir / "input.in", std::ios::binary) << f.test.input;
   std::printf("FAILURE %s %s test %ld (%s): the validator or the reference failed: %s\n  saved %s\n", task.c_str(),
               kOriginNames[static_cast<int>(f.origin)], f.index, f.source.c_str(), what.c_str(), (dir / "input.in").string().c_str());
@@ -309,7 +308,8 @@ int replay(Context& cx) {
   std::printf("%s", outcome_table(t).c_str());
   const long ran = std::count_if(t.outcomes.begin(), t.outcomes.end(), [](const Outcome& o) { return o.ran; });
   if (ran == 0) {
-    std::printf("crosscheck: nothing was checked: no program takes this input in its cost class\n");
+    std::printf("crosscheck: nothing was checked: no program takes this input (outside their cost classes; a --program gets an input "
+                "to refuse only with --strict)\n");
     return 2;
   }
   std::printf("%s: %ld program%s run\n", failed(t) ? "FAILED" : "OK", ran, ran == 1 ? "" : "s");

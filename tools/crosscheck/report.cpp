@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "keep.h"
 #include "mutations.h"
+#include "own.h"
 #include "session.h"
 #include "stop.h"
 
@@ -51,8 +53,8 @@ std::string replay_command(const Context& cx, const Test& t, const std::string& 
   bool flaky = false;
   for (const Outcome& o : t.outcomes)
     if (o.verdict != Verdict::ok) only += (only.empty() ? "" : ",") + o.entrant->name, flaky = flaky || o.verdict == Verdict::flaky;
-  return cx.options.self + cx.options.command + " --only " + only + " --task " + task_text(t.task) + " --replay " + file +
-         (flaky ? " --repeat " + std::to_string(kRepeats) : "");
+  return from_start(cx.options, shell_word(cx.options.self) + cx.options.command + " --only " + only + " --task " + task_text(t.task) + " --replay " +
+                                    shell_word(file) + (flaky ? " --repeat " + std::to_string(kRepeats) : ""));
 }
 
 std::string blame_lines(const Test& t) {
@@ -66,7 +68,21 @@ std::string test_name(const Context& cx, const Failure& f) {
   return task_text(f.test.task) + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
 }
 
-void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
+// The name suggested for keeping a failure as an example: found_SEED_K (found_SEED_mK).
+std::string keep_name(const Context& cx, const Failure& f) {
+  return "found_" + std::to_string(cx.options.seed) + "_" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
+}
+
+// Prints the commands that replay and keep `file`, and adds them to the failure's info.txt.
+void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs::path& file) {
+  const std::string lines = "  reproduce: " + replay_command(cx, f.test, file.string()) + "\n  keep: " +
+                            keep_command(cx.options, f.test.task, file.string(), keep_name(cx, f)) + "\n";
+  std::printf("%s", lines.c_str());
+  std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << lines;
+}
+
+// Shrinks the failure, shows the shrunk input and its outcomes; returns the shrunk input's file.
+fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
   const Outcome* key = nullptr;
   for (const Outcome& o : f.test.outcomes)
     if (!key && o.verdict != Verdict::ok) key = &o;
@@ -78,15 +94,15 @@ void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
   Test t = prepare(f.test.task, text, cx.entrants_of(f.test.task));  // passed in the shrinker already
   run_test(t, cx.options.jobs, cx.options.time_scale);
   if (key->verdict == Verdict::flaky) repeat_failures(t, kRepeats, cx.options.jobs, cx.options.time_scale);
-  if (stopping()) return;
-  const fs::path shrunk = dir / "shrunk.in";
-  if (!write_file(shrunk, text) || !write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t))) return;
+  const fs::path input = dir / "input.in", shrunk = dir / "shrunk.in";
+  if (stopping()) return input;
+  if (!write_file(shrunk, text) || !write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t))) return input;
   const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   std::printf("  shrunk in %.1f s (%ld attempts%s) from %zu to %zu bytes, %zu lines: %s\n", took, attempts, stopped ? ", stopped at the limit" : "",
               f.test.input.size(), text.size(), lines, shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
-  std::printf("  reproduce: %s\n", replay_command(cx, f.test, shrunk.string()).c_str());
+  return shrunk;
 }
 
 }  // namespace
@@ -95,7 +111,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::lock_guard<std::mutex> lock(cx.mutex);
   const std::string task = task_text(f.test.task);
   if (f.origin == Origin::example) {
-    std::printf("FAILURE %s example %s\n%s", task.c_str(), f.source.c_str(), blame_lines(f.test).c_str());
+    std::printf("FAILURE %s example %s, %s\n%s", task.c_str(), f.source.c_str(), duty(f.test).c_str(), blame_lines(f.test).c_str());
     std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, f.source).c_str());
     for (const Outcome& o : f.test.outcomes)
       if (o.verdict != Verdict::ok) cx.example_rows.push_back(task + " " + fs::path(f.source).stem().string() + ": " + o.entrant->name + " " +
@@ -103,24 +119,29 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
     std::fflush(stdout);
     return;
   }
-  std::printf("FAILURE %s %s test %ld (%s)\n%s", task.c_str(), kOriginNames[static_cast<int>(f.origin)], f.index, f.source.c_str(),
-              blame_lines(f.test).c_str());
-  const fs::path dir = fs::path(cx.options.failures_dir) / test_name(cx, f);
-  std::error_code ec;
-  if (!fs::create_directories(dir, ec) && ec) {
-    stop_for_trouble("cannot create " + dir.string() + ": " + ec.message() + " (the failures folder, see --failures)");
+  // Labelled by what the programs must do with it, not by the stream it came from: a generated
+  // limit shape may be one that every program must refuse.
+  std::printf("FAILURE %s %s test %s%ld, %s (%s)\n%s", task.c_str(), f.origin == Origin::malformed ? "mutated" : "generated",
+              f.origin == Origin::malformed ? "m" : "", f.index, duty(f.test).c_str(), f.source.c_str(), blame_lines(f.test).c_str());
+  const fs::path dir = fresh_folder(cx.options.failures_dir, test_name(cx, f));
+  if (dir.empty()) {
+    stop_for_trouble("cannot create a folder for " + test_name(cx, f) + " in " + cx.options.failures_dir + ": " + std::strerror(errno) +
+                     " (the failures folder, see --failures)");
     return;
   }
   const std::string info = "task: " + task + "\nhow made: " + kOriginNames[static_cast<int>(f.origin)] + "\nseed: " +
                            std::to_string(cx.options.seed) + ", test " + std::to_string(f.index) + "\ninput: " + f.source +
-                           "\noutcomes on input.in:\n" + outcome_table(f.test);
+                           "\nthe programs " + duty(f.test) + "\noutcomes on input.in:\n" + outcome_table(f.test);
   if (!write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) return;
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
   // A time-out or an idle run is not shrunk: every attempt would cost the whole limit.
   const bool costly = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(),
                                   [](const Outcome& o) { return o.verdict == Verdict::timeout || o.verdict == Verdict::idle; });
-  if (shrink_it && cx.options.shrink_seconds > 0 && !costly) shrink_and_show(cx, f, dir);
-  else std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, (dir / "input.in").string()).c_str());
+  fs::path replayed = dir / "input.in";
+  if (shrink_it && cx.options.shrink_seconds > 0 && !costly) replayed = shrink_and_show(cx, f, dir);
+  else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
+  if (stopping()) return;
+  show_commands(cx, f, dir, replayed);
   std::fflush(stdout);
 }
 
@@ -168,7 +189,7 @@ int summary(Context& cx, double seconds) {
     for (const auto& [name, t] : cx.tallies[task])
       for (int k = 0; k < kOriginCount; ++k) by_origin[k] = std::max(by_origin[k], t.tests[k]), runs += t.tests[k];
     tests += cx.tests[task];
-    std::printf("\n%s: %ld tests (%ld examples, %ld of the files themselves, %ld valid, %ld malformed random)\n", task_text(task).c_str(), cx.tests[task],
+    std::printf("\n%s: %ld tests (%ld examples, %ld of the files themselves, %ld generated, %ld malformed)\n", task_text(task).c_str(), cx.tests[task],
                 by_origin[0], by_origin[3], by_origin[1], by_origin[2]);
     std::printf("  %-22s %6s", "program", "runs");
     for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*s", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), kVerdictNames[v]);
@@ -184,6 +205,8 @@ int summary(Context& cx, double seconds) {
       std::printf(" %8ld %7ld %8.3f s %8.3f s %5.1f MiB  %s%s\n", t.answered, t.refused, median, worst, static_cast<double>(t.rss) / 1024.0,
                   std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
     }
+    for (const Entrant* e : cx.entrants_of(task))
+      if (const std::string line = own_summary(*e, cx.options, cx.options.time_scale); !line.empty()) std::printf("  %s\n", line.c_str());
     coverage(cx, task);
   }
   if (!cx.example_rows.empty()) {

@@ -1,0 +1,285 @@
+// A person's own programs; see own.h.
+//
+// Compiling: the compiler CMake used for this project (CROSSCHECK_CXX), else `c++` on the PATH, is
+// started with an argument vector (never through a shell), writing to a temporary file that is
+// renamed into place, so that two runs at once never see half a program. Beside the program a stamp
+// holds the source's path and hash, the compiler and the flags; the source is compiled again only
+// when the stamp differs. Headers the source includes are not followed: a change there alone needs
+// a touch of the source. Cost: one hash of each source per run.
+#include "own.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "keep.h"
+#include "levels.h"
+#include "runner.h"
+#include "session.h"
+
+#ifndef CROSSCHECK_CXX
+#define CROSSCHECK_CXX "c++"
+#endif
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace xc {
+namespace {
+
+constexpr std::int64_t kContestMemoryMib = 256;
+
+[[noreturn]] void stop(const std::string& line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "crosscheck: %s\n", line.c_str());
+  std::exit(2);
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes `bytes` to `path` through a temporary file and a rename: readers see the old or the new.
+bool replace_file(const fs::path& path, const std::string& bytes, fs::perms perms) {
+  const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  fs::permissions(temporary, perms, ec);
+  fs::rename(temporary, path, ec);
+  return !ec;
+}
+
+bool ends_with(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool is_source(const std::string& path) { return ends_with(path, ".cpp") || ends_with(path, ".cc") || ends_with(path, ".cxx"); }
+
+// 64-bit FNV-1a: enough to tell an edited source from the one compiled.
+std::string hash_of(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+// Where compiled programs and wrappers go: `own/` in the build folder this tool was built into
+// (build/tools/crosscheck -> build/own).
+fs::path own_folder() {
+  std::error_code ec;
+  const fs::path self = fs::canonical("/proc/self/exe", ec);
+  if (ec) stop("cannot find this tool's own folder (/proc/self/exe): " + ec.message());
+  const fs::path dir = self.parent_path().parent_path() / "own";
+  fs::create_directories(dir, ec);
+  if (ec) stop("cannot create " + dir.string() + " for compiled programs: " + ec.message());
+  return dir;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + shell_word(w);
+  return out;
+}
+
+// Runs the compiler with this argument vector, its messages going to our standard error; its status.
+int run_compiler(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, 2, 1);  // its messages together, on standard error
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) stop("cannot start the compiler " + args[0] + ": " + std::strerror(spawned));
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Compiles a C++ source into `dir/NAME` unless the stamp beside it says it is up to date.
+std::string compile(const OwnProgram& q, const fs::path& dir, const std::vector<std::string>& extra) {
+  const auto source = read_file(q.source);
+  if (!source) stop("--program " + q.name + ": cannot read " + q.source + ": " + std::strerror(errno));
+  const fs::path program = dir / q.name, stamp_path = dir / (q.name + ".stamp");
+  std::vector<std::string> flags = {"-O2", "-std=c++20"};
+  flags.insert(flags.end(), extra.begin(), extra.end());
+  const std::string stamp = "source " + q.source + "\nhash " + hash_of(*source) + "\ncompiler " + CROSSCHECK_CXX + "\nflags " + joined(flags) + "\n";
+  if (read_file(stamp_path) == stamp && access(program.c_str(), X_OK) == 0) {
+    std::printf("%s: %s compiled earlier with %s %s (same source and flags): %s\n", q.name.c_str(), q.source.c_str(), CROSSCHECK_CXX,
+                joined(flags).c_str(), program.c_str());
+    return program.string();
+  }
+  const std::string temporary = program.string() + ".tmp" + std::to_string(getpid());
+  std::vector<std::string> args = {CROSSCHECK_CXX};
+  args.insert(args.end(), flags.begin(), flags.end());
+  args.insert(args.end(), {"-o", program.string(), q.source});
+  std::printf("%s: compiling: %s\n", q.name.c_str(), joined(args).c_str());
+  args[args.size() - 2] = temporary;  // written beside it, then renamed into place
+  std::fflush(stdout);
+  const int status = run_compiler(args);
+  if (status != 0) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    stop("--program " + q.name + ": " + q.source + " does not compile (the compiler's status " + std::to_string(status) + ", its messages above)");
+  }
+  std::error_code ec;
+  fs::rename(temporary, program, ec);
+  if (ec || !replace_file(stamp_path, stamp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read))
+    stop("cannot write " + program.string() + ": " + ec.message());
+  return program.string();
+}
+
+// python3 on the PATH, as an absolute path: the wrapper must not depend on the child's PATH.
+std::string find_python() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const fs::path candidate = fs::path(dir.empty() ? "." : dir) / "python3";
+    if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return fs::absolute(candidate).string();
+  }
+  return "";
+}
+
+std::string wrap_python(const OwnProgram& q, const fs::path& dir) {
+  const std::string python = find_python();
+  if (python.empty()) stop("--program " + q.name + ": " + q.source + " needs python3, and there is none on the PATH");
+  const fs::path wrapper = dir / q.name;
+  const std::string script = "#!/bin/sh\n# written by crosscheck --program " + q.name + "\nexec " + shell_word(python) + " " + shell_word(q.source) + "\n";
+  if (read_file(wrapper) != script && !replace_file(wrapper, script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                                         fs::perms::others_read | fs::perms::others_exec))
+    stop("cannot write " + wrapper.string());
+  std::printf("%s: runs %s with %s (through %s)\n", q.name.c_str(), q.source.c_str(), python.c_str(), wrapper.c_str());
+  return wrapper.string();
+}
+
+bool is_own_name(const Options& o, const std::string& name) {
+  for (const OwnProgram& q : o.own)
+    if (q.name == name) return true;
+  return false;
+}
+
+std::string mib(double bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f MiB", bytes / 1048576.0);
+  return text;
+}
+
+}  // namespace
+
+void prepare_own(Options& o) {
+  if (o.programs_dir) {
+    std::error_code ec;
+    if (!fs::exists(*o.programs_dir, ec)) stop("--programs " + *o.programs_dir + ": no such folder");
+    if (!fs::is_directory(*o.programs_dir, ec)) stop("--programs " + *o.programs_dir + ": not a folder");
+  }
+  std::optional<fs::path> dir;
+  for (OwnProgram& q : o.own) {
+    if (q.name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") != std::string::npos || q.name[0] == '.' ||
+        q.name[0] == '-')
+      stop("--program " + q.name + ": a NAME holds letters, digits, _ . and - only");
+    std::error_code ec;
+    const auto status = fs::status(q.source, ec);
+    if (!fs::exists(status)) stop("--program " + q.name + ": no such file: " + q.source);
+    if (!fs::is_regular_file(status)) stop("--program " + q.name + ": not a file: " + q.source);
+    if (is_source(q.source) || ends_with(q.source, ".py")) {
+      if (!dir) dir = own_folder();
+      q.path = is_source(q.source) ? compile(q, *dir, o.cxxflags) : wrap_python(q, *dir);
+    } else if (access(q.source.c_str(), X_OK) != 0) {
+      stop("--program " + q.name + ": " + q.source + " is not executable (chmod +x it; a C++ source ends in .cpp, .cc or .cxx, a Python one in .py)");
+    }
+  }
+}
+
+void apply_own(const Options& o, std::vector<Entrant>& entrants) {
+  for (Entrant& e : entrants) {
+    if (!is_own_name(o, e.name)) continue;
+    e.stdio = o.stdio;
+    if (!e.own) continue;  // under a table name: that program's contract and limits
+    e.valid_only = !o.strict;
+    e.cpu_seconds = o.cpu_limit.value_or(0);
+    e.memory_mib = o.memory_limit.value_or(0);
+  }
+}
+
+double cpu_limit_seconds(const Entrant& e) { return e.cpu_seconds > 0 ? e.cpu_seconds : e.row->cpu_seconds; }
+
+std::int64_t memory_limit_bytes(const Entrant& e, Task task, std::string_view input, bool sanitized) {
+  const std::int64_t row = programs::memory_limit_bytes(*e.row, measure(task, input).size, sanitized);
+  if (!e.own) return row;
+  if (e.memory_mib > 0) return std::int64_t{e.memory_mib} << 20;
+  return std::max(row, kContestMemoryMib << 20);
+}
+
+std::string own_summary(const Entrant& e, const Options& o, double time_scale) {
+  if (!is_own_name(o, e.name)) return "";
+  std::string source = e.path;
+  for (const OwnProgram& q : o.own)
+    if (q.name == e.name) source = q.source;
+  std::string line = e.name + ": " + source + (e.stdio ? ", standard input and output" : ", " + programs::input_name(e.row->task) + " and " +
+                                                                                              programs::output_name(e.row->task));
+  if (!e.own) return line + ", in place of the table's program";
+  char cpu[96];
+  std::snprintf(cpu, sizeof cpu, "CPU-time limit %.3g s%s", cpu_limit_seconds(e) * time_scale,
+                e.cpu_seconds > 0 ? " (--cpu-limit)" : " (the principal's; --cpu-limit sets one)");
+  line += std::string(e.valid_only ? ", the inputs it must answer only (--strict: all)" : ", every input, refusals judged (--strict)") + ", " + cpu;
+  line += e.memory_mib > 0 ? ", memory limit " + mib(static_cast<double>(std::int64_t{e.memory_mib} << 20)) + " (--memory-limit)"
+                           : ", memory limit " + mib(static_cast<double>(kContestMemoryMib << 20)) + " or the principal's when larger (--memory-limit sets one)";
+  return line;
+}
+
+void preflight(Context& cx) {
+  const Options& o = cx.options;
+  for (auto& [task, entrants] : cx.entrants) {
+    for (const Entrant& e : entrants) {
+      if (!is_own_name(o, e.name)) continue;
+      const std::string in = programs::input_name(task), out = programs::output_name(task);
+      runner::Folder folder;
+      folder.files[in] = generate(random_params(task, o.seed, 0));
+      if (e.stdio) folder.standard_input = in;
+      runner::Limits limits;
+      limits.cpu_seconds = cpu_limit_seconds(e) * o.time_scale;
+      limits.wall_seconds = 4 * limits.cpu_seconds + 30;
+      runner::Result r;
+      try {
+        r = runner::run(e.path, folder, limits);
+      } catch (const std::exception& error) {
+        stop("--program " + e.name + ": " + error.what());
+      }
+      if ((r.exited_with(126) || r.exited_with(127)) && r.standard_error.empty())
+        stop("--program " + e.name + ": " + e.path + " could not be started (status " + std::to_string(r.status) +
+             " with nothing on standard error): a program for another machine, or a script without its #! line?");
+      if (!r.exited_with(0)) continue;
+      if (!e.stdio && !r.file(out)) {
+        const std::size_t wrote = r.standard_output.size();
+        stop(e.name + " exits 0 without writing " + out + " in its current folder" +
+             (wrote > 0 ? " (it wrote " + std::to_string(wrote) + " bytes to standard output)" : "") +
+             ": a program that reads standard input and writes standard output needs --stdio");
+      }
+      if (e.stdio && r.standard_output.empty() && r.file(out))
+        stop(e.name + " writes " + out + " and nothing to standard output: a program that reads " + in + " and writes " + out + " runs without --stdio");
+    }
+  }
+}
+
+}  // namespace xc

@@ -1,0 +1,49 @@
+// A person's own programs (--program NAME=PATH): made runnable before anything runs (a C++ source
+// compiled, a Python script wrapped, a path checked), told how to take their input (task files or
+// --stdio), what they are held to (valid inputs only unless --strict) and their limits, and tried
+// once on a small valid input so that a program that writes its answer elsewhere is told so once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "judge.h"
+#include "options.h"
+
+namespace xc {
+
+struct Context;
+
+// Checks --programs and every --program path and makes each runnable: a .cpp/.cc/.cxx compiled into
+// `<build>/own/NAME` (again only when the source, the compiler or the flags changed), a .py wrapped
+// by `<build>/own/NAME` (a shell script that execs python3 on it), anything else must be an
+// executable file. Sets each OwnProgram's `path` to what runs. On a mistake prints one line
+// "crosscheck: ..." (after the compiler's own messages) and exits with status 2.
+void prepare_own(Options& o);
+
+// Sets what the options say about a person's programs on the entrants of every task: --stdio on
+// every --program, and on those beside the task's programs (not under a table name) valid inputs
+// only (unless --strict) and their own limits.
+void apply_own(const Options& o, std::vector<Entrant>& entrants);
+
+// Runs each --program once on a small valid input of its task. A program that exits 0 without
+// writing TASK.out (or, under --stdio, writes TASK.out and nothing on standard output), or that
+// cannot be started, is told so in one line; status 2. Cost: one run per --program.
+void preflight(Context& cx);
+
+// The CPU-time limit of one run of `e` in seconds, before --time-scale: --cpu-limit for a program
+// beside the task's programs, else its row's.
+double cpu_limit_seconds(const Entrant& e);
+
+// The memory limit of one run of `e` on `input`. A table program: its row's (programs.h). A person's
+// program: --memory-limit, else the larger of the principal program's limit for this input and
+// 256 MiB, a contest's usual limit (the principal's limit models its own method, too tight for an
+// arbitrary solution: an interpreter alone takes 10 MiB).
+std::int64_t memory_limit_bytes(const Entrant& e, Task task, std::string_view input, bool sanitized);
+
+// One line for the summary: how a --program was run and under which limits; empty for the others.
+std::string own_summary(const Entrant& e, const Options& o, double time_scale);
+
+}  // namespace xc
