@@ -4,7 +4,8 @@
 //
 // Files: options.cpp (the command line), judge.cpp (running and judging one program on one
 // input), phases.cpp (examples, random tests, replay), shrink.cpp, mutations.cpp (malformed inputs,
-// as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart).
+// as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
+// results.cpp (the records of a run, their file, --merge), html.cpp (the report page).
 //
 // Cost: the budget (--seconds, or --tests) bounds the random tests; every run is bounded by its
 // CPU-time limit and every shrink by its own deadline. Memory: the inputs of the tests in flight.
@@ -97,6 +98,10 @@ Clock::time_point after(Clock::time_point from, double seconds) {
 int main_job(int argc, char** argv) {
   Context cx;
   cx.options = parse_options(argc, argv);
+  if (!cx.options.merge.empty()) {
+    const int status = merge(cx);
+    return cx.results.header.shard == 0 ? finish(cx, status, cx.results.header.seconds) : status;  // 0: joined
+  }
   cx.options.command = program_flags(cx.options);
   cx.tty = isatty(1) != 0;
   find_all_entrants(cx);
@@ -112,6 +117,9 @@ int main_job(int argc, char** argv) {
               o.tests ? (std::to_string(*o.tests) + " valid and " + std::to_string(*o.tests) + " malformed tests per task").c_str()
                       : (std::to_string(static_cast<long>(o.seconds)) + " s in all").c_str(),
               o.time_scale, o.shrink_seconds);
+  if (o.shards > 1)
+    std::printf("crosscheck: shard %d of %d: random tests numbered %d, %d, ... of each stream%s\n", o.shard, o.shards, o.shard - 1,
+                o.shard - 1 + o.shards, o.shard == 1 ? ", and the examples" : "");
   std::fflush(stdout);
   for (Task task : o.tasks) run_examples(cx, task);
   const auto end = after(start, o.seconds);
@@ -125,7 +133,8 @@ int main_job(int argc, char** argv) {
     runs_left -= cx.entrants[task].size();
     random_tests(cx, task, after(Clock::now(), share));
   }
-  return summary(cx, std::chrono::duration<double>(Clock::now() - start).count());
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  return finish(cx, summary(cx, took), took);
 }
 
 }  // namespace

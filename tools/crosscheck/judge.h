@@ -4,6 +4,7 @@
 // table's line-end rule; zentrofa answers from the checker.
 #pragma once
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ Expectation expectation(Task task, const std::string& input, const Entrant& entr
 
 enum class Verdict { ok, wrong, error, crash, timeout };
 inline constexpr const char* kVerdictNames[] = {"OK", "WRONG", "ERROR", "CRASH", "TIMEOUT"};
+inline constexpr int kVerdictCount = static_cast<int>(std::size(kVerdictNames));
 
 struct Outcome {
   const Entrant* entrant = nullptr;

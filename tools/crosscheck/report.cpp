@@ -54,7 +54,7 @@ std::string test_name(const Context& cx, const Failure& f) {
   return task_text(f.test.task) + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
 }
 
-void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
+void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, FailureRecord& kept) {
   const Outcome* key = nullptr;
   for (const Outcome& o : f.test.outcomes)
     if (!key && o.verdict != Verdict::ok) key = &o;
@@ -74,6 +74,7 @@ void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
   std::printf("  reproduce: %s\n", replay_command(cx, f.test, shrunk.string()).c_str());
+  kept.shrunk = excerpt(text), kept.outcomes = outcome_table(t), kept.reproduce = replay_command(cx, f.test, shrunk.string());
 }
 
 }  // namespace
@@ -81,7 +82,15 @@ void shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
 void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::lock_guard<std::mutex> lock(cx.mutex);
   const std::string task = task_text(f.test.task);
+  // The failure as printed, for --results and --html: kept whichever way this function returns.
+  FailureRecord kept{f.test.task, static_cast<int>(f.origin), f.index, "", blame_lines(f.test), excerpt(f.test.input), "", outcome_table(f.test), ""};
+  struct Keep {
+    Context& cx;
+    FailureRecord& kept;
+    ~Keep() { cx.results.failures.push_back(std::move(kept)); }
+  } keep{cx, kept};
   if (f.origin == Origin::example) {
+    kept.header = "FAILURE " + task + " example " + f.source, kept.reproduce = replay_command(cx, f.test, f.source);
     std::printf("FAILURE %s example %s\n%s", task.c_str(), f.source.c_str(), blame_lines(f.test).c_str());
     std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, f.source).c_str());
     for (const Outcome& o : f.test.outcomes)
@@ -90,8 +99,8 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
     std::fflush(stdout);
     return;
   }
-  std::printf("FAILURE %s %s test %ld (%s)\n%s", task.c_str(), kOriginNames[static_cast<int>(f.origin)], f.index, f.source.c_str(),
-              blame_lines(f.test).c_str());
+  kept.header = "FAILURE " + task + " " + kOriginNames[static_cast<int>(f.origin)] + " test " + std::to_string(f.index) + " (" + f.source + ")";
+  std::printf("%s\n%s", kept.header.c_str(), kept.blame.c_str());
   const fs::path dir = fs::path(cx.options.failures_dir) / test_name(cx, f);
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -105,7 +114,8 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
   // A time-out is not shrunk: every attempt would cost the CPU limit.
   const bool timed_out = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(), [](const Outcome& o) { return o.verdict == Verdict::timeout; });
-  if (shrink_it && cx.options.shrink_seconds > 0 && !timed_out) shrink_and_show(cx, f, dir);
+  kept.reproduce = replay_command(cx, f.test, (dir / "input.in").string());
+  if (shrink_it && cx.options.shrink_seconds > 0 && !timed_out) shrink_and_show(cx, f, dir, kept);
   else std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, (dir / "input.in").string()).c_str());
   std::fflush(stdout);
 }

@@ -12,6 +12,7 @@
 #include "judge.h"
 #include "levels.h"
 #include "options.h"
+#include "results.h"
 
 namespace xc {
 
@@ -44,6 +45,7 @@ struct Context {
   std::map<Task, long> tests;                     // inputs judged, by task
   std::map<std::string, long> blamed;             // program -> failing tests
   std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
+  Results results;                                // every judged test and failure, for --results and --html
   bool tty = false;
   std::mutex mutex;
 
@@ -53,8 +55,8 @@ struct Context {
 // Runs every admitted entrant of the test on `jobs` threads at once and judges them.
 void run_test(Test& test, int jobs, double scale);
 
-// Counts a judged test in the tallies (thread-safe).
-void record(Context& cx, Origin origin, const Test& test);
+// Counts a judged test in the tallies and keeps its record (thread-safe).
+void record(Context& cx, const Failure& f);
 
 // The phases.
 void run_examples(Context& cx, Task task);
