@@ -81,7 +81,7 @@ body{font:14px/1.4 system-ui,-apple-system,"Segoe UI",sans-serif;margin:1.5em;co
 h1{font-size:1.5em;margin:.2em 0}h2{margin-top:2em;border-bottom:2px solid #ccc}h3{margin:1.2em 0 .4em}
 .ok-line{color:#176117}.failed-line{color:#a01010}
 table{border-collapse:collapse;margin:.3em 0}th,td{padding:1px 6px;text-align:left;vertical-align:top}
-table.list td,table.list th{border-bottom:1px solid #eee}
+table.list td,table.list th{border-bottom:1px solid #eee}.limits td{white-space:nowrap}
 .matrix td.c{width:4.5em;text-align:center;font-size:11px;border:1px solid #fff}
 .matrix th.p{writing-mode:vertical-rl;transform:rotate(180deg);font-weight:normal;font-size:12px;max-height:12em}
 .matrix tr.grouphead th{background:#eee;padding-top:4px}
@@ -111,8 +111,10 @@ function apply(){
   document.body.setAttribute('data-filter',on?'failing':'all');
 }
 box.addEventListener('change',function(){history.replaceState(null,'',box.checked?'#failing':'#');apply();});
-window.addEventListener('hashchange',function(){box.checked=location.hash==='#failing';apply();});
+window.addEventListener('hashchange',function(){box.checked=location.hash==='#failing';apply();
+document.body.setAttribute('data-script-ms',Math.round(performance.now()));});
 box.checked=location.hash==='#failing';apply();
+document.body.setAttribute('data-script-ms',Math.round(performance.now()));
 var buttons=document.querySelectorAll('button.copy');
 for(var j=0;j<buttons.length;j++)buttons[j].addEventListener('click',function(e){
   var pre=e.target.parentNode.querySelector('pre'),text=pre.textContent,b=e.target;
@@ -127,7 +129,7 @@ for(var j=0;j<buttons.length;j++)buttons[j].addEventListener('click',function(e)
 // A histogram of fractions of a limit on a log scale, 10^-4 .. 1 and one bin past the limit; the red
 // line is the limit, the dark tick the worst run.
 std::string limit_plot(const std::vector<double>& fractions) {
-  constexpr int kBins = 40, kWidth = 220, kHeight = 26;
+  constexpr int kBins = 40, kWidth = 170, kHeight = 24;
   int counts[kBins + 1] = {};
   double worst = 0;
   for (double f : fractions) {
