@@ -4,8 +4,9 @@
 //
 // File: DIR/results.tsv, one record a line, fields separated by tabs; a field's backslashes, tabs
 // and line ends are escaped (\\, \t, \n), so any bytes survive. The first line names the format,
-// the last is "end" (a file without it was cut short and is refused). Size: about 60 bytes per
-// program and test, so a run of a million tests of four programs writes some 250 MB.
+// the last is "end" (a file without it was cut short and is refused). Size: about 45 bytes per
+// run (the default run: 11,020 runs, 480 KB), so a million tests of four programs write some 180 MB.
+// Memory: the records stay in memory until the run ends, about 400 bytes per test of four programs.
 #pragma once
 
 #include <cstdint>

@@ -64,7 +64,7 @@ std::string last_line_starting(const std::string& output, const std::string& sta
 
 // Shards of one run of 12 tests in 4 parts; shard 1 again with a wrong tips_sorted (a host with a bad
 // build: its failures are in that shard alone), shard 1 again with another seed, shard 4 cut short.
-TEST(Merge, JoinsTheShardsOfOneRunAndNamesWhatIsWrong) {
+TEST(CrosscheckMerge, JoinsTheShardsOfOneRunAndNamesWhatIsWrong) {
   const Folder right, wrong("tips_wrong");
   const std::string common = "--tests 12 ";
   const Command single = right.crosscheck(common + "--failures " + (right.dir / "f").string());
@@ -148,7 +148,7 @@ std::vector<Row> matrix_rows(const std::string& dom) {
 
 // The page of a run with tips_sorted wrong, loaded in headless Chromium with #failing: checked from
 // the DOM after the page's script ran, not from the file's text.
-TEST(Report, ShowsAPlantedFaultInAHeadlessBrowser) {
+TEST(CrosscheckReport, ShowsAPlantedFaultInAHeadlessBrowser) {
   if (shell("command -v chromium").status != 0) {
     if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true") FAIL() << "chromium is not installed: .ci/run installs it";
     GTEST_SKIP() << "chromium is not installed (Debian: apt-get install chromium): the report page is not checked in a browser";
