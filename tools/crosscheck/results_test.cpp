@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,20 +127,29 @@ struct Row {
   std::vector<std::string> cells;
 };
 
+// The text of `attribute="..."` within `tag`, or nothing.
+std::optional<std::string> attribute(const std::string& tag, const std::string& name) {
+  const std::size_t at = tag.find(" " + name + "=\"");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t from = at + name.size() + 3;
+  return tag.substr(from, tag.find('"', from) - from);
+}
+
+// (std::regex is not used: GCC 12 warns inside it under the sanitizers.)
 std::vector<Row> matrix_rows(const std::string& dom) {
   std::vector<Row> rows;
   const std::size_t table = dom.find("<table class=\"matrix\">");
   if (table == std::string::npos) return rows;
   const std::string body = dom.substr(table, dom.find("</table>", table) - table);
-  const std::regex row_re("<tr([^>]*)>([\\s\\S]*?)</tr>"), cls_re("class=\"([^\"]*)\""), cell_re("<td class=\"c ([^\"]*)\"");
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), row_re); it != std::sregex_iterator(); ++it) {
-    const std::string attributes = (*it)[1], inside = (*it)[2];
-    std::smatch m;
+  for (std::size_t at = body.find("<tr"); at != std::string::npos; at = body.find("<tr", at + 1)) {
+    const std::string tag = body.substr(at, body.find('>', at) - at);
+    const std::string inside = body.substr(at, body.find("</tr>", at) - at);
     Row r;
-    if (std::regex_search(attributes, m, cls_re)) r.cls = m[1];
+    r.cls = attribute(tag, "class").value_or("");
     if (r.cls.empty() || r.cls == "grouphead") continue;  // the heading row, a group's heading
-    r.hidden = attributes.find("hidden") != std::string::npos;
-    for (auto c = std::sregex_iterator(inside.begin(), inside.end(), cell_re); c != std::sregex_iterator(); ++c) r.cells.push_back((*c)[1]);
+    r.hidden = attribute(tag, "hidden").has_value();
+    for (std::size_t c = inside.find("<td class=\"c "); c != std::string::npos; c = inside.find("<td class=\"c ", c + 1))
+      r.cells.push_back(inside.substr(c + 13, inside.find('"', c + 13) - c - 13));
     rows.push_back(r);
   }
   return rows;
@@ -190,8 +199,17 @@ TEST(CrosscheckReport, ShowsAPlantedFaultInAHeadlessBrowser) {
   // The script's own count, so that the checks above saw the page after it ran.
   EXPECT_NE(dom.output.find("<span id=\"shown\">" + std::to_string(failing) + " failing rows shown</span>"), std::string::npos);
   EXPECT_NE(dom.output.find("data-filter=\"failing\""), std::string::npos);
-  const std::regex reproduce("<pre class=\"reproduce\">[^<]*--only tips_sorted --task tips --replay [^<]*failures/tips-20261217-[0-9]+/input\\.in</pre>");
-  EXPECT_TRUE(std::regex_search(dom.output, reproduce)) << "no reproduce command for tips_sorted";
+  // Every failure's reproduce command replays it on tips_sorted alone: the example's file, a random
+  // test's saved input.
+  long commands = 0, saved = 0;
+  for (std::size_t pre = dom.output.find("<pre class=\"reproduce\">"); pre != std::string::npos; pre = dom.output.find("<pre class=\"reproduce\">", pre + 1)) {
+    const std::string command = dom.output.substr(pre + 23, dom.output.find("</pre>", pre) - pre - 23);
+    ++commands;
+    EXPECT_NE(command.find(" --only tips_sorted --task tips --replay "), std::string::npos) << command;
+    saved += command.find("--replay " + (folder.dir / "failures").string() + "/tips-20261217-") != std::string::npos;
+  }
+  EXPECT_GT(commands, 0) << "no reproduce command";
+  EXPECT_GT(saved, 0) << "no reproduce command of a saved input";
 }
 
 }  // namespace
