@@ -1,7 +1,8 @@
 # The front door. `make` builds everything and cross-checks all four tasks; `make test` builds and
 # runs the test suite. Everything else is for CI and for measuring.
 #
-#   make              build (build/) and run the cross-checker: bundled examples + random tests
+#   make              build (build/) and run the cross-checker: bundled examples + random tests;
+#                     the report page goes to build/crosscheck.html
 #   make build        build everything into build/, run nothing
 #   make test         build and run every test through CTest
 #   make test-asan    the same in build-asan/, under AddressSanitizer and UBSan
@@ -26,7 +27,7 @@ endef
 .PHONY: run build test build-asan test-asan bench bench-quick clean
 
 run: build
-	$(BUILD)/tools/crosscheck --programs $(BUILD)/bin
+	$(BUILD)/tools/crosscheck --programs $(BUILD)/bin --html $(BUILD)/crosscheck.html
 
 build:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DWERROR=OFF $(CMAKE_ARGS))

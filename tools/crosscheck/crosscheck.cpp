@@ -7,6 +7,7 @@
 // as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
 // own.cpp (a person's programs: sources compiled, scripts wrapped, --stdio, their contract and
 // limits), keep.cpp (--keep, failure folders never reused, commands that work from any folder).
+// results.cpp (the records of a run, their file, --merge), html.cpp (the report page).
 //
 // Cost: the budget (--seconds, or --tests) bounds the random tests; every run is bounded by its
 // CPU-time limit and every shrink by its own deadline. Memory: the inputs of the tests in flight.
@@ -170,6 +171,10 @@ Clock::time_point after(Clock::time_point from, double seconds) {
 int main_job(int argc, char** argv) {
   Context cx;
   cx.options = parse_options(argc, argv);
+  if (!cx.options.merge.empty()) {
+    const int status = merge(cx);
+    return cx.results.header.shard == 0 ? finish(cx, status, cx.results.header.seconds) : status;  // 0: joined
+  }
   if (cx.options.keep) return keep_example(cx.options);
   watch_signals();
   try {
@@ -196,10 +201,14 @@ int main_job(int argc, char** argv) {
               o.tests ? (std::to_string(*o.tests) + " valid and " + std::to_string(*o.tests) + " malformed tests per task").c_str()
                       : (std::to_string(static_cast<long>(o.seconds)) + " s in all").c_str(),
               o.time_scale, o.shrink_seconds);
+  if (o.shards > 1)
+    std::printf("crosscheck: shard %d of %d: random tests numbered %d, %d, ... of each stream%s\n", o.shard, o.shards, o.shard - 1,
+                o.shard - 1 + o.shards, o.shard == 1 ? ", the examples and the files themselves" : "");
   std::fflush(stdout);
   for (Task task : o.tasks) run_examples(cx, task);
-  // The files themselves belong to the generated tests: --tests 0 asks for none of them.
-  if (!o.tests || *o.tests > 0)
+  // The files themselves belong to the generated tests (--tests 0 asks for none of them) and, like
+  // the examples, to the first shard.
+  if ((!o.tests || *o.tests > 0) && o.shard == 1)
     for (Task task : o.tasks) file_tests(cx, task);
   const auto end = after(start, o.seconds);
   // Each task gets a share of what is left in proportion to its number of programs (so each run
@@ -213,7 +222,8 @@ int main_job(int argc, char** argv) {
     if (stopping()) break;
     random_tests(cx, task, after(Clock::now(), share));
   }
-  return summary(cx, std::chrono::duration<double>(Clock::now() - start).count());
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  return finish(cx, summary(cx, took), took);
 }
 
 }  // namespace

@@ -26,9 +26,11 @@ const char kUsage[] =
     "                  [--seconds S | --tests N] [--seed S] [--jobs J] [--failures DIR] [--examples DIR]\n"
     "                  [--time-scale F] [--shrink-seconds S] [--keep-going]\n"
     "                  [--stdio] [--strict] [--cpu-limit S] [--memory-limit MIB] [--cxxflags FLAGS]\n"
+    "                  [--shard I/N] [--results DIR] [--html FILE]\n"
     "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n"
     "                  [--repeat N]\n"
-    "       crosscheck --keep FILE --name NAME [--task T] [--examples DIR]\n";
+    "       crosscheck --keep FILE --name NAME [--task T] [--examples DIR]\n"
+    "       crosscheck --merge DIR... [--html FILE]\n";
 
 const char kHelp[] =
     "\n"
@@ -82,6 +84,17 @@ const char kHelp[] =
     "                        answer (none for zentrofa, judged by the checker, nor for an input every\n"
     "                        program must refuse); never overwrites. Needs --name NAME\n"
     "  --name NAME           the kept example's name: letters, digits, _ and -\n"
+    "  --html FILE           write a report page of the run to FILE: one file, no network, opens from disk\n"
+    "  --shard I/N           run part I of N of the same random tests (same --seed, --tests or --seconds):\n"
+    "                        test number K of each stream belongs to shard K mod N + 1; the examples run\n"
+    "                        in shard 1 only. With --tests and --keep-going the N shards together run\n"
+    "                        exactly the tests of one run; without --keep-going each shard stops at its\n"
+    "                        own first failure\n"
+    "  --results DIR         write every test's verdicts and every failure to DIR/results.tsv (failures\n"
+    "                        are saved under DIR/failures unless --failures says otherwise)\n"
+    "  --merge DIR...        join the --results folders of the N shards of one run: one summary, one\n"
+    "                        status (0, 1, 2 as a single run), --html; refuses shards of different runs\n"
+    "                        and names a missing or duplicated shard (status 2)\n"
     "  --help                this text\n"
     "\n"
     "Verdicts: OK; WRONG (the answer); ERROR (the error convention, or a refusal in other words than the\n"
@@ -184,7 +197,7 @@ Options parse_options(int argc, char** argv) {
   o.seed = kDefaultSeed, o.seconds = kDefaultSeconds, o.shrink_seconds = kDefaultShrinkSeconds;
   o.jobs = usable_cpus(), o.time_scale = build_scale(), o.examples_dir = EXAMPLES_DIR;
   std::vector<std::pair<std::string, std::string>> own;
-  bool have_seconds = false;
+  bool have_seconds = false, have_failures = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     auto value = [&]() -> std::string {
@@ -218,7 +231,7 @@ Options parse_options(int argc, char** argv) {
     } else if (flag == "--jobs") {
       o.jobs = static_cast<int>(parse_number(flag, value(), 1, 1024));
     } else if (flag == "--failures") {
-      o.failures_dir = value();
+      o.failures_dir = value(), have_failures = true;
     } else if (flag == "--malformed") {
     } else if (flag == "--examples") {
       o.examples_dir = value(), o.examples_given = true;
@@ -247,9 +260,26 @@ Options parse_options(int argc, char** argv) {
       o.keep = value();
     } else if (flag == "--name") {
       o.keep_name = value();
+    } else if (flag == "--shard") {
+      const std::string v = value();
+      const std::size_t slash = v.find('/');
+      if (slash == std::string::npos) usage("--shard needs I/N, not \"" + v + "\"");
+      o.shards = static_cast<int>(parse_number(flag + " N", v.substr(slash + 1), 1, 10000));
+      o.shard = static_cast<int>(parse_number(flag + " I", v.substr(0, slash), 1, o.shards));
+    } else if (flag == "--results") {
+      o.results_dir = value();
+    } else if (flag == "--html") {
+      o.html = value();
+    } else if (flag == "--merge") {
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.merge.push_back(argv[++i]);
+      if (o.merge.empty()) usage("--merge needs the results folders of a split run");
     } else {
       usage("unknown flag \"" + flag + "\"");
     }
+  }
+  if (!o.merge.empty()) {
+    if (o.programs_dir || !own.empty() || o.replay || o.keep || o.shards > 1 || o.results_dir) usage("--merge takes only results folders and --html");
+    return o;
   }
   if (o.keep) {
     if (o.replay) usage("--keep and --replay do not go together");
@@ -257,6 +287,9 @@ Options parse_options(int argc, char** argv) {
   } else if (!o.keep_name.empty()) {
     usage("--name goes with --keep FILE");
   }
+  if (o.results_dir && !have_failures) o.failures_dir = (std::filesystem::path(*o.results_dir) / "failures").string();
+  if (o.shards > 1 && o.replay) usage("--replay judges one file: it takes no --shard");
+  if (o.shards > 1 && o.tests && *o.tests < o.shards) usage("--shard I/N needs at least N tests (--tests), one for each shard");
   if (!o.keep && !o.programs_dir && own.empty()) usage("--programs DIR or --program NAME=PATH is required");
   if (o.tests && !have_seconds) o.seconds = 1e6;  // --tests alone: the count decides
   const std::optional<std::string> one_file = o.replay ? o.replay : o.keep;

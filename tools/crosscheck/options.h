@@ -48,6 +48,10 @@ struct Options {
   std::optional<std::string> keep;
   std::string keep_name;
   bool examples_given = false;          // --examples on the command line, repeated in --keep commands
+  int shard = 1, shards = 1;      // --shard I/N: this run is part I of N of the same tests
+  std::optional<std::string> results_dir;  // --results DIR: the records of every test and failure
+  std::optional<std::string> html;         // --html FILE: the report page
+  std::vector<std::string> merge;          // --merge DIR...: join the results of a split run
 };
 
 // Parses the command line; prints help (status 0) or one line of usage error (status 2) and exits.

@@ -105,15 +105,20 @@ void run_test(Test& test, int jobs, double scale) {
   judge(test);
 }
 
-void record(Context& cx, Origin origin, const Test& test, long index) {
+void record(Context& cx, const Failure& f) {
+  const Origin origin = f.origin;
+  const Test& test = f.test;
+  const long index = f.index;
+  TestRecord kept = test_record(cx, f);
   std::lock_guard<std::mutex> lock(cx.mutex);
-  if (origin == Origin::valid && index >= 0) {
+  cx.results.tests.push_back(std::move(kept));
+  if (origin == Origin::valid) {
     auto& shapes = cx.shape_tests[test.task];
     shapes.resize(static_cast<std::size_t>(opening_count(test.task)));
     if (index < opening_count(test.task)) ++shapes[static_cast<std::size_t>(index)];
     else ++cx.level_tests[test.task];
   }
-  if (origin == Origin::malformed && index >= 0) {
+  if (origin == Origin::malformed) {
     auto& rows = cx.mutation_tests[test.task];
     rows.resize(static_cast<std::size_t>(scheduled_mutation_count(test.task)));
     if (index < scheduled_mutation_count(test.task)) ++rows[static_cast<std::size_t>(index)];
@@ -135,6 +140,7 @@ void record(Context& cx, Origin origin, const Test& test, long index) {
 }
 
 void run_examples(Context& cx, Task task) {
+  if (cx.options.shard != 1) return;  // a split run checks the examples in its first shard only
   const fs::path dir = fs::path(cx.options.examples_dir) / programs::task_name(task);
   std::vector<fs::path> files;
   std::error_code ec;
@@ -143,7 +149,7 @@ void run_examples(Context& cx, Task task) {
   std::sort(files.begin(), files.end());
   std::vector<Failure> examples;
   for (const fs::path& file : files) {
-    Failure f{Origin::example, 0, file.string(), std::nullopt, {task, read_file(file).value_or(""), std::nullopt, {}}};
+    Failure f{Origin::example, static_cast<long>(examples.size()), file.string(), std::nullopt, {task, read_file(file).value_or(""), std::nullopt, {}}};
     try {
       f.test = prepare(task, f.test.input, cx.entrants_of(task), answer_beside(task, file));
       examples.push_back(std::move(f));
@@ -165,7 +171,7 @@ void run_examples(Context& cx, Task task) {
     judge(f.test);
     if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
     if (stopping()) return;
-    record(cx, Origin::example, f.test);
+    record(cx, f);
     if (failed(f.test)) report_failure(cx, f, false);
   }
 }
@@ -205,7 +211,7 @@ void file_tests(Context& cx, Task task) {
     judge(f.test);
     if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
     if (stopping()) return;
-    record(cx, Origin::files, f.test);
+    record(cx, f);
     if (failed(f.test)) report_failure(cx, f, false);
   }
 }
@@ -226,11 +232,15 @@ struct Streams {
     std::lock_guard<std::mutex> lock(mutex);
     const bool first = started[0] + started[1] < 2;  // each stream runs at least once
     if (stop || stopping() || (!first && Clock::now() >= deadline)) return std::nullopt;
+    // Shard I of N takes the tests numbered I-1, I-1+N, I-1+2N, ... of each stream.
+    auto number = [&](int s) { return started[s] * o.shards + o.shard - 1; };
     bool open[2] = {true, true};
-    for (int s = 0; s < 2; ++s) open[s] = !o.tests || started[s] < *o.tests;
+    for (int s = 0; s < 2; ++s) open[s] = !o.tests || number(s) < *o.tests;
     if (!open[0] && !open[1]) return std::nullopt;
     const int s = !open[1] || (open[0] && (first ? started[0] == 0 : started[0] * 2 <= started[1] * 3)) ? 0 : 1;
-    return std::make_pair(s == 0 ? Origin::valid : Origin::malformed, started[s]++);
+    const long k = number(s);
+    ++started[s];
+    return std::make_pair(s == 0 ? Origin::valid : Origin::malformed, k);
   }
 };
 
@@ -261,7 +271,7 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
       judge(f.test);
       if (failed(f.test)) repeat_failures(f.test, kRepeats, 1, cx.options.time_scale);
       if (stopping()) break;  // interrupted: a test cut short is neither counted nor blamed
-      record(cx, origin, f.test, k);
+      record(cx, f);
       std::lock_guard<std::mutex> lock(streams.mutex);
       ++streams.done;
       if (failed(f.test)) {

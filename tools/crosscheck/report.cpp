@@ -82,7 +82,7 @@ void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs:
 }
 
 // Shrinks the failure, shows the shrunk input and its outcomes; returns the shrunk input's file.
-fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
+fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, FailureRecord& kept) {
   const Outcome* key = nullptr;
   for (const Outcome& o : f.test.outcomes)
     if (!key && o.verdict != Verdict::ok) key = &o;
@@ -102,6 +102,7 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
               f.test.input.size(), text.size(), lines, shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
+  kept.shrunk = excerpt(text), kept.outcomes = outcome_table(t);
   return shrunk;
 }
 
@@ -110,8 +111,16 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir) {
 void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::lock_guard<std::mutex> lock(cx.mutex);
   const std::string task = task_text(f.test.task);
+  // The failure as printed, for --results and --html: kept whichever way this function returns.
+  FailureRecord kept{f.test.task, static_cast<int>(f.origin), f.index, "", blame_lines(f.test), excerpt(f.test.input), "", outcome_table(f.test), ""};
+  struct Keep {
+    Context& cx;
+    FailureRecord& kept;
+    ~Keep() { cx.results.failures.push_back(std::move(kept)); }
+  } keep{cx, kept};
   if (f.origin == Origin::example) {
-    std::printf("FAILURE %s example %s, %s\n%s", task.c_str(), f.source.c_str(), duty(f.test).c_str(), blame_lines(f.test).c_str());
+    kept.header = "FAILURE " + task + " example " + f.source + ", " + duty(f.test), kept.reproduce = replay_command(cx, f.test, f.source);
+    std::printf("%s\n%s", kept.header.c_str(), blame_lines(f.test).c_str());
     std::printf("  outcomes:\n%s  reproduce: %s\n", outcome_table(f.test).c_str(), replay_command(cx, f.test, f.source).c_str());
     for (const Outcome& o : f.test.outcomes)
       if (o.verdict != Verdict::ok) cx.example_rows.push_back(task + " " + fs::path(f.source).stem().string() + ": " + o.entrant->name + " " +
@@ -119,10 +128,17 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
     std::fflush(stdout);
     return;
   }
+  if (f.origin == Origin::files) {  // the files themselves: nothing to save or replay but the layout
+    kept.header = "FAILURE " + task + " files test: " + f.source;
+    std::printf("%s\n%s  outcomes:\n%s", kept.header.c_str(), blame_lines(f.test).c_str(), outcome_table(f.test).c_str());
+    std::fflush(stdout);
+    return;
+  }
   // Labelled by what the programs must do with it, not by the stream it came from: a generated
   // limit shape may be one that every program must refuse.
-  std::printf("FAILURE %s %s test %s%ld, %s (%s)\n%s", task.c_str(), f.origin == Origin::malformed ? "mutated" : "generated",
-              f.origin == Origin::malformed ? "m" : "", f.index, duty(f.test).c_str(), f.source.c_str(), blame_lines(f.test).c_str());
+  kept.header = "FAILURE " + task + " " + (f.origin == Origin::malformed ? "mutated" : "generated") +
+                " test " + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index) + ", " + duty(f.test) + " (" + f.source + ")";
+  std::printf("%s\n%s", kept.header.c_str(), kept.blame.c_str());
   const fs::path dir = fresh_folder(cx.options.failures_dir, test_name(cx, f));
   if (dir.empty()) {
     stop_for_trouble("cannot create a folder for " + test_name(cx, f) + " in " + cx.options.failures_dir + ": " + std::strerror(errno) +
@@ -138,9 +154,10 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   const bool costly = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(),
                                   [](const Outcome& o) { return o.verdict == Verdict::timeout || o.verdict == Verdict::idle; });
   fs::path replayed = dir / "input.in";
-  if (shrink_it && cx.options.shrink_seconds > 0 && !costly) replayed = shrink_and_show(cx, f, dir);
+  if (shrink_it && cx.options.shrink_seconds > 0 && !costly) replayed = shrink_and_show(cx, f, dir, kept);
   else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
   if (stopping()) return;
+  kept.reproduce = replay_command(cx, f.test, replayed.string());
   show_commands(cx, f, dir, replayed);
   std::fflush(stdout);
 }

@@ -12,6 +12,7 @@
 #include "judge.h"
 #include "levels.h"
 #include "options.h"
+#include "results.h"
 
 namespace xc {
 
@@ -52,6 +53,7 @@ struct Context {
   std::map<Task, long> level_tests;
   std::map<std::string, long> blamed;             // program -> failing tests
   std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
+  Results results;                                // every judged test and failure, for --results and --html
   bool tty = false;
   std::mutex mutex;
 
@@ -61,8 +63,9 @@ struct Context {
 // Runs every admitted entrant of the test on `jobs` threads at once and judges them.
 void run_test(Test& test, int jobs, double scale);
 
-// Counts a judged test in the tallies (thread-safe); `index` is a random test's number in its stream.
-void record(Context& cx, Origin origin, const Test& test, long index = -1);
+// Counts a judged test in the tallies and what its stream reached, and keeps its record
+// (thread-safe).
+void record(Context& cx, const Failure& f);
 
 // The phases.
 void run_examples(Context& cx, Task task);

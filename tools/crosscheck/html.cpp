@@ -1,0 +1,391 @@
+// The report page; see html.h. Built as one string: the page of a run of a thousand tests is a few
+// hundred KB, written once at the end of the run (some milliseconds).
+#include "html.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "levels.h"
+#include "session.h"
+
+namespace xc {
+namespace {
+
+// Group order on the page; the first and last are not valid tests.
+const char* const kGroups[] = {"examples", "limit shapes", "structured extremes", "input forms", "random levels", "malformed"};
+
+// One colour per verdict, by index (kVerdictNames may grow: later verdicts take the later colours).
+const char* const kColours[] = {"#cfeccf", "#f4a4a4", "#f7c68a", "#d3a6f0", "#f0e08a", "#a6c8f0", "#f0a6d8", "#c8c8a6"};
+
+std::string esc(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string fixed(double value, int digits) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+std::string mib(double kib) { return fixed(kib / 1024.0, 1) + " MiB"; }
+
+std::string task_text(Task task) { return std::string(programs::task_name(task)); }
+
+std::string verdict_class(const RunRecord& run) { return run.ran ? std::string("v-") + kVerdictNames[run.verdict] : "v-none"; }
+
+// The id of a failure's section, so that its matrix row links to it.
+std::string failure_id(Task task, int origin, long index) {
+  return "failure-" + task_text(task) + "-" + kOriginNames[origin] + "-" + std::to_string(index);
+}
+
+// A mutation's kind: its text with numbers and quoted tokens taken out ("token # \"…\" replaced by \"…\"").
+std::string mutation_kind(const std::string& what) {
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = 0; i < what.size(); ++i) {
+    const char c = what[i];
+    if (c == '"') {
+      out += quoted ? "\"" : "\"…";
+      quoted = !quoted;
+    } else if (quoted) {
+      continue;
+    } else if (c >= '0' && c <= '9') {
+      if (out.empty() || out.back() != '#') out += '#';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+const char kStyle[] = R"(
+body{font:14px/1.4 system-ui,-apple-system,"Segoe UI",sans-serif;margin:1.5em;color:#222;background:#fff}
+h1{font-size:1.5em;margin:.2em 0}h2{margin-top:2em;border-bottom:2px solid #ccc}h3{margin:1.2em 0 .4em}
+.ok-line{color:#176117}.failed-line{color:#a01010}
+table{border-collapse:collapse;margin:.3em 0}th,td{padding:1px 6px;text-align:left;vertical-align:top}
+table.list td,table.list th{border-bottom:1px solid #eee}.limits td{white-space:nowrap}
+.matrix td.c{width:4.5em;text-align:center;font-size:11px;border:1px solid #fff}
+.matrix th.p{writing-mode:vertical-rl;transform:rotate(180deg);font-weight:normal;font-size:12px;max-height:12em}
+.matrix tr.grouphead th{background:#eee;padding-top:4px}
+.matrix td.what{max-width:34em;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;font-size:12px}
+.matrix tr.agg td.what{font-style:italic}
+td.v-none{background:#f4f4f4;color:#999}
+.dim{color:#999}
+pre{background:#f6f6f6;padding:.4em .6em;overflow-x:auto;margin:.2em 0;font-size:12px}
+.failure{border-left:4px solid #d04040;padding-left:.8em;margin:1em 0}
+.cmd{display:flex;gap:.5em;align-items:flex-start}.cmd pre{flex:1;white-space:pre-wrap;word-break:break-all}
+svg{vertical-align:middle}#controls{position:sticky;top:0;background:#fff;padding:.3em 0;border-bottom:1px solid #ddd}
+)";
+
+// The filter: rows of passing tests are hidden (the attribute, so that a dump of the page shows
+// it); a group with no row left hides its heading. #failing in the address turns it on.
+const char kScript[] = R"(
+(function(){
+var box=document.getElementById('only-failing'),shown=document.getElementById('shown');
+function apply(){
+  var on=box.checked,rows=document.querySelectorAll('table.matrix tbody tr'),n=0,head=null,left=0;
+  function close(){if(head)head.hidden=on&&left===0;}
+  for(var i=0;i<rows.length;i++){var r=rows[i];
+    if(r.classList.contains('grouphead')){close();head=r;left=0;continue;}
+    r.hidden=on&&!r.classList.contains('fail');if(!r.hidden){n++;left++;}}
+  close();
+  shown.textContent=n+(on?' failing rows shown':' rows shown');
+  document.body.setAttribute('data-filter',on?'failing':'all');
+}
+box.addEventListener('change',function(){history.replaceState(null,'',box.checked?'#failing':'#');apply();});
+window.addEventListener('hashchange',function(){box.checked=location.hash==='#failing';apply();
+document.body.setAttribute('data-script-ms',Math.round(performance.now()));});
+box.checked=location.hash==='#failing';apply();
+document.body.setAttribute('data-script-ms',Math.round(performance.now()));
+var buttons=document.querySelectorAll('button.copy');
+for(var j=0;j<buttons.length;j++)buttons[j].addEventListener('click',function(e){
+  var pre=e.target.parentNode.querySelector('pre'),text=pre.textContent,b=e.target;
+  function done(){b.textContent='copied';setTimeout(function(){b.textContent='copy';},1500);}
+  if(navigator.clipboard&&window.isSecureContext){navigator.clipboard.writeText(text).then(done);return;}
+  var s=window.getSelection(),range=document.createRange();range.selectNodeContents(pre);s.removeAllRanges();s.addRange(range);
+  try{document.execCommand('copy');done();}catch(x){b.textContent='selected: press Ctrl+C';}
+});
+})();
+)";
+
+// A histogram of fractions of a limit on a log scale, 10^-4 .. 1 and one bin past the limit; the red
+// line is the limit, the dark tick the worst run.
+std::string limit_plot(const std::vector<double>& fractions) {
+  constexpr int kBins = 40, kWidth = 170, kHeight = 24;
+  int counts[kBins + 1] = {};
+  double worst = 0;
+  for (double f : fractions) {
+    worst = std::max(worst, f);
+    const double x = f <= 1e-4 ? 0 : std::log10(f) + 4;  // 0 .. 4 below the limit
+    const int bin = f > 1 ? kBins : std::clamp(static_cast<int>(x / 4 * kBins), 0, kBins - 1);
+    ++counts[bin];
+  }
+  int most = 1;
+  for (int c : counts) most = std::max(most, c);
+  const double step = static_cast<double>(kWidth - 8) / (kBins + 1);
+  std::string svg = "<svg width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) + "\" role=\"img\"><title>" +
+                    std::to_string(fractions.size()) + " runs; worst " + fixed(100 * worst, 2) +
+                    "% of the limit; scale 0.01% .. 100%, log</title><rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>";
+  for (int b = 0; b <= kBins; ++b) {
+    if (counts[b] == 0) continue;
+    const double h = (kHeight - 2) * std::log1p(counts[b]) / std::log1p(most);
+    svg += "<rect x=\"" + fixed(b * step, 1) + "\" y=\"" + fixed(kHeight - h, 1) + "\" width=\"" + fixed(step, 1) + "\" height=\"" + fixed(h, 1) +
+           "\" fill=\"" + (b == kBins ? "#d03030" : "#5a7fb0") + "\"/>";
+  }
+  const double limit_x = kBins * step;
+  svg += "<line x1=\"" + fixed(limit_x, 1) + "\" x2=\"" + fixed(limit_x, 1) + "\" y1=\"0\" y2=\"" + std::to_string(kHeight) +
+         "\" stroke=\"#d03030\" stroke-width=\"1.5\"/>";
+  if (!fractions.empty()) {
+    const double wx = worst > 1 ? limit_x + step / 2 : worst <= 1e-4 ? 0 : (std::log10(worst) + 4) / 4 * kBins * step;
+    svg += "<line x1=\"" + fixed(wx, 1) + "\" x2=\"" + fixed(wx, 1) + "\" y1=\"0\" y2=\"6\" stroke=\"#222\" stroke-width=\"2\"/>";
+  }
+  return svg + "</svg>";
+}
+
+struct TaskView {
+  Task task;
+  const std::vector<std::string>* names;
+  std::vector<const TestRecord*> tests;
+  std::vector<const FailureRecord*> failures;
+};
+
+void limits_table(std::string& out, const TaskView& v) {
+  out += "<h3>Programs against their limits</h3><table class=\"list limits\"><tr><th>program<th>runs";
+  for (int k = 0; k < kVerdictCount; ++k) out += std::string("<th>") + kVerdictNames[k];
+  out += "<th>CPU time / limit<th>worst CPU<th>peak memory / limit<th>worst memory</tr>";
+  for (std::size_t p = 0; p < v.names->size(); ++p) {
+    long runs = 0, verdicts[kVerdictCount] = {};
+    std::vector<double> cpu, memory;
+    double worst_cpu = 0, cpu_limit = 0, worst_fraction = 0;
+    long worst_rss = 0;
+    std::int64_t memory_limit_then = 0;
+    for (const TestRecord* t : v.tests) {
+      const RunRecord& run = t->runs[p];
+      if (!run.ran) continue;
+      ++runs, ++verdicts[run.verdict];
+      cpu.push_back(run.cpu / run.cpu_limit);
+      const double m = run.memory_limit > 0 ? static_cast<double>(run.rss) * 1024.0 / static_cast<double>(run.memory_limit) : 0;
+      memory.push_back(m);
+      if (run.cpu >= worst_cpu) worst_cpu = run.cpu, cpu_limit = run.cpu_limit;
+      if (m >= worst_fraction) worst_fraction = m, worst_rss = run.rss, memory_limit_then = run.memory_limit;
+    }
+    out += "<tr><td>" + esc((*v.names)[p]) + "<td>" + std::to_string(runs);
+    for (int k = 0; k < kVerdictCount; ++k) out += "<td>" + (verdicts[k] ? std::to_string(verdicts[k]) : std::string("<span class=dim>0</span>"));
+    out += "<td>" + limit_plot(cpu) + "<td>" + fixed(worst_cpu, 3) + " s of " + fixed(cpu_limit, 0) + " s";
+    out += "<td>" + limit_plot(memory) + "<td>" + mib(static_cast<double>(worst_rss)) + " of " +
+           mib(static_cast<double>(memory_limit_then) / 1024.0) + "</tr>";
+  }
+  out += "</table><p class=dim>Each bar: how many runs used that fraction of their own limit (log scale, 0.01% to 100%; the red line is "
+         "the limit, a red bar past it a run over it; the black tick the worst run). Memory limits grow with the input's size.</p>";
+}
+
+void coverage_table(std::string& out, const TaskView& v) {
+  struct Count {
+    long tests = 0, failing = 0;
+  };
+  std::map<long, Count> limits;
+  std::map<std::string, Count> levels, mutations;
+  Count examples;
+  for (const TestRecord* t : v.tests) {
+    const std::string group = group_of(*t);
+    Count* c = group == "examples" ? &examples : group == "limit shapes" ? &limits[t->index] : group == "malformed" ? &mutations[mutation_kind(t->what)] : &levels[t->what];
+    ++c->tests;
+    c->failing += t->failed();
+  }
+  auto row = [&](const std::string& group, const std::string& what, const Count& c) {
+    out += "<tr" + std::string(c.tests ? "" : " class=dim") + "><td>" + esc(group) + "<td>" + esc(what) + "<td>" +
+           (c.tests ? std::to_string(c.tests) : std::string("not reached")) + "<td>" + (c.failing ? "<b>" + std::to_string(c.failing) + "</b>" : "") + "</tr>";
+  };
+  out += "<h3>What the run tested</h3><table class=\"list coverage\"><tr><th>group<th>what<th>tests<th>failing</tr>";
+  row("examples", "bundled examples", examples);
+  // Every limit shape of the schedule, reached or not. The place to list every named shape (with its
+  // group) once levels.h gives them.
+  long reached = 0;
+  const long count = limit_count(v.task);
+  for (long i = 0; i < count; ++i) reached += limits.count(i) > 0;
+  for (long i = 0; i < count; ++i) row("limit shapes", scheduled_label(v.task, i).substr(7), limits.count(i) ? limits[i] : Count{});
+  for (const auto& [what, c] : levels) row("random levels", what, c);
+  for (const auto& [what, c] : mutations) row("malformed", what, c);
+  out += "</table><p>" + std::to_string(reached) + " of " + std::to_string(count) + " limit shapes reached.</p>";
+}
+
+std::string cell(const RunRecord& run) {
+  if (!run.ran) return "<td class=\"c v-none\" title=\"not run: outside its cost class\">–</td>";
+  std::string title = std::string(kVerdictNames[run.verdict]) + ": " + fixed(run.cpu, 3) + " s of " + fixed(run.cpu_limit, 0) + " s CPU, " +
+                      mib(static_cast<double>(run.rss)) + " of " + mib(static_cast<double>(run.memory_limit) / 1024.0);
+  if (run.verdict != 0) title += "\n" + run.why;
+  return "<td class=\"c " + verdict_class(run) + "\" title=\"" + esc(title) + "\">" + (run.verdict != 0 ? kVerdictNames[run.verdict] : "") + "</td>";
+}
+
+// One row for a stretch of passing tests: each program's worst time and memory over it.
+std::string aggregate_row(const std::vector<const TestRecord*>& stretch, std::size_t programs) {
+  std::string row = "<tr class=\"agg ok\"><td>" + std::to_string(stretch.front()->index) + "–" + std::to_string(stretch.back()->index) +
+                    "<td class=what>" + std::to_string(stretch.size()) + " passing tests, joined";
+  for (std::size_t p = 0; p < programs; ++p) {
+    long runs = 0, rss = 0;
+    double cpu = 0;
+    for (const TestRecord* t : stretch)
+      if (t->runs[p].ran) ++runs, cpu = std::max(cpu, t->runs[p].cpu), rss = std::max(rss, t->runs[p].rss);
+    row += runs ? "<td class=\"c v-OK\" title=\"" + std::to_string(runs) + " runs OK, worst " + fixed(cpu, 3) + " s CPU, " +
+                      mib(static_cast<double>(rss)) + "\">" + std::to_string(runs) + "</td>"
+                : std::string("<td class=\"c v-none\">–</td>");
+  }
+  return row + "</tr>";
+}
+
+void matrix(std::string& out, const TaskView& v, const std::set<std::string>& failure_ids) {
+  const std::size_t width = v.names->size();
+  const bool join = v.tests.size() > kMaxRowsPerTask;
+  out += "<h3>Tests × programs</h3>";
+  if (join) out += "<p class=dim>" + std::to_string(v.tests.size()) + " tests: stretches of passing tests are joined into one row each.</p>";
+  out += "<table class=matrix><thead><tr><th>test<th>what";
+  for (const std::string& name : *v.names) out += "<th class=p>" + esc(name);
+  out += "</tr></thead><tbody>";
+  for (const char* group : kGroups) {
+    std::vector<const TestRecord*> rows;
+    for (const TestRecord* t : v.tests)
+      if (group_of(*t) == group) rows.push_back(t);
+    if (rows.empty()) continue;
+    long failing = std::count_if(rows.begin(), rows.end(), [](const TestRecord* t) { return t->failed(); });
+    out += "<tr class=grouphead><th colspan=" + std::to_string(width + 2) + ">" + esc(group) + " (" + std::to_string(rows.size()) + " tests" +
+           (failing ? ", " + std::to_string(failing) + " failing" : "") + ")</tr>";
+    std::vector<const TestRecord*> stretch;
+    std::size_t failing_shown = 0;
+    auto flush = [&]() {
+      if (stretch.empty()) return;
+      out += aggregate_row(stretch, width);
+      stretch.clear();
+    };
+    for (const TestRecord* t : rows) {
+      const bool fail = t->failed();
+      if (join && (!fail || failing_shown >= kMaxFailingRowsPerGroup)) {
+        if (fail) {
+          flush();
+          continue;  // past the cap: counted in the heading, listed in results.tsv
+        }
+        stretch.push_back(t);
+        continue;
+      }
+      flush();
+      failing_shown += fail;
+      const std::string id = failure_id(t->task, t->origin, t->index);
+      const std::string number = t->origin == 0 ? "" : std::to_string(t->index);
+      out += std::string("<tr class=\"") + (fail ? "fail" : "ok") + "\"><td>" +
+             (failure_ids.count(id) ? "<a href=\"#" + id + "\">" + number + (number.empty() ? "see" : "") + "</a>" : number) + "<td class=what title=\"" +
+             esc(t->what) + "\">" + esc(t->what);
+      for (const RunRecord& run : t->runs) out += cell(run);
+      out += "</tr>";
+    }
+    flush();
+  }
+  out += "</tbody></table>";
+}
+
+void failure_sections(std::string& out, const TaskView& v) {
+  if (v.failures.empty()) return;
+  out += "<h3>Failures</h3>";
+  for (const FailureRecord* x : v.failures) {
+    out += "<div class=failure id=\"" + failure_id(x->task, x->origin, x->index) + "\"><b>" + esc(x->header) + "</b><pre>" + esc(x->blame) + "</pre>";
+    out += "<div>input (first lines):</div><pre>" + esc(x->input) + "</pre>";
+    if (!x->shrunk.empty()) out += "<div>shrunk input:</div><pre>" + esc(x->shrunk) + "</pre>";
+    out += "<div>outcomes" + std::string(x->shrunk.empty() ? "" : " on the shrunk input") + ":</div><pre>" + esc(x->outcomes) + "</pre>";
+    if (!x->reproduce.empty())
+      out += "<div>reproduce:</div><div class=cmd><pre class=reproduce>" + esc(x->reproduce) + "</pre><button class=copy type=button>copy</button></div>";
+    out += "</div>";
+  }
+}
+
+}  // namespace
+
+std::string group_of(const TestRecord& t) {
+  if (t.origin == 0) return "examples";
+  if (t.origin == 2) return "malformed";
+  // A valid test's group from its schedule label ("limit: ...", "level N"). The place to switch to
+  // the schedule's own group (form, limit, extreme, level) once levels.h names it.
+  return t.what.rfind("limit:", 0) == 0 ? "limit shapes" : "random levels";
+}
+
+std::string html_report(const Results& r) {
+  const RunHeader& h = r.header;
+  std::string status = "OK";
+  if (!r.blamed.empty()) {
+    status = "FAILED:";
+    for (const auto& [name, count] : r.blamed) status += " " + name + " (" + std::to_string(count) + (count == 1 ? " test)," : " tests),");
+    status.pop_back();
+  }
+  std::string run = "seed " + std::to_string(h.seed) + ", " +
+                    (h.tests ? std::to_string(*h.tests) + " valid and " + std::to_string(*h.tests) + " malformed tests per task" : "a time budget") + ", " +
+                    fixed(h.seconds, 0) + " s, CPU-time limits ×" + fixed(h.time_scale, 2) + (h.keep_going ? ", --keep-going" : "");
+  if (h.shard == 0) run += ", merged from " + std::to_string(h.shards) + " shards";
+  else if (h.shards > 1) run += ", shard " + std::to_string(h.shard) + " of " + std::to_string(h.shards);
+
+  std::string out = "<!doctype html><html lang=en><head><meta charset=utf-8><meta name=viewport content=\"width=device-width\">";
+  out += "<title>crosscheck: " + esc(status.substr(0, status.find(':') == std::string::npos ? status.size() : status.find(':'))) + ", seed " +
+         std::to_string(h.seed) + "</title><style>";
+  for (int k = 0; k < kVerdictCount; ++k)
+    out += std::string("td.v-") + kVerdictNames[k] + "{background:" + kColours[k % std::size(kColours)] + "}";
+  out += kStyle;
+  out += "</style></head><body data-filter=all><h1>Cross-check report</h1><p class=\"" + std::string(r.blamed.empty() ? "ok-line" : "failed-line") +
+         "\"><b>" + esc(status) + "</b></p><p>" + esc(run) + "</p>";
+  out += "<div id=controls><label><input type=checkbox id=only-failing> only failing rows</label> · <span id=shown></span> · ";
+  for (const auto& [task, names] : h.programs) out += "<a href=\"#task-" + task_text(task) + "\">" + task_text(task) + "</a> ";
+  out += "· colours:";
+  for (int k = 0; k < kVerdictCount; ++k) out += std::string(" <span style=\"background:") + kColours[k % std::size(kColours)] + ";padding:0 4px\">" + kVerdictNames[k] + "</span>";
+  out += " <span style=\"background:#f4f4f4;padding:0 4px\">not run</span></div>";
+
+  std::set<std::string> failure_ids;
+  for (const FailureRecord& x : r.failures) failure_ids.insert(failure_id(x.task, x.origin, x.index));
+  for (const auto& [task, names] : h.programs) {
+    TaskView v{task, &names, {}, {}};
+    for (const TestRecord& t : r.tests)
+      if (t.task == task && t.runs.size() == names.size()) v.tests.push_back(&t);
+    for (const FailureRecord& x : r.failures)
+      if (x.task == task) v.failures.push_back(&x);
+    long per_origin[3] = {}, failing = 0;
+    for (const TestRecord* t : v.tests) ++per_origin[t->origin], failing += t->failed();
+    out += "<section class=task id=\"task-" + task_text(task) + "\"><h2>" + task_text(task) + "</h2><p>" + std::to_string(v.tests.size()) + " tests (" +
+           std::to_string(per_origin[0]) + " examples, " + std::to_string(per_origin[1]) + " valid, " + std::to_string(per_origin[2]) +
+           " malformed), " + (failing ? "<b class=failed-line>" + std::to_string(failing) + " failing</b>" : std::string("none failing")) + "</p>";
+    limits_table(out, v);
+    coverage_table(out, v);
+    matrix(out, v, failure_ids);
+    failure_sections(out, v);
+    out += "</section>";
+  }
+  out += "<script>";
+  out += kScript;
+  out += "</script></body></html>\n";
+  return out;
+}
+
+bool write_html(const Results& r, const std::string& file) {
+  const std::string page = html_report(r);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(page.data(), static_cast<std::streamsize>(page.size()));
+  out.flush();
+  if (!out) {
+    std::fprintf(stderr, "crosscheck: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace xc
