@@ -654,6 +654,13 @@ void tips_reductions(std::vector<TestParams>& out, const gen::TipsParams& t) {
 
 std::vector<TestParams> smaller_params(const TestParams& params) {
   std::vector<TestParams> out;
+  // A test in an input form: first the canonical text of the same test, so that a failure that does
+  // not turn on the form shrinks to plain text; one that does keeps its form through what follows.
+  if (!std::visit([](const auto& p) { return p.form.empty(); }, params)) {
+    TestParams plain = params;
+    std::visit([](auto& p) { p.form.clear(); }, plain);
+    out.push_back(plain);
+  }
   if (const auto* b = std::get_if<gen::BucketsParams>(&params)) {
     add_reductions(out, *b, &gen::BucketsParams::ops, 0);
     add_count_reductions(out, *b, b->ops);

@@ -69,7 +69,8 @@ inline constexpr int kLevels = 4;  // size levels 0 (tiny) .. 3 (largest)
 TestParams random_params(programs::Task task, std::uint64_t seed, int level);
 
 std::string generate(const TestParams& params);
-// The same test with smaller sizes (same seed and form), most reduced first.
+// The same test with smaller sizes (same seed and form), most reduced first; for a test in an input
+// form, the same test in canonical form comes first.
 std::vector<TestParams> smaller_params(const TestParams& params);
 // The gen_* command line that writes this test.
 std::string describe(const TestParams& params);
