@@ -201,12 +201,16 @@ void coverage_table(std::string& out, const TaskView& v) {
   struct Count {
     long tests = 0, failing = 0;
   };
-  std::map<long, Count> limits;
-  std::map<std::string, Count> levels, mutations;
+  std::map<long, Count> shapes;
+  std::map<std::string, Count> levels, mutations, files;
   Count examples;
   for (const TestRecord* t : v.tests) {
     const std::string group = group_of(*t);
-    Count* c = group == "examples" ? &examples : group == "limit shapes" ? &limits[t->index] : group == "malformed" ? &mutations[mutation_kind(t->what)] : &levels[t->what];
+    Count* c = group == "examples"                ? &examples
+               : group == "the files themselves" ? &files[t->what]
+               : group == "malformed"            ? &mutations[mutation_kind(t->what)]
+               : group == "random levels"        ? &levels[t->what]
+                                                  : &shapes[t->index];
     ++c->tests;
     c->failing += t->failed();
   }
@@ -216,15 +220,19 @@ void coverage_table(std::string& out, const TaskView& v) {
   };
   out += "<h3>What the run tested</h3><table class=\"list coverage\"><tr><th>group<th>what<th>tests<th>failing</tr>";
   row("examples", "bundled examples", examples);
-  // Every limit shape of the schedule, reached or not. The place to list every named shape (with its
-  // group) once levels.h gives them.
+  for (const auto& [what, c] : files) row("the files themselves", what, c);
+  // Every named shape of the valid stream's opening, reached or not, under its group.
+  const std::vector<Shape>& opening_shapes = opening(v.task);
   long reached = 0;
-  const long count = limit_count(v.task);
-  for (long i = 0; i < count; ++i) reached += limits.count(i) > 0;
-  for (long i = 0; i < count; ++i) row("limit shapes", scheduled_label(v.task, i).substr(7), limits.count(i) ? limits[i] : Count{});
+  for (long i = 0; i < static_cast<long>(opening_shapes.size()); ++i) {
+    const Shape& shape = opening_shapes[static_cast<std::size_t>(i)];
+    reached += shapes.count(i) > 0;
+    row(std::string(kGroupNames[static_cast<int>(shape.group)]) + "s", shape.name, shapes.count(i) ? shapes[i] : Count{});
+  }
   for (const auto& [what, c] : levels) row("random levels", what, c);
   for (const auto& [what, c] : mutations) row("malformed", what, c);
-  out += "</table><p>" + std::to_string(reached) + " of " + std::to_string(count) + " limit shapes reached.</p>";
+  out += "</table><p>" + std::to_string(reached) + " of " + std::to_string(opening_shapes.size()) +
+         " named shapes (input forms, limit shapes, structured extremes) reached.</p>";
 }
 
 std::string cell(const RunRecord& run) {
@@ -318,9 +326,8 @@ void failure_sections(std::string& out, const TaskView& v) {
 std::string group_of(const TestRecord& t) {
   if (t.origin == 0) return "examples";
   if (t.origin == 2) return "malformed";
-  // A valid test's group from its schedule label ("limit: ...", "level N"). The place to switch to
-  // the schedule's own group (form, limit, extreme, level) once levels.h names it.
-  return t.what.rfind("limit:", 0) == 0 ? "limit shapes" : "random levels";
+  if (t.origin == 3) return "the files themselves";
+  return std::string(kGroupNames[static_cast<int>(scheduled_shape(t.task, t.index).group)]) + "s";
 }
 
 std::string html_report(const Results& r) {

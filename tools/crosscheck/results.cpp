@@ -12,6 +12,8 @@
 #include <tuple>
 
 #include "html.h"
+#include "mutations.h"
+#include "own.h"
 #include "session.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +94,7 @@ Task task_of(const std::string& name) {
 
 int origin_of(const std::string& text) {
   const long origin = whole(text);
-  if (origin < 0 || origin > 2) throw BadFile{"no origin " + text};
+  if (origin < 0 || origin >= kOriginCount) throw BadFile{"no origin " + text};
   return static_cast<int>(origin);
 }
 
@@ -224,6 +226,17 @@ void fill_context(Context& cx, const Results& r) {
                                   kVerdictNames[run.verdict] + ": " + run.why);
     }
     if (any) ++cx.tests[t.task];
+    // What the streams reached, as record() counts it in a single run.
+    if (t.origin == static_cast<int>(Origin::valid)) {
+      auto& shapes = cx.shape_tests[t.task];
+      shapes.resize(static_cast<std::size_t>(opening_count(t.task)));
+      if (t.index < opening_count(t.task)) ++shapes[static_cast<std::size_t>(t.index)];
+      else ++cx.level_tests[t.task];
+    } else if (t.origin == static_cast<int>(Origin::malformed)) {
+      auto& rows = cx.mutation_tests[t.task];
+      rows.resize(static_cast<std::size_t>(scheduled_mutation_count(t.task)));
+      if (t.index < scheduled_mutation_count(t.task)) ++rows[static_cast<std::size_t>(t.index)];
+    }
   }
   cx.blamed = r.blamed;
 }
@@ -264,18 +277,15 @@ TestRecord test_record(const Context& cx, const Failure& f) {
   TestRecord t;
   t.task = f.test.task, t.origin = static_cast<int>(f.origin), t.index = f.index;
   if (f.origin == Origin::example) t.what = fs::path(f.source).filename().string();
-  // What a valid test is: today the schedule's label ("limit: ...", "level N"), which html.cpp
-  // groups by its prefix. The place to switch to a shape with its group once levels.h names one.
-  else if (f.origin == Origin::valid) t.what = scheduled_label(f.test.task, f.index);
+  // What a valid test is: its shape's name ("crlf", "56 items", "level 2"); html.cpp finds its group.
+  else if (f.origin == Origin::valid) t.what = scheduled_shape(f.test.task, f.index).name;
   else t.what = f.source.substr(0, f.source.find(", from "));
-  const auto size = measure(f.test.task, f.test.input).size;
-  const bool sanitized = build_scale() > 1;
   for (const Outcome& o : f.test.outcomes) {
     RunRecord run;
     run.ran = o.ran, run.verdict = static_cast<int>(o.verdict), run.answered = o.answered, run.refused = o.refused;
     run.cpu = o.cpu, run.rss = o.rss, run.why = o.verdict == Verdict::ok ? "" : o.why;
-    run.cpu_limit = o.entrant->row->cpu_seconds * cx.options.time_scale;
-    run.memory_limit = programs::memory_limit_bytes(*o.entrant->row, size, sanitized);
+    run.cpu_limit = cpu_limit_seconds(*o.entrant) * cx.options.time_scale;
+    run.memory_limit = o.memory_limit;
     t.runs.push_back(std::move(run));
   }
   return t;
