@@ -20,27 +20,15 @@
 #include "levels.h"
 #include "programs.h"
 #include "tasks.h"
+#include "test_shell.h"
 #include "validate.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Command {
-  int status = -1;
-  std::string output;  // standard output, then standard error when `merge`
-};
-
-Command shell(const std::string& command, bool merge = true) {
-  Command c;
-  FILE* pipe = popen((command + (merge ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-  if (pipe == nullptr) return c;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) c.output.append(buffer, got);
-  const int raw = pclose(pipe);
-  c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return c;
-}
+using xc_test::Command;
+using xc_test::shell;
 
 std::string tool(const std::string& name) { return std::string(TOOL_DIR) + "/" + name; }
 

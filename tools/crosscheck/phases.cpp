@@ -139,6 +139,30 @@ void record(Context& cx, const Failure& f) {
   if (any) ++cx.tests[test.task];
 }
 
+namespace {
+
+// Runs every program of every prepared test at once, --jobs at a time, then judges, repeats the
+// failing programs, records and reports each test in order (a failure is shown, not shrunk).
+void run_batch(Context& cx, std::vector<Failure>& tests) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < tests.size(); ++i)
+    for (std::size_t j = 0; j < tests[i].test.outcomes.size(); ++j) runs.emplace_back(i, j);
+  parallel_for(runs.size(), cx.options.jobs, [&](std::size_t r) {
+    Test& t = tests[runs[r].first].test;
+    run(t, t.outcomes[runs[r].second], cx.options.time_scale);
+  });
+  if (stopping()) return;
+  for (Failure& f : tests) {
+    judge(f.test);
+    if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
+    if (stopping()) return;
+    record(cx, f);
+    if (failed(f.test)) report_failure(cx, f, false);
+  }
+}
+
+}  // namespace
+
 void run_examples(Context& cx, Task task) {
   if (cx.options.shard != 1) return;  // a split run checks the examples in its first shard only
   const fs::path dir = fs::path(cx.options.examples_dir) / programs::task_name(task);
@@ -157,23 +181,9 @@ void run_examples(Context& cx, Task task) {
       judges_failed(cx, f, error.what());
     }
   }
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  for (std::size_t i = 0; i < examples.size(); ++i)
-    for (std::size_t j = 0; j < examples[i].test.outcomes.size(); ++j) runs.emplace_back(i, j);
   progress(cx, "[" + std::string(programs::task_name(task)) + "] " + std::to_string(files.size()) + " examples");
-  parallel_for(runs.size(), cx.options.jobs, [&](std::size_t r) {
-    Test& t = examples[runs[r].first].test;
-    run(t, t.outcomes[runs[r].second], cx.options.time_scale);
-  });
+  run_batch(cx, examples);
   progress(cx, "");
-  if (stopping()) return;
-  for (Failure& f : examples) {
-    judge(f.test);
-    if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
-    if (stopping()) return;
-    record(cx, f);
-    if (failed(f.test)) report_failure(cx, f, false);
-  }
 }
 
 // The task files themselves, once per program and run: no input file, the input a folder, the
@@ -199,21 +209,7 @@ void file_tests(Context& cx, Task task) {
     }
     tests.push_back(std::move(f));
   }
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  for (std::size_t i = 0; i < tests.size(); ++i)
-    for (std::size_t j = 0; j < tests[i].test.outcomes.size(); ++j) runs.emplace_back(i, j);
-  parallel_for(runs.size(), cx.options.jobs, [&](std::size_t r) {
-    Test& t = tests[runs[r].first].test;
-    run(t, t.outcomes[runs[r].second], cx.options.time_scale);
-  });
-  if (stopping()) return;
-  for (Failure& f : tests) {
-    judge(f.test);
-    if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
-    if (stopping()) return;
-    record(cx, f);
-    if (failed(f.test)) report_failure(cx, f, false);
-  }
+  run_batch(cx, tests);
 }
 
 namespace {

@@ -14,25 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "test_shell.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Command {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
-
-Command shell(const std::string& command) {
-  Command c;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return c;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) c.output.append(buffer, got);
-  const int raw = pclose(pipe);
-  c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return c;
-}
+using xc_test::Command;
+using xc_test::shell;
 
 const std::string kCrosscheck = std::string(TOOL_DIR) + "/crosscheck";
 
