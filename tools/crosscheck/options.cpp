@@ -58,7 +58,7 @@ const char kHelp[] =
     "  --cpu-limit S         CPU-time limit of a --program in seconds (default the principal program's;\n"
     "                        times --time-scale)\n"
     "  --memory-limit MIB    memory limit of a --program (default the larger of the principal program's\n"
-    "                        and 256 MiB)\n"
+    "                        and 1024 MiB, room for an interpreter's solution; a contest's, e.g. 256)\n"
     "  --cxxflags FLAGS      more compiler flags for a C++ source, after -O2 -std=c++20 (split at spaces)\n"
     "  --task T[,T]          only these tasks (buckets, zentrofa, tips, kettrix); default all\n"
     "  --only NAME[,NAME]    only these programs\n"

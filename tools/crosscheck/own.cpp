@@ -37,7 +37,10 @@ namespace fs = std::filesystem;
 namespace xc {
 namespace {
 
-constexpr std::int64_t kContestMemoryMib = 256;
+// The least memory limit of a person's program: the principal's limit models the principal's own
+// method, too tight for another one, and an interpreter's solution of the largest generated tests
+// holds about 250 MiB (Python, a set of 10^6 sums). --memory-limit sets a contest's own.
+constexpr std::int64_t kContestMemoryMib = 1024;
 
 [[noreturn]] void stop(const std::string& line) {
   std::fflush(stdout);

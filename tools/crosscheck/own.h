@@ -39,8 +39,8 @@ double cpu_limit_seconds(const Entrant& e);
 
 // The memory limit of one run of `e` on `input`. A table program: its row's (programs.h). A person's
 // program: --memory-limit, else the larger of the principal program's limit for this input and
-// 256 MiB, a contest's usual limit (the principal's limit models its own method, too tight for an
-// arbitrary solution: an interpreter alone takes 10 MiB).
+// 1024 MiB (the principal's limit models its own method, too tight for an arbitrary solution: an
+// interpreter's solution of the largest generated tests holds about 250 MiB).
 std::int64_t memory_limit_bytes(const Entrant& e, Task task, std::string_view input, bool sanitized);
 
 // One line for the summary: how a --program was run and under which limits; empty for the others.

@@ -112,17 +112,6 @@ void record(Context& cx, const Failure& f) {
   TestRecord kept = test_record(cx, f);
   std::lock_guard<std::mutex> lock(cx.mutex);
   cx.results.tests.push_back(std::move(kept));
-  if (origin == Origin::valid) {
-    auto& shapes = cx.shape_tests[test.task];
-    shapes.resize(static_cast<std::size_t>(opening_count(test.task)));
-    if (index < opening_count(test.task)) ++shapes[static_cast<std::size_t>(index)];
-    else ++cx.level_tests[test.task];
-  }
-  if (origin == Origin::malformed) {
-    auto& rows = cx.mutation_tests[test.task];
-    rows.resize(static_cast<std::size_t>(scheduled_mutation_count(test.task)));
-    if (index < scheduled_mutation_count(test.task)) ++rows[static_cast<std::size_t>(index)];
-  }
   bool any = false;
   for (const Outcome& o : test.outcomes) {
     if (!o.ran) continue;
@@ -136,7 +125,21 @@ void record(Context& cx, const Failure& f) {
     t.rss = std::max(t.rss, o.rss);
     if (o.verdict != Verdict::ok) ++cx.blamed[o.entrant->name];
   }
+  // What the streams reached: a test no program took (each must refuse it, or its cost class
+  // keeps it from all) came up but tested nothing; it is counted apart.
   if (any) ++cx.tests[test.task];
+  const std::size_t slot = any ? 0 : 1;
+  if (origin == Origin::valid) {
+    auto& shapes = cx.shape_tests[test.task];
+    shapes.resize(static_cast<std::size_t>(opening_count(test.task)), {0, 0});
+    if (index < opening_count(test.task)) ++shapes[static_cast<std::size_t>(index)][slot];
+    else if (any) ++cx.level_tests[test.task];
+  }
+  if (origin == Origin::malformed) {
+    auto& rows = cx.mutation_tests[test.task];
+    rows.resize(static_cast<std::size_t>(scheduled_mutation_count(test.task)), {0, 0});
+    if (index < scheduled_mutation_count(test.task)) ++rows[static_cast<std::size_t>(index)][slot];
+  }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Reporting: a failure (printed, saved, shrunk, with a replay command) and the summary tables.
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
@@ -173,30 +174,45 @@ std::string mutation_label(const Scheduled& row) {
 // how many tests; the shapes not reached in this budget by name; the scheduled mutations likewise.
 void coverage(Context& cx, Task task) {
   const std::vector<Shape>& shapes = opening(task);
-  std::vector<long> counts = cx.shape_tests[task];
-  counts.resize(shapes.size());
+  std::vector<std::array<long, 2>> counts = cx.shape_tests[task];
+  counts.resize(shapes.size(), {0, 0});
   std::printf("  what the tests reached:\n");
-  std::string missed;
+  std::vector<std::string> missed, untaken;
+  // A named test either ran (some program took it), came up but no program took it (each must
+  // refuse it, or its cost class keeps it from all: a person's program under valid inputs only), or
+  // never came up in this budget.
+  auto sort_out = [&](const std::array<long, 2>& c, const std::string& name) {
+    if (c[0] == 0) (c[1] > 0 ? untaken : missed).push_back(name);
+  };
   for (int g = 0; g < static_cast<int>(Group::level); ++g) {
     long named = 0, reached = 0, tests = 0;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       if (static_cast<int>(shapes[i].group) != g) continue;
-      ++named, reached += counts[i] > 0, tests += counts[i];
-      if (counts[i] == 0) missed += std::string(missed.empty() ? "" : ", ") + kGroupNames[g] + " \"" + shapes[i].name + "\"";
+      ++named, reached += counts[i][0] > 0, tests += counts[i][0];
+      sort_out(counts[i], std::string(kGroupNames[g]) + " \"" + shapes[i].name + "\"");
     }
     if (named > 0) std::printf("    %-22s %3ld of %3ld reached, %ld tests\n", (std::string(kGroupNames[g]) + "s").c_str(), reached, named, tests);
   }
   std::printf("    %-22s %ld tests\n", "random levels", cx.level_tests[task]);
-  std::vector<long> rows = cx.mutation_tests[task];
+  std::vector<std::array<long, 2>> rows = cx.mutation_tests[task];
   const auto scheduled = scheduled_mutations(task);
-  rows.resize(scheduled.size());
+  rows.resize(scheduled.size(), {0, 0});
   long reached = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    reached += rows[i] > 0;
-    if (rows[i] == 0) missed += std::string(missed.empty() ? "" : ", ") + "mutation \"" + mutation_label(scheduled[i]) + "\"";
+    reached += rows[i][0] > 0;
+    sort_out(rows[i], "mutation \"" + mutation_label(scheduled[i]) + "\"");
   }
   if (!rows.empty()) std::printf("    %-22s %3ld of %3zu reached\n", "scheduled mutations", reached, rows.size());
-  if (!missed.empty()) std::printf("    not reached in this budget (a longer --seconds or --tests reaches them): %s\n", missed.c_str());
+  // Quiet: the first few by name, the rest counted (the report page lists every one).
+  auto listed = [](const std::vector<std::string>& names) {
+    constexpr std::size_t kNamed = 6;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i ? ", " : "") + names[i];
+    if (names.size() > kNamed) text += " and " + std::to_string(names.size() - kNamed) + " more";
+    return text;
+  };
+  if (!untaken.empty()) std::printf("    given to no program (outside every contract or cost class run here): %s\n", listed(untaken).c_str());
+  if (!missed.empty()) std::printf("    not reached in this budget (a longer --seconds or --tests reaches them): %s\n", listed(missed).c_str());
 }
 
 int summary(Context& cx, double seconds) {

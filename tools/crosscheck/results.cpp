@@ -227,15 +227,16 @@ void fill_context(Context& cx, const Results& r) {
     }
     if (any) ++cx.tests[t.task];
     // What the streams reached, as record() counts it in a single run.
+    const std::size_t slot = any ? 0 : 1;
     if (t.origin == static_cast<int>(Origin::valid)) {
       auto& shapes = cx.shape_tests[t.task];
-      shapes.resize(static_cast<std::size_t>(opening_count(t.task)));
-      if (t.index < opening_count(t.task)) ++shapes[static_cast<std::size_t>(t.index)];
-      else ++cx.level_tests[t.task];
+      shapes.resize(static_cast<std::size_t>(opening_count(t.task)), {0, 0});
+      if (t.index < opening_count(t.task)) ++shapes[static_cast<std::size_t>(t.index)][slot];
+      else if (any) ++cx.level_tests[t.task];
     } else if (t.origin == static_cast<int>(Origin::malformed)) {
       auto& rows = cx.mutation_tests[t.task];
-      rows.resize(static_cast<std::size_t>(scheduled_mutation_count(t.task)));
-      if (t.index < scheduled_mutation_count(t.task)) ++rows[static_cast<std::size_t>(t.index)];
+      rows.resize(static_cast<std::size_t>(scheduled_mutation_count(t.task)), {0, 0});
+      if (t.index < scheduled_mutation_count(t.task)) ++rows[static_cast<std::size_t>(t.index)][slot];
     }
   }
   cx.blamed = r.blamed;

@@ -2,6 +2,7 @@
 // task, replaying one file; the failures they find, their shrinking, and the summary.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -47,9 +48,9 @@ struct Context {
   std::map<Task, std::map<std::string, Tally>> tallies;
   std::map<Task, long> tests;                     // inputs judged, by task
   // What the streams reached, by task: tests of each named shape of the valid stream's opening (in
-  // the order of opening(task)), of the random levels after it, and of the malformed stream's
-  // scheduled mutations (in their order).
-  std::map<Task, std::vector<long>> shape_tests, mutation_tests;
+  // the order of opening(task)) and of the malformed stream's scheduled mutations (in their order),
+  // each as {taken by some program, taken by none}; and the tests of the random levels.
+  std::map<Task, std::vector<std::array<long, 2>>> shape_tests, mutation_tests;
   std::map<Task, long> level_tests;
   std::map<std::string, long> blamed;             // program -> failing tests
   std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
