@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
 #include "levels.h"
 #include "session.h"
+
+namespace fs = std::filesystem;
 
 namespace xc {
 namespace {
@@ -197,6 +200,28 @@ void limits_table(std::string& out, const TaskView& v) {
          "the limit, a red bar past it a run over it; the black tick the worst run). Memory limits grow with the input's size.</p>";
 }
 
+// Links to the benchmark's plots of the task (bench/TASK-*.svg in the source tree, as `make bench`
+// writes them) and to its tables, when they exist: how fast each method is, beside how it fared.
+void bench_links(std::string& out, Task task) {
+#ifdef BENCH_DIR
+  std::error_code ec;
+  std::vector<fs::path> plots;
+  for (const auto& entry : fs::directory_iterator(BENCH_DIR, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".svg" && name.rfind(task_text(task) + "-", 0) == 0) plots.push_back(entry.path());
+  }
+  if (plots.empty()) return;
+  std::sort(plots.begin(), plots.end());
+  out += "<p>Benchmark plots (<code>make bench</code>):";
+  for (const fs::path& plot : plots) out += " <a href=\"file://" + esc(plot.string()) + "\">" + esc(plot.stem().string()) + "</a>";
+  const fs::path tables = fs::path(BENCH_DIR) / "RESULTS.md";
+  if (fs::exists(tables, ec)) out += " · <a href=\"file://" + esc(tables.string()) + "\">RESULTS.md</a>";
+  out += "</p>";
+#else
+  (void)out, (void)task;
+#endif
+}
+
 void coverage_table(std::string& out, const TaskView& v) {
   struct Count {
     long tests = 0, failing = 0;
@@ -366,11 +391,13 @@ std::string html_report(const Results& r) {
       if (t.task == task && t.runs.size() == names.size()) v.tests.push_back(&t);
     for (const FailureRecord& x : r.failures)
       if (x.task == task) v.failures.push_back(&x);
-    long per_origin[3] = {}, failing = 0;
+    long per_origin[kOriginCount] = {}, failing = 0;
     for (const TestRecord* t : v.tests) ++per_origin[t->origin], failing += t->failed();
     out += "<section class=task id=\"task-" + task_text(task) + "\"><h2>" + task_text(task) + "</h2><p>" + std::to_string(v.tests.size()) + " tests (" +
-           std::to_string(per_origin[0]) + " examples, " + std::to_string(per_origin[1]) + " valid, " + std::to_string(per_origin[2]) +
-           " malformed), " + (failing ? "<b class=failed-line>" + std::to_string(failing) + " failing</b>" : std::string("none failing")) + "</p>";
+           std::to_string(per_origin[0]) + " examples, " + std::to_string(per_origin[3]) + " of the files themselves, " +
+           std::to_string(per_origin[1]) + " generated, " + std::to_string(per_origin[2]) + " malformed), " +
+           (failing ? "<b class=failed-line>" + std::to_string(failing) + " failing</b>" : std::string("none failing")) + "</p>";
+    bench_links(out, task);
     limits_table(out, v);
     coverage_table(out, v);
     matrix(out, v, failure_ids);
