@@ -525,6 +525,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   for (const auto& [name, target] : folder.links)
     if (symlink(target.c_str(), (work / name).c_str()) != 0) setup_failure("create the link", (work / name).string(), errno);
   for (const auto& name : folder.directories) make_directory(work / name);
+  for (const auto& name : folder.unreadable)
+    if (chmod((work / name).c_str(), 0) != 0) setup_failure("take the permissions of", (work / name).string(), errno);
 
   const Fd in = open_or_throw(folder.standard_input ? (work / *folder.standard_input).string() : "/dev/null", O_RDONLY, "open");
   const Fd out = open_or_throw((base / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC, "create");
@@ -559,6 +561,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   result.timed_out = ending == Ending::wall;
   result.idle = ending == Ending::idle;
   set_ending(program, limits, wstatus, result);
+  // The files made unreadable get their permissions back, so that what is left can be read back.
+  for (const auto& name : folder.unreadable) chmod((work / name).c_str(), 0600);
   collect_files(base, result);
   check_not_full(base, result.standard_error);
   if (ending == Ending::memory) {

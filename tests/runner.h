@@ -27,6 +27,8 @@ struct Folder {
   std::map<std::string, std::string> files;        // name -> bytes (regular files)
   std::map<std::string, std::string> links;        // name -> link target, e.g. "/dev/full"
   std::vector<std::string> directories;            // empty folders, e.g. an unreadable "x.in"
+  // Names of `files` left with no permissions at all (mode 000): unreadable, except to root.
+  std::vector<std::string> unreadable;
   // The name of one of `files` to connect as the program's standard input; nothing: /dev/null.
   std::optional<std::string> standard_input;
 };

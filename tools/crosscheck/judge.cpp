@@ -156,9 +156,10 @@ Expectation expectation(Task task, const std::string& input, const Entrant& entr
   // files through a documented assertion, that assertion.
   x.admitted = !entrant.valid_only;
   if (files == Files::output_folder) x.file = programs::output_name(task);
-  x.fault = files == Files::no_input ? "cannot open: No such file or directory"
-            : files == Files::input_folder ? "cannot read: Is a directory"
-                                           : "cannot open: Is a directory";
+  x.fault = files == Files::no_input           ? "cannot open: No such file or directory"
+            : files == Files::input_folder     ? "cannot read: Is a directory"
+            : files == Files::unreadable_input ? "cannot open: Permission denied"
+                                               : "cannot open: Is a directory";
   if (files != Files::input_folder)
     for (std::string_view a : entrant.row->assertion_list())
       if (a.find("freopen(\"" + x.file + "\"") == 0) x.assertion = std::string(a);
@@ -193,6 +194,7 @@ runner::Folder folder_of(const Test& t, bool stdio) {
     case Files::input_folder: folder.directories.push_back(in); break;
     case Files::output_folder: folder.files[in] = t.input, folder.directories.push_back(out); break;
     case Files::stale_output: folder.files[in] = t.input, folder.files[out] = "stale answer of an earlier run\n"; break;
+    case Files::unreadable_input: folder.files[in] = t.input, folder.unreadable.push_back(in); break;
   }
   // A program of standard input and output reads the input there too (the file is in its folder).
   if (stdio && folder.files.count(in)) folder.standard_input = in;

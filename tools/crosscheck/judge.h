@@ -29,11 +29,11 @@ struct Entrant {
 
 // How the task files stand when a program starts. `normal`: the input file holds the test. The
 // others try the program's handling of the files themselves: no input file, the input a folder, the
-// output path a folder (it cannot be written), and an output file left from an earlier run (it must
-// be replaced by the answer, or emptied on a refusal).
-enum class Files { normal, no_input, input_folder, output_folder, stale_output };
+// output path a folder (it cannot be written), an output file left from an earlier run (it must
+// be replaced by the answer, or emptied on a refusal), and an input without read permission.
+enum class Files { normal, no_input, input_folder, output_folder, stale_output, unreadable_input };
 inline constexpr const char* kFilesNames[] = {"normal", "no input file", "the input a folder", "the output a folder",
-                                              "an output file left from before"};
+                                              "an output file left from before", "the input unreadable"};
 
 // What one program must do with one input.
 struct Expectation {

@@ -6,6 +6,8 @@
 // test starts after the deadline (but each stream, valid and malformed, runs at least one). Unless
 // --keep-going, a task stops at its first failing test: the failures found by then are reported,
 // the first of each stream shrunk.
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -190,8 +192,9 @@ void run_examples(Context& cx, Task task) {
 }
 
 // The task files themselves, once per program and run: no input file, the input a folder, the
-// output path a folder, and an output file left from an earlier run, beside a small valid input
-// (it must be replaced by the answer) and beside a malformed one (it must be emptied). Each has one
+// output path a folder, an output file left from an earlier run, beside a small valid input (it
+// must be replaced by the answer) and beside a malformed one (it must be emptied), and, unless run
+// as root (who reads it anyway), an input without read permission. Each has one
 // right outcome: the refusal naming the file at fault, the documented assertion of a program that
 // binds its files through one, or the exact answer.
 void file_tests(Context& cx, Task task) {
@@ -200,8 +203,10 @@ void file_tests(Context& cx, Task task) {
   const std::pair<Files, std::string> cases[] = {
       {Files::no_input, ""}, {Files::input_folder, ""}, {Files::output_folder, valid}, {Files::stale_output, valid}, {Files::stale_output, "x\n"},
   };
+  std::vector<std::pair<Files, std::string>> all(std::begin(cases), std::end(cases));
+  if (geteuid() != 0) all.emplace_back(Files::unreadable_input, valid);  // root reads it anyway
   std::vector<Failure> tests;
-  for (const auto& [files, input] : cases) {
+  for (const auto& [files, input] : all) {
     Failure f{Origin::files, static_cast<long>(tests.size()), kFilesNames[static_cast<int>(files)], std::nullopt, {task, input, std::nullopt, {}}};
     if (files == Files::stale_output) f.source += input == valid ? ", a valid input" : ", a malformed input";
     try {
