@@ -156,15 +156,16 @@ inline std::vector<const Program*> programs_of(Task task) {
 
 // The memory limit of one run of `program` on an input of `size` items (absent or negative: none;
 // past the capacity: the program must refuse it before it holds anything, so the base alone).
-// A sanitized build keeps shadow memory (an eighth of what is used), red zones and a quarantine of
-// freed blocks (at most 256 MiB): there the limit is scaled by `sanitized_factor` and the
-// quarantine added.
-inline constexpr std::int64_t kSanitizedMemoryFactor = 3;
-inline constexpr std::int64_t kQuarantineMib = 256;
+// A sanitized build keeps shadow memory (an eighth of what is used), red zones around every block
+// and a quarantine of freed blocks (256 MiB by default): a program that allocates small blocks by
+// the million (buckets_nested, buckets_gridset on the largest set) holds 450-480 MiB there. The
+// limit is then scaled by kSanitizedMemoryFactor and kSanitizerMib added.
+inline constexpr std::int64_t kSanitizedMemoryFactor = 4;
+inline constexpr std::int64_t kSanitizerMib = 512;
 constexpr std::int64_t memory_limit_bytes(const Program& program, std::optional<std::int64_t> size, bool sanitized) {
   const std::int64_t items = size && *size > 0 && *size <= program.capacity ? *size : 0;
   const std::int64_t plain = (program.memory_mib << 20) + program.bytes_per_item * items;
-  return sanitized ? plain * kSanitizedMemoryFactor + (kQuarantineMib << 20) : plain;
+  return sanitized ? plain * kSanitizedMemoryFactor + (kSanitizerMib << 20) : plain;
 }
 
 inline std::vector<std::string> names_of(Task task) {

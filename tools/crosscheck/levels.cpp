@@ -602,10 +602,15 @@ std::string generate(const TestParams& params) {
 namespace {
 
 // Smaller values of one size, most reduced first, all below `value` and at least `floor`.
+// The distance is taken in unsigned arithmetic: a goal of -2^63 and a floor of 0 are 2^63 apart.
 std::vector<std::int64_t> reductions(std::int64_t value, std::int64_t floor) {
   std::vector<std::int64_t> out;
-  for (std::int64_t v : {floor, floor + (value - floor) / 8, floor + (value - floor) / 2, value - 1})
-    if (v >= floor && v < value && (out.empty() || out.back() != v)) out.push_back(v);
+  if (value <= floor) return out;
+  const std::uint64_t span = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(floor);  // exact, > 0
+  for (const std::uint64_t step : {std::uint64_t{0}, span / 8, span / 2, span - 1}) {
+    const auto v = static_cast<std::int64_t>(static_cast<std::uint64_t>(floor) + step);  // floor <= v < value
+    if (out.empty() || out.back() != v) out.push_back(v);
+  }
   return out;
 }
 

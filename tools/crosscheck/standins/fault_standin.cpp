@@ -23,7 +23,7 @@
 //                a check by hand would look (the input is rewritten before the real program reads it)
 //  17 range_past_n the range check lets a position n + 1 through, taken as n (kettrix: the input is
 //                rewritten before the real program reads it)
-//  18 hog        holds 640 MiB (touched) before it runs the real program
+//  18 hog        holds 640 MiB (touched; 2 GiB in a sanitized build) before it runs the real program
 //  19 flaky      a wrong answer in about one run of six (the chance drawn from /dev/urandom)
 //  20 sleeper    waits without using CPU (a sleep) before it runs the real program
 //  21 missing    a missing input file reported as the output file: "NAME: TASK.out: cannot open: ..."
@@ -157,6 +157,20 @@ std::string ranges_clamped(const std::vector<std::string>& t) {
   return out;
 }
 
+// The answer's number one larger, its line end kept (a total may be 2^63 - 1 already).
+std::string plus_one(const std::string& answer) {
+  const std::string number = answer.substr(0, answer.find('\n'));
+  __int128 v = 0;
+  for (char c : number)
+    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+  if (!number.empty() && number[0] == '-') v = -v;
+  v += 1;
+  std::string digits;
+  for (unsigned __int128 m = v < 0 ? static_cast<unsigned __int128>(-v) : static_cast<unsigned __int128>(v); m > 0 || digits.empty(); m /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+  return (v < 0 ? "-" : "") + digits + answer.substr(number.size());
+}
+
 std::string wrapped(const std::string& answer) {
   const std::string number = answer.substr(0, answer.find('\n'));
   if (!is_number(number)) return answer;
@@ -221,7 +235,7 @@ int main(int, char** argv) {
     }
     case 6:
       if (!t.empty() && t[0] == "131075")
-        change_answer([](std::string a) { return std::to_string(std::atoll(a.c_str()) + 1) + (!a.empty() && a.back() == '\n' ? "\n" : ""); });
+        change_answer(plus_one);
       break;
     case 7:
       if (t.size() >= 2 && value_of(t[1]) > 65536) change_answer([](std::string a) { return a.rfind("YES", 0) == 0 ? "NO\n" : "YES\n"; });
@@ -246,15 +260,20 @@ int main(int, char** argv) {
       break;
     case 15:
       if (!t.empty() && power_of_two_from_1024(value_of(t[0])))
-        change_answer([](std::string a) { return std::to_string(std::atoll(a.c_str()) + 1) + (!a.empty() && a.back() == '\n' ? "\n" : ""); });
+        change_answer(plus_one);
       break;
     case 16: write_file(task + ".in", leniently_inside(t)); break;
     case 17:
       if (const std::string clamped = ranges_clamped(t); !clamped.empty()) write_file(task + ".in", clamped);
       break;
     case 18: {
-      // Every page written through a volatile pointer, so that no compiler drops the allocation.
+      // Every page written through a volatile pointer, so that no compiler drops the allocation. A
+      // sanitized build allows a program four times its memory and 512 MiB more: there it holds 2 GiB.
+#if defined(__SANITIZE_ADDRESS__)
+      const std::size_t bytes = std::size_t{2048} << 20;
+#else
       const std::size_t bytes = std::size_t{640} << 20;
+#endif
       volatile char* hog = static_cast<char*>(std::malloc(bytes));
       for (std::size_t at = 0; hog != nullptr && at < bytes; at += 4096) hog[at] = 1;
       end_as(run_real(nullptr));
