@@ -247,6 +247,7 @@ const Planted kPlanted[] = {
     {"wrong_one_run_in_six", programs::Task::tips, "fault_flaky", {"tips_set"}},
     {"sleeps", programs::Task::zentrofa, "fault_sleeper", {"zentrofa_greedy_100k"}},
     {"missing_input_named_as_the_output", programs::Task::buckets, "fault_missing", {"buckets_keyset"}},
+    {"refusal_in_other_words", programs::Task::tips, "fault_words", {"tips_quadratic"}},
     {"glued_middle_token_accepted", programs::Task::kettrix, "fault_glued_middle", {"kettrix_segtree"}},
     {"range_check_one_past_n", programs::Task::kettrix, "fault_range_past_n", {"kettrix_naive"}},
     {"refuses_a_plus_sign", programs::Task::buckets, "fault_plus_sign", {"buckets_keyset"}},
@@ -272,7 +273,8 @@ TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
   EXPECT_EQ(blamed(run.output), p.faulty) << run.output;
 }
 
-// The verdict each new kind of fault must be reported under, beside its blame.
+// The verdict each new kind of fault must be reported under, beside its blame (a refusal in other
+// words shows both lines).
 TEST(PlantedFault, ReportsMemoryFlakyAndIdleUnderTheirOwnVerdicts) {
   const struct {
     programs::Task task;
@@ -281,6 +283,7 @@ TEST(PlantedFault, ReportsMemoryFlakyAndIdleUnderTheirOwnVerdicts) {
       {programs::Task::kettrix, "fault_hog", "kettrix_segtree", "kettrix_segtree MEMORY: memory limit"},
       {programs::Task::tips, "fault_flaky", "tips_set", " runs failed; failing: WRONG"},
       {programs::Task::zentrofa, "fault_sleeper", "zentrofa_greedy_100k", "zentrofa_greedy_100k IDLE: idle"},
+      {programs::Task::tips, "fault_words", "tips_quadratic", " is out of range -2147483648..2147483647\", expected \"tips_quadratic: tips.in: "},
   };
   for (const auto& row : rows) {
     const Programs folder({{row.program, row.standin}}, row.task);
@@ -471,6 +474,8 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
       // a traceback on a malformed input: not given one by default, blamed under --strict
       {"tips_own_py=" + src + "/own_tips_right.py", "--strict", 1, {"tips_own_py ERROR: ", "\nFAILED: tips_own_py ("}},
       {"tips_own_pywrong=" + src + "/own_tips_wrong.py", "", 1, {"tips_own_pywrong WRONG: ", "\nFAILED: tips_own_pywrong ("}},
+      // the whole contract, refusals in the validator's words (starting with its file's name)
+      {"tips_own_strict=" + std::string(STANDIN_DIR) + "/tips_right", "--strict", 0, {"\nOK: "}},
       {"tips_own_broken=" + src + "/own_tips_broken.cpp", "--stdio", 2, {"error: ", "crosscheck: --program tips_own_broken: ", "does not compile"}},
       {"tips_own_typo=" + src + "/own_tips_rihgt", "", 2, {"crosscheck: --program tips_own_typo: no such file: "}},
       {"tips_own_files=" + src + "/own_tips_right.cpp", "", 2, {"exits 0 without writing tips.out", "needs --stdio"}},

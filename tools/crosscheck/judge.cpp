@@ -120,10 +120,13 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
     if (x.assertion && (!assertion || o.error_line.find(*x.assertion) == std::string::npos))
       return fail(Verdict::error, "must stop at its assertion " + std::string(*x.assertion) + ", not: " + o.error_line);
     // A table program's refusal is known word for word: the validator's (every program of the
-    // table words the same fact the same way). A person's program is held to the form alone.
-    const std::string words = e.name + ": " + x.file + ": " + *x.fault;
-    if (!assertion && !e.own && o.error_line != words)
-      return fail(Verdict::error, "refused in other words: \"" + o.error_line + "\", expected \"" + words + "\"");
+    // table words the same fact the same way). A person's program is held to the form alone, and
+    // to the words too under --strict (starting with its NAME or its file's name).
+    const std::string words = ": " + x.file + ": " + *x.fault;
+    const std::string base = e.path.substr(e.path.find_last_of('/') + 1);
+    const bool judged = !e.own || !e.valid_only;
+    if (!assertion && judged && o.error_line != e.name + words && !(e.own && o.error_line == base + words))
+      return fail(Verdict::error, "refused in other words: \"" + o.error_line + "\", expected \"" + e.name + words + "\"");
     return;
   }
   if (o.refused) {

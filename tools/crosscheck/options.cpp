@@ -54,7 +54,7 @@ const char kHelp[] =
     "  --stdio               every --program reads the input from standard input and writes its answer\n"
     "                        to standard output (TASK.in is in its folder too; files it writes are ignored)\n"
     "  --strict              hold every --program to the task programs' whole contract: it also gets the\n"
-    "                        inputs it must refuse, and must refuse them as they do\n"
+    "                        inputs it must refuse, and must refuse them as they do, word for word\n"
     "  --cpu-limit S         CPU-time limit of a --program in seconds (default the principal program's;\n"
     "                        times --time-scale)\n"
     "  --memory-limit MIB    memory limit of a --program (default the larger of the principal program's\n"

@@ -27,6 +27,7 @@
 //  19 flaky      a wrong answer in about one run of six (the chance drawn from /dev/urandom)
 //  20 sleeper    waits without using CPU (a sleep) before it runs the real program
 //  21 missing    a missing input file reported as the output file: "NAME: TASK.out: cannot open: ..."
+//  22 words      a refusal in its own words: "is out of range" in place of "is outside"
 // Built only for the tests; never a deliverable. Cost: the real program's, plus one read of the input.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -287,6 +288,13 @@ int main(int, char** argv) {
       break;
     }
     case 20: sleep(3600); break;
+    case 22: {
+      std::string err;
+      const int status = run_real(&err);
+      if (const auto at = err.find(" is outside "); at != std::string::npos) err.replace(at, 12, " is out of range ");
+      std::fputs(err.c_str(), stderr);
+      end_as(status);
+    }
     case 21: {
       struct stat info {};
       if (stat((task + ".in").c_str(), &info) != 0) {
