@@ -571,7 +571,8 @@ TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
 
 TEST(Crosscheck, RefusesBadUsage) {
   for (const std::string flags : {"", "--programs /tmp --task chess", "--programs /tmp --tests x", "--programs /tmp --replay f",
-                                  "--programs /tmp --only nobody", "--program mine"}) {
+                                  "--programs /tmp --only nobody", "--program mine", "--programs /tmp --repeat 3",
+                                  "--programs /tmp --shard 3/2"}) {
     const Command c = shell(tool("crosscheck") + " " + flags);
     EXPECT_EQ(c.status, 2) << flags;
     EXPECT_EQ(c.output.rfind("crosscheck: ", 0), 0u) << c.output;
@@ -581,7 +582,8 @@ TEST(Crosscheck, RefusesBadUsage) {
   EXPECT_EQ(help.status, 0);
   for (const char* flag : {"--programs", "--program ", "--task", "--only", "--seconds", "--tests", "--seed", "--jobs", "--failures",
                            "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay", "--stdio", "--strict",
-                           "--cpu-limit", "--memory-limit", "--cxxflags", "--keep", "--name"})
+                           "--cpu-limit", "--memory-limit", "--cxxflags", "--keep", "--name", "--repeat", "--html", "--shard",
+                           "--results", "--merge"})
     EXPECT_NE(help.output.find(std::string("\n  ") + flag), std::string::npos) << flag;
 }
 
