@@ -6,8 +6,9 @@
 // input), phases.cpp (examples, random tests, replay), shrink.cpp, mutations.cpp (malformed inputs,
 // as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
 // own.cpp (a person's programs: sources compiled, scripts wrapped, --stdio, their contract and
-// limits), keep.cpp (--keep, failure folders never reused, commands that work from any folder).
-// results.cpp (the records of a run, their file, --merge), html.cpp (the report page).
+// limits), keep.cpp (--keep, failure folders never reused, commands that work from any folder),
+// results.cpp (the records of a run, their file, --merge), html.cpp (the report page), stop.cpp
+// (an interrupting signal or the machine's trouble ends the run).
 //
 // Cost: the budget (--seconds, or --tests) bounds the random tests; every run is bounded by its
 // CPU-time limit and every shrink by its own deadline. Memory: the inputs of the tests in flight.
@@ -113,7 +114,8 @@ std::string program_flags(const Options& o) {
 
 // SIGINT and SIGTERM are taken by one thread (blocked in all others, which inherit the mask): the
 // first ends every program in flight and lets the phases stop and the summary print; if that takes
-// more than 2 s, or at a second signal, the process ends at once with the same status.
+// more than 1.8 s (the promise is 2), or at a second signal, the process ends at once with the same
+// status.
 void watch_signals() {
   sigset_t set;
   sigemptyset(&set);

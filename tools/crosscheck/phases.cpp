@@ -85,8 +85,12 @@ void judges_failed(Context& cx, const Failure& f, const std::string& what) {
     std::printf("FAILURE %s example %s: the validator or the reference failed: %s\n", task.c_str(), f.source.c_str(), what.c_str());
     return;
   }
-  const fs::path dir = fresh_folder(cx.options.failures_dir,
-                                    task + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index));
+  const std::string name = task + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
+  const fs::path dir = fresh_folder(cx.options.failures_dir, name);
+  if (dir.empty()) {
+    stop_for_trouble("cannot create a folder for " + name + " in " + cx.options.failures_dir + " (the failures folder, see --failures)");
+    return;
+  }
   std::ofstream(dir / "input.in", std::ios::binary) << f.test.input;
   std::printf("FAILURE %s %s test %ld (%s): the validator or the reference failed: %s\n  saved %s\n", task.c_str(),
               kOriginNames[static_cast<int>(f.origin)], f.index, f.source.c_str(), what.c_str(), (dir / "input.in").string().c_str());
