@@ -572,7 +572,7 @@ TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
 TEST(Crosscheck, RefusesBadUsage) {
   for (const std::string flags : {"", "--programs /tmp --task chess", "--programs /tmp --tests x", "--programs /tmp --replay f",
                                   "--programs /tmp --only nobody", "--program mine", "--programs /tmp --repeat 3",
-                                  "--programs /tmp --shard 3/2", "--program ../tips_x=/bin/true"}) {
+                                  "--programs /tmp --shard 3/2", "--program ../tips_x=/bin/true --task tips"}) {
     const Command c = shell(tool("crosscheck") + " " + flags);
     EXPECT_EQ(c.status, 2) << flags;
     EXPECT_EQ(c.output.rfind("crosscheck: ", 0), 0u) << c.output;

@@ -20,8 +20,17 @@ namespace fs = std::filesystem;
 namespace xc {
 namespace {
 
-// Group order on the page; the first and last are not valid tests.
-const char* const kGroups[] = {"examples", "limit shapes", "structured extremes", "input forms", "random levels", "malformed"};
+// The groups of the page in the order a run meets them: the examples, the files themselves, the
+// valid stream's groups (levels.h), the malformed stream. group_of() names a test's group.
+const std::vector<std::string>& groups() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> out = {"examples", "the files themselves"};
+    for (const char* name : kGroupNames) out.push_back(std::string(name) + "s");
+    out.push_back("malformed");
+    return out;
+  }();
+  return all;
+}
 
 // One colour per verdict, by index (kVerdictNames may grow: later verdicts take the later colours).
 const char* const kColours[] = {"#cfeccf", "#f4a4a4", "#f7c68a", "#d3a6f0", "#f0e08a", "#a6c8f0", "#f0a6d8", "#c8c8a6"};
@@ -292,7 +301,7 @@ void matrix(std::string& out, const TaskView& v, const std::set<std::string>& fa
   out += "<table class=matrix><thead><tr><th>test<th>what";
   for (const std::string& name : *v.names) out += "<th class=p>" + esc(name);
   out += "</tr></thead><tbody>";
-  for (const char* group : kGroups) {
+  for (const std::string& group : groups()) {
     std::vector<const TestRecord*> rows;
     for (const TestRecord* t : v.tests)
       if (group_of(*t) == group) rows.push_back(t);
@@ -349,9 +358,9 @@ void failure_sections(std::string& out, const TaskView& v) {
 }  // namespace
 
 std::string group_of(const TestRecord& t) {
-  if (t.origin == 0) return "examples";
-  if (t.origin == 2) return "malformed";
-  if (t.origin == 3) return "the files themselves";
+  if (t.origin == static_cast<int>(Origin::example)) return "examples";
+  if (t.origin == static_cast<int>(Origin::malformed)) return "malformed";
+  if (t.origin == static_cast<int>(Origin::files)) return "the files themselves";
   return std::string(kGroupNames[static_cast<int>(scheduled_shape(t.task, t.index).group)]) + "s";
 }
 

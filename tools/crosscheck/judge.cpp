@@ -144,7 +144,7 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
 
 }  // namespace
 
-Expectation expectation(Task task, const std::string& input, const Entrant& entrant, Files files) {
+Expectation expectation(Task task, const std::string& input, const Measures& m, const Entrant& entrant, Files files) {
   Expectation x;
   x.file = programs::input_name(task);
   if (files == Files::normal || files == Files::stale_output) {
@@ -152,7 +152,7 @@ Expectation expectation(Task task, const std::string& input, const Entrant& entr
     x.fault = c.fault;
     x.may_give_up = c.may_give_up;
     // An input to refuse is given to every program but a person's under valid inputs only.
-    x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, measure(task, input));
+    x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, m);
     return x;
   }
   // The files themselves: the refusal that names the file at fault, or, for a program that binds its
@@ -169,17 +169,14 @@ Expectation expectation(Task task, const std::string& input, const Entrant& entr
   return x;
 }
 
-std::int64_t memory_limit(const Entrant& e, Task task, const std::string& input) {
-  return memory_limit_bytes(e, task, input, sanitized_build());
-}
-
 Test prepare(Task task, std::string input, const std::vector<const Entrant*>& entrants, std::optional<std::string> answer, Files files) {
   Test t{task, std::move(input), std::move(answer), {}, files};
+  t.measures = measure(task, t.input);
   bool must_answer = false;
   for (const Entrant* e : entrants) {
     Outcome o;
     o.entrant = e;
-    o.expected = expectation(task, t.input, *e, files);
+    o.expected = expectation(task, t.input, t.measures, *e, files);
     must_answer = must_answer || (!o.expected.fault && o.expected.admitted);
     t.outcomes.push_back(std::move(o));
   }
@@ -211,7 +208,7 @@ void run(const Test& t, Outcome& o, double scale) {
   limits.cpu_seconds = cpu_limit_seconds(e) * scale;
   limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only: a busy machine slows the clock
   limits.idle_seconds = kIdleSeconds;
-  limits.memory_bytes = o.memory_limit = memory_limit(e, t.task, t.input);
+  limits.memory_bytes = o.memory_limit = memory_limit_bytes(e, t.measures.size, sanitized_build());
   // The address space holds more than is resident (code, reserved but untouched pages): twice the
   // limit and 1 GiB more stops a runaway allocation long before the machine runs out.
   limits.address_space_bytes = sanitized_build() ? 0 : 2 * limits.memory_bytes + (std::int64_t{1} << 30);
@@ -262,7 +259,7 @@ void repeat_failures(Test& t, int repeats, int jobs, double scale, bool every) {
   if (chosen.empty() || repeats <= 1) return;
   // The chosen programs run together again (so that the twin rule still sees both twins), each
   // repeat judged alone.
-  std::vector<Test> again(static_cast<std::size_t>(repeats - 1), Test{t.task, t.input, t.answer, {}, t.files});
+  std::vector<Test> again(static_cast<std::size_t>(repeats - 1), Test{t.task, t.input, t.answer, {}, t.files, t.measures});
   for (Test& copy : again)
     for (std::size_t i : chosen) {
       Outcome o;

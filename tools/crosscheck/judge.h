@@ -46,7 +46,8 @@ struct Expectation {
   bool may_give_up = false;          // zentrofa_sampler: a refusal is fine too
   bool admitted = true;              // inside its cost class (an input it must refuse always is)
 };
-Expectation expectation(Task task, const std::string& input, const Entrant& entrant, Files files = Files::normal);
+// `m` are the input's measures (tasks.h), taken once per test.
+Expectation expectation(Task task, const std::string& input, const Measures& m, const Entrant& entrant, Files files = Files::normal);
 
 // MEMORY: over its memory limit (stopped at it, or its peak above it), whatever it answered.
 // IDLE: its CPU time stopped advancing while it had not ended (a blocked read, a sleep).
@@ -92,6 +93,7 @@ struct Test {
   std::optional<std::string> answer;
   std::vector<Outcome> outcomes;  // one per entrant, in the entrants' order
   Files files = Files::normal;
+  Measures measures{};            // the input's sizes (tasks.h): cost classes and memory limits
 };
 
 // A test of `input` for these entrants, with each one's expectation and the answer they must give.
@@ -111,9 +113,6 @@ void judge(Test& test);
 // repeat would cost the whole limit. Thread-safe for distinct tests.
 void repeat_failures(Test& test, int repeats, int jobs, double scale, bool every = false);
 
-// The memory limit of one run in bytes, and the address-space limit set with it (0 in a sanitized
-// build, which reserves terabytes of address space: there the runner watches the resident size).
-std::int64_t memory_limit(const Entrant& entrant, Task task, const std::string& input);
 
 // The table of outcomes printed with a failure: program, how it ended, its answer, its verdict.
 std::string outcome_table(const Test& test);

@@ -213,9 +213,6 @@ Options parse_options(int argc, char** argv) {
       const std::string v = value();
       const std::size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) usage("--program needs NAME=PATH, not \"" + v + "\"");
-      // NAME names files (build/own/NAME, failures/...): letters, digits, _ and - only.
-      if (v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") < eq)
-        usage("--program " + v.substr(0, eq) + ": a program's name holds letters, digits, _ and - only");
       own.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (flag == "--task") {
       for (const std::string& name : list_of(value())) {

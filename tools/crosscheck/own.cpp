@@ -227,8 +227,8 @@ void apply_own(const Options& o, std::vector<Entrant>& entrants) {
 
 double cpu_limit_seconds(const Entrant& e) { return e.cpu_seconds > 0 ? e.cpu_seconds : e.row->cpu_seconds; }
 
-std::int64_t memory_limit_bytes(const Entrant& e, Task task, std::string_view input, bool sanitized) {
-  const std::int64_t row = programs::memory_limit_bytes(*e.row, measure(task, input).size, sanitized);
+std::int64_t memory_limit_bytes(const Entrant& e, std::optional<std::int64_t> size, bool sanitized) {
+  const std::int64_t row = programs::memory_limit_bytes(*e.row, size, sanitized);
   if (!e.own) return row;
   if (e.memory_mib > 0) return std::int64_t{e.memory_mib} << 20;
   return std::max(row, kContestMemoryMib << 20);

@@ -37,11 +37,11 @@ void preflight(Context& cx);
 // beside the task's programs, else its row's.
 double cpu_limit_seconds(const Entrant& e);
 
-// The memory limit of one run of `e` on `input`. A table program: its row's (programs.h). A person's
+// The memory limit of one run of `e` on an input of `size` items (tasks.h measure()). A table program: its row's (programs.h). A person's
 // program: --memory-limit, else the larger of the principal program's limit for this input and
 // 1024 MiB (the principal's limit models its own method, too tight for an arbitrary solution: an
 // interpreter's solution of the largest generated tests holds about 250 MiB).
-std::int64_t memory_limit_bytes(const Entrant& e, Task task, std::string_view input, bool sanitized);
+std::int64_t memory_limit_bytes(const Entrant& e, std::optional<std::int64_t> size, bool sanitized);
 
 // One line for the summary: how a --program was run and under which limits; empty for the others.
 std::string own_summary(const Entrant& e, const Options& o, double time_scale);

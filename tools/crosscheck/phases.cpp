@@ -112,40 +112,14 @@ void run_test(Test& test, int jobs, double scale) {
 }
 
 void record(Context& cx, const Failure& f) {
-  const Origin origin = f.origin;
-  const Test& test = f.test;
-  const long index = f.index;
   TestRecord kept = test_record(cx, f);
+  std::vector<std::string> names;
+  for (const Outcome& o : f.test.outcomes) names.push_back(o.entrant->name);
   std::lock_guard<std::mutex> lock(cx.mutex);
+  count_test(cx, kept, names);
+  for (const Outcome& o : f.test.outcomes)
+    if (o.ran && o.verdict != Verdict::ok) ++cx.blamed[o.entrant->name];
   cx.results.tests.push_back(std::move(kept));
-  bool any = false;
-  for (const Outcome& o : test.outcomes) {
-    if (!o.ran) continue;
-    any = true;
-    Tally& t = cx.tallies[test.task][o.entrant->name];
-    ++t.tests[static_cast<int>(origin)];
-    ++t.verdicts[static_cast<int>(o.verdict)];
-    t.answered += o.answered;
-    t.refused += o.refused;
-    t.cpu.push_back(o.cpu);
-    t.rss = std::max(t.rss, o.rss);
-    if (o.verdict != Verdict::ok) ++cx.blamed[o.entrant->name];
-  }
-  // What the streams reached: a test no program took (each must refuse it, or its cost class
-  // keeps it from all) came up but tested nothing; it is counted apart.
-  if (any) ++cx.tests[test.task];
-  const std::size_t slot = any ? 0 : 1;
-  if (origin == Origin::valid) {
-    auto& shapes = cx.shape_tests[test.task];
-    shapes.resize(static_cast<std::size_t>(opening_count(test.task)), {0, 0});
-    if (index < opening_count(test.task)) ++shapes[static_cast<std::size_t>(index)][slot];
-    else if (any) ++cx.level_tests[test.task];
-  }
-  if (origin == Origin::malformed) {
-    auto& rows = cx.mutation_tests[test.task];
-    rows.resize(static_cast<std::size_t>(scheduled_mutation_count(test.task)), {0, 0});
-    if (index < scheduled_mutation_count(test.task)) ++rows[static_cast<std::size_t>(index)][slot];
-  }
 }
 
 namespace {

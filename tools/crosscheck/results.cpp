@@ -210,39 +210,45 @@ void fill_context(Context& cx, const Results& r) {
   }
   for (const TestRecord& t : r.tests) {
     const auto& names = r.header.programs.at(t.task);
-    bool any = false;
-    for (std::size_t k = 0; k < t.runs.size(); ++k) {
-      const RunRecord& run = t.runs[k];
-      if (!run.ran) continue;
-      any = true;
-      Tally& tally = cx.tallies[t.task][names[k]];
-      ++tally.tests[t.origin];
-      ++tally.verdicts[run.verdict];
-      tally.answered += run.answered, tally.refused += run.refused;
-      tally.cpu.push_back(run.cpu);
-      tally.rss = std::max(tally.rss, run.rss);
-      if (t.origin == 0 && run.verdict != 0)
+    count_test(cx, t, names);
+    for (std::size_t k = 0; k < t.runs.size(); ++k)
+      if (t.origin == static_cast<int>(Origin::example) && t.runs[k].ran && t.runs[k].verdict != 0)
         cx.example_rows.push_back(std::string(programs::task_name(t.task)) + " " + fs::path(t.what).stem().string() + ": " + names[k] + " " +
-                                  kVerdictNames[run.verdict] + ": " + run.why);
-    }
-    if (any) ++cx.tests[t.task];
-    // What the streams reached, as record() counts it in a single run.
-    const std::size_t slot = any ? 0 : 1;
-    if (t.origin == static_cast<int>(Origin::valid)) {
-      auto& shapes = cx.shape_tests[t.task];
-      shapes.resize(static_cast<std::size_t>(opening_count(t.task)), {0, 0});
-      if (t.index < opening_count(t.task)) ++shapes[static_cast<std::size_t>(t.index)][slot];
-      else if (any) ++cx.level_tests[t.task];
-    } else if (t.origin == static_cast<int>(Origin::malformed)) {
-      auto& rows = cx.mutation_tests[t.task];
-      rows.resize(static_cast<std::size_t>(scheduled_mutation_count(t.task)), {0, 0});
-      if (t.index < scheduled_mutation_count(t.task)) ++rows[static_cast<std::size_t>(t.index)][slot];
-    }
+                                  kVerdictNames[t.runs[k].verdict] + ": " + t.runs[k].why);
   }
   cx.blamed = r.blamed;
 }
 
 }  // namespace
+
+void count_test(Context& cx, const TestRecord& t, const std::vector<std::string>& names) {
+  bool any = false;
+  for (std::size_t k = 0; k < t.runs.size(); ++k) {
+    const RunRecord& run = t.runs[k];
+    if (!run.ran) continue;
+    any = true;
+    Tally& tally = cx.tallies[t.task][names[k]];
+    ++tally.tests[t.origin];
+    ++tally.verdicts[run.verdict];
+    tally.answered += run.answered, tally.refused += run.refused;
+    tally.cpu.push_back(run.cpu);
+    tally.rss = std::max(tally.rss, run.rss);
+  }
+  if (any) ++cx.tests[t.task];
+  // What the streams reached: a test no program took (each must refuse it, or its cost class keeps
+  // it from all) came up but tested nothing; it is counted apart.
+  const std::size_t slot = any ? 0 : 1;
+  if (t.origin == static_cast<int>(Origin::valid)) {
+    auto& shapes = cx.shape_tests[t.task];
+    shapes.resize(static_cast<std::size_t>(opening_count(t.task)), {0, 0});
+    if (t.index < opening_count(t.task)) ++shapes[static_cast<std::size_t>(t.index)][slot];
+    else if (any) ++cx.level_tests[t.task];
+  } else if (t.origin == static_cast<int>(Origin::malformed)) {
+    auto& rows = cx.mutation_tests[t.task];
+    rows.resize(static_cast<std::size_t>(scheduled_mutation_count(t.task)), {0, 0});
+    if (t.index < scheduled_mutation_count(t.task)) ++rows[static_cast<std::size_t>(t.index)][slot];
+  }
+}
 
 bool TestRecord::failed() const {
   return std::any_of(runs.begin(), runs.end(), [](const RunRecord& r) { return r.ran && r.verdict != 0; });

@@ -25,7 +25,6 @@ struct Failure;
 
 // One program's run on one test.
 struct RunRecord {
-  std::string program;
   bool ran = false;            // false: outside its cost class, not run
   int verdict = 0;             // index into kVerdictNames
   bool answered = false, refused = false;
@@ -41,7 +40,8 @@ struct TestRecord {
   Task task = Task::buckets;
   int origin = 0;       // index into kOriginNames
   long index = 0;       // the random test's number; the example's position among its task's
-  std::string what;     // the example's name, the shape ("limit: 57 items", "level 2"), the mutation
+  std::string what;     // the example's name, the shape ("crlf", "57 items", "level 2"), the case of the
+                        // files themselves, the mutation
   std::vector<RunRecord> runs;  // one per entrant, in the entrants' order
   bool failed() const;
 };
@@ -83,6 +83,11 @@ std::string excerpt(const std::string& text, std::size_t lines = 12);
 
 // The record of a judged test: what it is and each program's outcome with its limits.
 TestRecord test_record(const Context& cx, const Failure& f);
+
+// Counts a judged test in the tallies of `cx` (its programs' runs and verdicts, the tests of its
+// task, what its stream reached); `names` are its task's entrants in the order of its runs. A run
+// counts each test as it is judged, a merge each record it reads. Not thread-safe: the caller locks.
+void count_test(Context& cx, const TestRecord& t, const std::vector<std::string>& names);
 
 // Writes DIR/results.tsv (and DIR itself). False, with a message on standard error, on failure.
 bool write_results(const Results& r, const std::string& dir);
