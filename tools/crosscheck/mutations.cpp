@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "generate.h"
+
 namespace xc {
 namespace {
 
@@ -207,8 +209,7 @@ std::optional<std::string> apply_row(Task task, const std::string& text, const S
         return p.joined();
       }
       if (task == Task::zentrofa) {  // one above the highest score of N letters
-        const __int128 n = c->head[1];
-        word = std::to_string(static_cast<std::int64_t>((n - 1) * n * (n + 1) / 6 + 1));
+        word = std::to_string(static_cast<std::int64_t>(gen::highest_score(c->head[1]) + 1));
       } else if (task == Task::kettrix) {
         word = up ? std::to_string(c->lists[0].records() + 1) : "0";
       } else {
