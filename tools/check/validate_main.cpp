@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "nearest.h"
 #include "programs.h"
 #include "validate.h"
 
@@ -34,9 +36,16 @@ const char* const kUsage =
     "Status 2 and one line on standard error: an unknown task or program, a program of another\n"
     "task, or a file that cannot be read.\n";
 
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "%s: %s (validate --help shows the usage)\n", kTool, what.c_str());
+// One line; did_you_mean()'s words, when there are any, stand in place of the pointer to --help.
+int usage_error(const std::string& what, const std::string& suggestion = "") {
+  std::fprintf(stderr, "%s: %s%s\n", kTool, what.c_str(), suggestion.empty() ? " (validate --help shows the usage)" : suggestion.c_str());
   return 2;
+}
+
+std::vector<std::string> task_names() {
+  std::vector<std::string> out;
+  for (programs::Task task : programs::kTasks) out.emplace_back(programs::task_name(task));
+  return out;
 }
 
 // The whole file; false with errno set when it cannot be opened or read (a folder, say).
@@ -71,7 +80,7 @@ int main(int argc, char** argv) {
     } else if (arg.rfind("--program=", 0) == 0) {
       program_name = argv[i] + 10;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown flag \"" + arg + "\"");
+      return usage_error("unknown flag \"" + arg + "\"", tools::did_you_mean(arg, {"--program", "--help"}));
     } else if (count < 2) {
       positional[count++] = argv[i];
     } else {
@@ -80,11 +89,11 @@ int main(int argc, char** argv) {
   }
   if (count != 2) return usage_error("TASK and FILE are needed");
   const auto task = programs::task_named(positional[0]);
-  if (!task) return usage_error("unknown task \"" + std::string(positional[0]) + "\"");
+  if (!task) return usage_error("unknown task \"" + std::string(positional[0]) + "\"", tools::did_you_mean(positional[0], task_names()));
   const programs::Program* program = nullptr;
   if (program_name != nullptr) {
     program = programs::find_program(program_name);
-    if (program == nullptr) return usage_error("unknown program \"" + std::string(program_name) + "\"");
+    if (program == nullptr) return usage_error("unknown program \"" + std::string(program_name) + "\"", tools::did_you_mean(program_name, programs::names_of(*task)));
     if (program->task != *task)
       return usage_error(std::string(program_name) + " is a program of " + std::string(programs::task_name(program->task)) +
                          ", not of " + positional[0]);

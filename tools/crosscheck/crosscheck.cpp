@@ -75,13 +75,6 @@ std::vector<Entrant> find_entrants(const Options& o, Task task, std::vector<std:
 
 void find_all_entrants(Context& cx) {
   const Options& o = cx.options;
-  for (const std::string& name : o.only) {
-    const bool own = std::any_of(o.own.begin(), o.own.end(), [&](const OwnProgram& q) { return q.name == name; });
-    if (!own && !programs::find_program(name)) {
-      std::fprintf(stderr, "crosscheck: --only names no program: \"%s\" (see crosscheck --help)\n", name.c_str());
-      std::exit(2);
-    }
-  }
   std::vector<std::string> missing;
   for (Task task : o.tasks) {
     std::vector<std::string> missing_here;
@@ -102,6 +95,7 @@ std::string program_flags(const Options& o) {
   if (o.programs_dir) flags += " --programs " + shell_word(*o.programs_dir);
   for (const OwnProgram& q : o.own) flags += " --program " + shell_word(q.name + "=" + q.source);
   if (o.time_scale != build_scale()) flags += " --time-scale " + std::to_string(o.time_scale);
+  if (o.python) flags += " --python " + shell_word(*o.python);
   if (o.stdio) flags += " --stdio";
   if (o.strict) flags += " --strict";
   if (o.cpu_limit) flags += " --cpu-limit " + std::to_string(*o.cpu_limit);
@@ -199,10 +193,10 @@ int main_job(int argc, char** argv) {
   if (const auto why = cannot_write(cx.options.failures_dir)) machine_trouble(*why + " (the failures folder, see --failures)");
   const auto start = Clock::now();
   const Options& o = cx.options;
-  std::printf("crosscheck: seed %llu, %d jobs, %s, CPU-time limits x%.3g, shrink %.0f s\n", static_cast<unsigned long long>(o.seed), o.jobs,
+  std::printf("crosscheck: seed %llu, %d jobs, %s, CPU-time limits x%.3g, shrink %.0f s%s\n", static_cast<unsigned long long>(o.seed), o.jobs,
               o.tests ? (std::to_string(*o.tests) + " valid and " + std::to_string(*o.tests) + " malformed tests per task").c_str()
                       : (std::to_string(static_cast<long>(o.seconds)) + " s in all").c_str(),
-              o.time_scale, o.shrink_seconds);
+              o.time_scale, o.shrink_seconds, o.interpreter.empty() ? "" : (", python: " + o.interpreter).c_str());
   if (o.shards > 1)
     std::printf("crosscheck: shard %d of %d: random tests numbered %d, %d, ... of each stream%s\n", o.shard, o.shards, o.shard - 1,
                 o.shard - 1 + o.shards, o.shard == 1 ? ", the examples and the files themselves" : "");

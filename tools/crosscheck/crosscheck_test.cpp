@@ -18,6 +18,7 @@
 
 #include "generate.h"
 #include "levels.h"
+#include "nearest.h"
 #include "programs.h"
 #include "tasks.h"
 #include "test_shell.h"
@@ -458,19 +459,28 @@ TEST(Surroundings, ALoadedMachineFailsNoProgram) {
 }
 
 // Own solutions as people write them, each run alone (no --programs) on the examples and 16 + 16
-// generated tests: a contest solution on standard input and output compiled from its source, right
-// and with a slip; Python scripts on the task files; and the mistakes a new user makes, each stopped
-// before anything runs with status 2.
+// generated tests: a contest solution on standard input and output compiled from its source, right,
+// with a slip, and right but with a space before its line end and a debug line on standard error
+// (judged by tokens it passes; under --strict it fails every example the same way, one block);
+// Python scripts on the task files; and the mistakes a new user makes, each stopped before anything
+// runs with status 2. Nothing here depends on time: the suite holds with busy loops beside it.
 TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
   const std::string src = STANDIN_SOURCES;
   const struct {
     std::string program, flags;
     int status;
     std::vector<std::string> says;  // in the output, in this order
+    std::string once = "";          // in the output exactly once, when not empty
   } rows[] = {
       {"tips_own_right=" + src + "/own_tips_right.cpp", "--stdio", 0, {" -O2 -std=c++20 ", "\nOK: "}},
-      {"tips_own_slip=" + src + "/own_tips_slip.cpp", "--stdio", 1, {"tips_own_slip WRONG: ", "shrunk in ", "\nFAILED: tips_own_slip ("}},
-      {"tips_own_py=" + src + "/own_tips_right.py", "", 0, {"\nOK: "}},
+      {"tips_own_slip=" + src + "/own_tips_slip.cpp", "--stdio", 1,
+       {"tips_own_slip WRONG: ", " (compared token by token): token 1 is \"", "shrunk in ", "\nFAILED: tips_own_slip ("}},
+      {"tips_own_chatty=" + src + "/own_tips_chatty.cpp", "--stdio", 0, {"answers compared token by token", "\nOK: "}},
+      {"tips_own_chatty=" + src + "/own_tips_chatty.cpp", "--stdio --strict", 1,
+       {"tips_own_chatty ERROR: status 0 with standard error: debug: n = ", " examples fail this way (tips_own_chatty ERROR: standard error); the other ",
+        "\nFAILED: tips_own_chatty ("},
+       "FAILURE tips example "},
+      {"tips_own_py=" + src + "/own_tips_right.py", "", 0, {"python: /", "\nOK: "}},
       // a traceback on a malformed input: not given one by default, blamed under --strict
       {"tips_own_py=" + src + "/own_tips_right.py", "--strict", 1, {"tips_own_py ERROR: ", "\nFAILED: tips_own_py ("}},
       {"tips_own_pywrong=" + src + "/own_tips_wrong.py", "", 1, {"tips_own_pywrong WRONG: ", "\nFAILED: tips_own_pywrong ("}},
@@ -479,6 +489,8 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
       {"tips_own_broken=" + src + "/own_tips_broken.cpp", "--stdio", 2, {"error: ", "crosscheck: --program tips_own_broken: ", "does not compile"}},
       {"tips_own_typo=" + src + "/own_tips_rihgt", "", 2, {"crosscheck: --program tips_own_typo: no such file: "}},
       {"tips_own_files=" + src + "/own_tips_right.cpp", "", 2, {"exits 0 without writing tips.out", "needs --stdio"}},
+      {"tips_own_py=" + src + "/own_tips_right.py", "--python /no/such/python3", 2, {"crosscheck: --python /no/such/python3: no such file"}},
+      {"tips_own_py=" + src + "/own_tips_right.py", "--python " + src + "/own_tips_right.py", 2, {"crosscheck: --python ", ": not an executable file"}},
   };
   char pattern[] = "/tmp/crosscheck-own-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
@@ -492,11 +504,43 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
       EXPECT_NE(at, std::string::npos) << row.program << " " << row.flags << ": no \"" << words << "\" in\n" << c.output;
       if (at == std::string::npos) break;
     }
+    if (!row.once.empty()) {
+      const std::size_t first = c.output.find(row.once);
+      EXPECT_TRUE(first != std::string::npos && c.output.find(row.once, first + 1) == std::string::npos)
+          << row.program << " " << row.flags << ": \"" << row.once << "\" not exactly once in\n" << c.output;
+    }
     if (row.status == 2) {  // one line at the end, and nothing run
       EXPECT_EQ(c.output.find("crosscheck: seed"), std::string::npos) << "ran tests:\n" << c.output;
       EXPECT_EQ(c.output.rfind("crosscheck: ", c.output.size() - 2), c.output.rfind('\n', c.output.size() - 2) + 1) << c.output;
     }
   }
+  fs::remove_all(dir);
+}
+
+// A .py solution runs on the interpreter itself, never through the launcher python3 on the PATH may
+// be (a version manager's shim: its start-up would be charged to every run): with a shim first on
+// the PATH the first line names the interpreter the shim starts, and --python chooses another.
+TEST(Crosscheck, RunsPythonOnTheInterpreterItselfNotItsLauncher) {
+  const Command real = shell("python3 -c 'import sys; print(sys.executable)'", false);
+  if (real.status != 0 || real.output.empty()) GTEST_SKIP() << "no python3 here";
+  const std::string interpreter = real.output.substr(0, real.output.find('\n'));
+  char pattern[] = "/tmp/crosscheck-python-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  fs::create_directories(dir / "shims");
+  std::ofstream(dir / "shims" / "python3") << "#!/bin/sh\n# a launcher, as version managers install them\nexec " << interpreter << " \"$@\"\n";
+  fs::permissions(dir / "shims" / "python3", fs::perms::owner_all);
+  const std::string program = " --program tips_own_py=" + std::string(STANDIN_SOURCES) + "/own_tips_right.py --tests 2 --failures " + (dir / "f").string();
+  auto first_line = [](const std::string& output) {
+    const std::size_t at = output.find("crosscheck: seed");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+  };
+  const Command shimmed = shell("PATH=" + (dir / "shims").string() + ":$PATH " + tool("crosscheck") + program);
+  EXPECT_EQ(shimmed.status, 0) << shimmed.output;
+  EXPECT_NE(first_line(shimmed.output).find(", python: " + interpreter), std::string::npos) << shimmed.output;
+  EXPECT_EQ(shimmed.output.find((dir / "shims").string()), std::string::npos) << shimmed.output;
+  const Command chosen = shell(tool("crosscheck") + program + " --python " + interpreter);
+  EXPECT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_NE(first_line(chosen.output).find(", python: " + interpreter), std::string::npos) << chosen.output;
   fs::remove_all(dir);
 }
 
@@ -569,10 +613,50 @@ TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
   }
 }
 
+// A mistyped flag, task or program name gets the nearest name in the one line of its refusal, and
+// a far one gets none (a far guess misleads): the cross-checker, the generators and the validator.
+TEST(Crosscheck, SuggestsTheNearestNameForAnUnknownOne) {
+  const struct {
+    std::string command, line;
+  } rows[] = {
+      {"crosscheck --test 3", "crosscheck: unknown flag \"--test\" (did you mean --tests?)"},
+      {"crosscheck --shrink 3", "crosscheck: unknown flag \"--shrink\" (did you mean --shrink-seconds?)"},
+      {"crosscheck --jbos 2", "crosscheck: unknown flag \"--jbos\" (did you mean --jobs?)"},
+      {"crosscheck --colour 2", "crosscheck: unknown flag \"--colour\" (see crosscheck --help)"},
+      {"crosscheck --programs /tmp --task tip", "crosscheck: unknown task \"tip\" (did you mean tips?)"},
+      {"crosscheck --programs /tmp --task chess", "crosscheck: unknown task \"chess\" (buckets, zentrofa, tips, kettrix) (see crosscheck --help)"},
+      {"crosscheck --programs /tmp --only tips_sortd", "crosscheck: --only names no program: \"tips_sortd\" (did you mean tips_sorted?)"},
+      {"crosscheck --program tips_mine=/bin/true --only tips_mien", "crosscheck: --only names no program: \"tips_mien\" (did you mean tips_mine?)"},
+      {"crosscheck --program tip_mine=/bin/true",
+       "crosscheck: cannot tell the task of --program tip_mine: give one --task, or a name that starts with it (did you mean tips_mine?)"},
+      {"gen_tips --seed 1 --pair 5", "gen_tips: unknown flag \"--pair\" (did you mean --pairs?)"},
+      {"gen_kettrix --seed 1 --n 5 --q 5 --shpae point", "gen_kettrix: unknown flag \"--shpae\" (did you mean --shape?)"},
+      {"validate tip /dev/null", "validate: unknown task \"tip\" (did you mean tips?)"},
+      {"validate tips /dev/null --program tips_sortd", "validate: unknown program \"tips_sortd\" (did you mean tips_sorted?)"},
+      {"validate tips /dev/null --porgram tips_sorted", "validate: unknown flag \"--porgram\" (did you mean --program?)"},
+  };
+  for (const auto& row : rows) {
+    const Command c = shell(tool(row.command));
+    EXPECT_EQ(c.status, 2) << row.command;
+    EXPECT_EQ(c.output, row.line + "\n") << row.command;
+  }
+  // The rules themselves: a short name allows one edit, a longer one two; a prefix of one name alone.
+  const std::vector<std::string> flags = {"--seed", "--seconds", "--shard", "--shrink-seconds", "--stdio", "--strict"};
+  EXPECT_EQ(tools::nearest("--sed", flags), "--seed");
+  EXPECT_EQ(tools::nearest("--sconds", flags), "--seconds");
+  EXPECT_EQ(tools::nearest("--strcit", flags), "--strict");
+  EXPECT_EQ(tools::nearest("--st", flags), "");       // a prefix of two names, and too short
+  EXPECT_EQ(tools::nearest("--shrin", flags), "--shrink-seconds");
+  EXPECT_EQ(tools::nearest("--xyz", flags), "");
+  EXPECT_EQ(tools::nearest("TIPS", {"tips"}), "tips");  // case aside, the same name: the right case suggested
+  EXPECT_EQ(tools::nearest("tips", {"tips"}), "");      // the name itself is no suggestion
+}
+
 TEST(Crosscheck, RefusesBadUsage) {
   for (const std::string flags : {"", "--programs /tmp --task chess", "--programs /tmp --tests x", "--programs /tmp --replay f",
                                   "--programs /tmp --only nobody", "--program mine", "--programs /tmp --repeat 3",
-                                  "--programs /tmp --shard 3/2", "--program ../tips_x=/bin/true --task tips"}) {
+                                  "--programs /tmp --shard 3/2", "--program ../tips_x=/bin/true --task tips",
+                                  "--programs /tmp --python /no/such/python3", "--programs /tmp --python /tmp"}) {
     const Command c = shell(tool("crosscheck") + " " + flags);
     EXPECT_EQ(c.status, 2) << flags;
     EXPECT_EQ(c.output.rfind("crosscheck: ", 0), 0u) << c.output;
@@ -583,7 +667,7 @@ TEST(Crosscheck, RefusesBadUsage) {
   for (const char* flag : {"--programs", "--program ", "--task", "--only", "--seconds", "--tests", "--seed", "--jobs", "--failures",
                            "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay", "--stdio", "--strict",
                            "--cpu-limit", "--memory-limit", "--cxxflags", "--keep", "--name", "--repeat", "--html", "--shard",
-                           "--results", "--merge"})
+                           "--results", "--merge", "--python"})
     EXPECT_NE(help.output.find(std::string("\n  ") + flag), std::string::npos) << flag;
 }
 

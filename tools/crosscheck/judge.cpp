@@ -4,10 +4,15 @@
 // error and write exactly the answer (the reference's, plus a line end where its row says so);
 // outside it, it must refuse by the convention (status 1, one line "PROGRAM: TASK.in: ...", no
 // answer) or stop at one of its documented assertions. Anything else blames that program alone.
+// A person's program under a new name is judged as contest judges judge (not --strict): its
+// answer's tokens against the answer's, its standard error shown with a failure but not judged.
 #include "judge.h"
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "answer_check.h"
 #include "options.h"
@@ -51,11 +56,50 @@ bool right_bytes(const Entrant& e, const std::string& answer, const std::string&
   return some && !all && (output == answer || output == answer + "\n");
 }
 
-std::string wrong_bytes(const Entrant& e, const std::string& answer, const std::string& output) {
+// Why the bytes are wrong, and the kind of difference (Outcome::kind).
+std::pair<std::string, std::string> wrong_bytes(const Entrant& e, const std::string& answer, const std::string& output) {
   const std::string expected = answer + (e.row->line_end ? "\n" : "");
-  if (output == answer + "\n" && !e.row->line_end) return "answer \"" + shown(output) + "\" ends with a line end; this program writes none";
-  if (output + "\n" == expected) return "answer \"" + shown(output) + "\" lacks its line end";
-  return "answer \"" + shown(output) + "\", expected \"" + shown(expected) + "\"";
+  if (output == answer + "\n" && !e.row->line_end) return {"answer \"" + shown(output) + "\" ends with a line end; this program writes none", "a line end too many"};
+  if (output + "\n" == expected) return {"answer \"" + shown(output) + "\" lacks its line end", "a line end missing"};
+  return {"answer \"" + shown(output) + "\", expected \"" + shown(expected) + "\"", "another answer"};
+}
+
+// The tokens of `text`: what stands between white space (space, tab, line ends, vertical tab, form
+// feed), as a contest judge reads an answer.
+std::vector<std::string_view> tokens_of(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\r\v\f";
+  std::vector<std::string_view> out;
+  for (std::size_t at = text.find_first_not_of(kSpace); at != std::string_view::npos;) {
+    const std::size_t end = std::min(text.find_first_of(kSpace, at), text.size());
+    out.push_back(text.substr(at, end - at));
+    at = text.find_first_not_of(kSpace, end);
+  }
+  return out;
+}
+
+// The answer as a contest judge compares it: nothing when `output` holds the tokens of `answer` in
+// order, whatever white space stands between and after them; else why not, and the kind of
+// difference (Outcome::kind).
+std::optional<std::pair<std::string, std::string>> wrong_tokens(const std::string& answer, const std::string& output) {
+  const auto want = tokens_of(answer), got = tokens_of(output);
+  std::size_t i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
+  if (i == want.size() && i == got.size()) return std::nullopt;
+  const std::string head = "answer \"" + shown(output) + "\", expected \"" + shown(answer) + "\" (compared token by token): ";
+  if (i < want.size() && i < got.size())
+    return std::make_pair(head + "token " + std::to_string(i + 1) + " is \"" + shown(std::string(got[i])) + "\", not \"" + shown(std::string(want[i])) + "\"",
+                          std::string("a wrong token"));
+  if (i == got.size()) return std::make_pair(head + "it ends after " + std::to_string(got.size()) + " of " + std::to_string(want.size()) + " tokens",
+                                             std::string("too few tokens"));
+  return std::make_pair(head + std::to_string(got.size() - want.size()) + " tokens too many", std::string("too many tokens"));
+}
+
+// A checker's reason in its fixed words: up to its first number or quote ("character 16 is 'd'" ->
+// "character"), so that one kind of checker verdict groups whatever its figures.
+std::string reason_kind(const std::string& reason) {
+  std::string words = reason.substr(0, reason.find_first_of("0123456789'\"-"));
+  while (!words.empty() && (words.back() == ' ' || words.back() == ',' || words.back() == ':')) words.pop_back();
+  return "checker: " + words;
 }
 
 // The file a refusal line names: "PROGRAM: FILE: what" -> FILE.
@@ -79,31 +123,32 @@ void classify(const Entrant& e, const std::string& file, const runner::Result& r
   const auto out = e.stdio ? std::optional<std::string>(r.standard_output) : r.file(programs::output_name(e.row->task));
   const bool no_answer = !out || out->empty();
   const std::string& err = r.standard_error;
-  auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
-  if (r.out_of_memory) return fail(Verdict::memory, o.ended);
-  if (r.idle) return fail(Verdict::idle, o.ended + ": its CPU time stopped advancing (a blocked read or a sleep?)");
-  if (r.timed_out) return fail(Verdict::timeout, o.ended);
-  if (r.sanitizer_report() || r.exited_with(99)) return fail(Verdict::crash, "sanitizer report: " + o.error_line);
+  auto fail = [&](Verdict v, std::string kind, std::string why) { o.verdict = v, o.kind = std::move(kind), o.why = std::move(why); };
+  if (r.out_of_memory) return fail(Verdict::memory, "memory limit", o.ended);
+  if (r.idle) return fail(Verdict::idle, "idle", o.ended + ": its CPU time stopped advancing (a blocked read or a sleep?)");
+  if (r.timed_out) return fail(Verdict::timeout, "CPU-time limit", o.ended);
+  if (r.sanitizer_report() || r.exited_with(99)) return fail(Verdict::crash, "sanitizer report", "sanitizer report: " + o.error_line);
   if (!r.exited) {
     bool named = false;
     for (std::string_view expression : e.row->assertion_list()) named = named || err.find(expression) != std::string::npos;
     if (r.signal == SIGABRT && named && no_answer) o.refused = true;
-    else fail(Verdict::crash, o.ended + (named && !no_answer ? ", after writing an answer" : "") + ": " + o.error_line);
+    else fail(Verdict::crash, "signal " + std::to_string(r.signal), o.ended + (named && !no_answer ? ", after writing an answer" : "") + ": " + o.error_line);
     return;
   }
   if (r.status == 0) {
-    if (!out) return fail(Verdict::wrong, "status 0 without writing " + programs::output_name(e.row->task));
+    if (!out) return fail(Verdict::wrong, "no answer written", "status 0 without writing " + programs::output_name(e.row->task));
     o.answered = true, o.output = *out, o.shown = shown(*out, 24);
-    if (!err.empty()) fail(Verdict::error, "status 0 with standard error: " + o.error_line);
+    // A contest judge reads standard error nowhere: a debug line left in is no fault.
+    if (!err.empty() && !e.tokens) fail(Verdict::error, "standard error", "status 0 with standard error: " + o.error_line);
     return;
   }
-  if (r.status != 1) return fail(Verdict::error, "exit status " + std::to_string(r.status) + " (0 answers, 1 refuses): " + o.error_line);
+  if (r.status != 1) return fail(Verdict::error, "exit status " + std::to_string(r.status), "exit status " + std::to_string(r.status) + " (0 answers, 1 refuses): " + o.error_line);
   const bool one_line = !err.empty() && err.find('\n') == err.size() - 1;
-  if (!one_line) return fail(Verdict::error, "a refusal must be exactly one line on standard error: \"" + shown(err, 80) + "\"");
-  if (!no_answer) return fail(Verdict::error, "a refusal that leaves an answer \"" + shown(*out, 24) + "\": " + o.error_line);
+  if (!one_line) return fail(Verdict::error, "a refusal not one line", "a refusal must be exactly one line on standard error: \"" + shown(err, 80) + "\"");
+  if (!no_answer) return fail(Verdict::error, "a refusal that leaves an answer", "a refusal that leaves an answer \"" + shown(*out, 24) + "\": " + o.error_line);
   if (!starts_as_refusal(e, o.error_line, file)) {
     const std::string named = named_file(o.error_line);
-    return fail(Verdict::error, named.empty() || named == file ? "a refusal must start \"" + e.name + ": " + file + ": \": " + o.error_line
+    return fail(Verdict::error, "a refusal's first words", named.empty() || named == file ? "a refusal must start \"" + e.name + ": " + file + ": \": " + o.error_line
                                                                : "a refusal naming " + named + ", not " + file + ": " + o.error_line);
   }
   o.refused = true;
@@ -112,13 +157,13 @@ void classify(const Entrant& e, const std::string& file, const runner::Result& r
 // Applies what the program must do with this input to a run that kept the convention.
 void hold_to(const Test& t, const Entrant& e, Outcome& o) {
   if (o.verdict != Verdict::ok) return;
-  auto fail = [&](Verdict v, std::string why) { o.verdict = v, o.why = std::move(why); };
+  auto fail = [&](Verdict v, std::string kind, std::string why) { o.verdict = v, o.kind = std::move(kind), o.why = std::move(why); };
   const Expectation& x = o.expected;
   if (x.fault) {
-    if (o.answered) return fail(Verdict::error, "answered \"" + o.shown + "\" where it must refuse: " + *x.fault);
+    if (o.answered) return fail(Verdict::error, "answered an input to refuse", "answered \"" + o.shown + "\" where it must refuse: " + *x.fault);
     const bool assertion = o.ended.rfind("exit", 0) != 0;
     if (x.assertion && (!assertion || o.error_line.find(*x.assertion) == std::string::npos))
-      return fail(Verdict::error, "must stop at its assertion " + std::string(*x.assertion) + ", not: " + o.error_line);
+      return fail(Verdict::error, "not its assertion", "must stop at its assertion " + std::string(*x.assertion) + ", not: " + o.error_line);
     // A table program's refusal is known word for word: the validator's (every program of the
     // table words the same fact the same way). A person's program is held to the form alone, and
     // to the words too under --strict (starting with its NAME or its file's name).
@@ -126,19 +171,31 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
     const std::string base = e.path.substr(e.path.find_last_of('/') + 1);
     const bool judged = !e.own || !e.valid_only;
     if (!assertion && judged && o.error_line != e.name + words && !(e.own && o.error_line == base + words))
-      return fail(Verdict::error, "refused in other words: \"" + o.error_line + "\", expected \"" + e.name + words + "\"");
+      return fail(Verdict::error, "a refusal in other words", "refused in other words: \"" + o.error_line + "\", expected \"" + e.name + words + "\"");
     return;
   }
   if (o.refused) {
     const bool assertion = o.ended.rfind("exit", 0) != 0;
     if (x.may_give_up && !assertion) return;
-    return fail(Verdict::error, (assertion ? "stopped at an assertion on an input it must answer: " : "refused an input it must answer: ") + o.error_line);
+    return fail(Verdict::error, assertion ? "an assertion on an input to answer" : "a refusal of an input to answer",
+                (assertion ? "stopped at an assertion on an input it must answer: " : "refused an input it must answer: ") + o.error_line);
   }
   if (t.task == Task::zentrofa) {
-    const check::Verdict v = check::judge(t.input, o.output, e.row->reads_bound);
-    if (v.kind != check::Verdict::ok) fail(Verdict::wrong, "checker: " + v.reason);
+    // Judged by tokens, the answer goes to the checker as its tokens on one line: the checker reads
+    // the exact form the table's programs write.
+    std::string output = o.output;
+    if (e.tokens) {
+      output.clear();
+      for (std::string_view token : tokens_of(o.output)) output += (output.empty() ? "" : " ") + std::string(token);
+      output += "\n";
+    }
+    const check::Verdict v = check::judge(t.input, output, e.row->reads_bound);
+    if (v.kind != check::Verdict::ok) fail(Verdict::wrong, reason_kind(v.reason), "checker: " + v.reason);
+  } else if (t.answer && e.tokens) {
+    if (auto wrong = wrong_tokens(*t.answer, o.output)) fail(Verdict::wrong, wrong->second, wrong->first);
   } else if (t.answer && !right_bytes(e, *t.answer, o.output)) {
-    fail(Verdict::wrong, wrong_bytes(e, *t.answer, o.output));
+    auto [why, kind] = wrong_bytes(e, *t.answer, o.output);
+    fail(Verdict::wrong, kind, why);
   }
 }
 
@@ -221,7 +278,7 @@ void run(const Test& t, Outcome& o, double scale) {
     stop_for_trouble(error.what());  // the machine's trouble, not the program's
     return;
   } catch (const std::exception& error) {
-    o.ran = true, o.ended = "not run", o.verdict = Verdict::crash, o.why = error.what();
+    o.ran = true, o.ended = "not run", o.verdict = Verdict::crash, o.kind = "not started", o.why = error.what();
     return;
   }
   o.ran = true;
@@ -231,6 +288,9 @@ void run(const Test& t, Outcome& o, double scale) {
   o.rss = r.peak_rss_kib;
   classify(e, o.expected.file, r, o);
   hold_to(t, e, o);
+  // Standard error is not judged by tokens, but it may tell why a run failed.
+  if (e.tokens && o.verdict != Verdict::ok && !o.error_line.empty() && o.why.find(o.error_line) == std::string::npos)
+    o.why += "; standard error: \"" + shown(o.error_line, 80) + "\"";
 }
 
 void judge(Test& t) {
@@ -243,7 +303,7 @@ void judge(Test& t) {
       if (first.entrant->own || !first.answered || first.entrant->name != name.substr(0, name.size() - 5)) continue;
       if (first.output == twin.output || first.verdict != Verdict::ok || twin.verdict != Verdict::ok) continue;
       for (Outcome* o : {&first, &twin})
-        o->verdict = Verdict::wrong, o->why = first.entrant->name + " and " + name + " differ: \"" + first.shown + "\" and \"" + twin.shown + "\"";
+        o->verdict = Verdict::wrong, o->kind = "twins differ", o->why = first.entrant->name + " and " + name + " differ: \"" + first.shown + "\" and \"" + twin.shown + "\"";
     }
   }
   for (Outcome& o : t.outcomes) o.output.clear(), o.output.shrink_to_fit();

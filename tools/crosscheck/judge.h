@@ -23,6 +23,9 @@ struct Entrant {
   // Set by own.h for --program entrants.
   bool stdio = false;        // reads standard input and writes standard output, not the task files
   bool valid_only = false;   // given only the inputs it must answer (not --strict)
+  // Judged as contest judges judge (not --strict): its answer holds the right tokens, whatever white
+  // space stands between and after them; its standard error is shown in a failure, never judged.
+  bool tokens = false;
   double cpu_seconds = 0;    // its own CPU-time limit (--cpu-limit); 0: its row's
   long memory_mib = 0;       // its own memory limit (--memory-limit); 0: the default (own.h)
 };
@@ -77,6 +80,10 @@ struct Outcome {
   std::int64_t memory_limit = 0;  // bytes: the limit this run was held to
   Verdict verdict = Verdict::ok;
   std::string why;             // for a verdict other than OK
+  // For a verdict other than OK: the kind of failure in fixed words, free of the test's figures
+  // ("another answer", "a line end missing", "exit status 3", "signal 11", "memory limit"): the
+  // failures of one program with the same verdict and kind have one cause and print as one block.
+  std::string kind;
   // After repeats (FLAKY): the verdict of the failing runs, how many of how many failed, and how a
   // passing run ended.
   Verdict failing = Verdict::ok;

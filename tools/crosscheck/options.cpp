@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
+
+#include "nearest.h"
 
 #ifndef EXAMPLES_DIR
 #define EXAMPLES_DIR "tests/examples"
@@ -25,7 +28,7 @@ const char kUsage[] =
     "usage: crosscheck --programs DIR [--program NAME=PATH]... [--task T[,T]] [--only NAME[,NAME]]\n"
     "                  [--seconds S | --tests N] [--seed S] [--jobs J] [--failures DIR] [--examples DIR]\n"
     "                  [--time-scale F] [--shrink-seconds S] [--keep-going]\n"
-    "                  [--stdio] [--strict] [--cpu-limit S] [--memory-limit MIB] [--cxxflags FLAGS]\n"
+    "                  [--stdio] [--strict] [--cpu-limit S] [--memory-limit MIB] [--cxxflags FLAGS] [--python PATH]\n"
     "                  [--shard I/N] [--results DIR] [--html FILE]\n"
     "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n"
     "                  [--repeat N]\n"
@@ -50,11 +53,20 @@ const char kHelp[] =
     "                        (see --strict). Its task: the table's, else --task, else NAME's prefix\n"
     "                        (tips_mine: tips). PATH: an executable; a C++ source (.cpp, .cc, .cxx),\n"
     "                        compiled into the build folder's own/ with -O2 -std=c++20 and again only\n"
-    "                        when the source or the flags change; or a .py file, run with python3\n"
+    "                        when the source or the flags change; or a .py file, run on the interpreter\n"
+    "                        python3 on the PATH names as its own executable (see --python). A --program\n"
+    "                        under a new name is judged as contest judges judge: its answer must hold the\n"
+    "                        answer's tokens, whatever white space stands between and after them (\"1 \\n\",\n"
+    "                        \"1\", \"1\\r\\n\" all match \"1\\n\"; \"1 2\" and \"12\" differ), and its standard\n"
+    "                        error is shown in a failure but fails nothing. The table's programs, and a\n"
+    "                        --program under a table name, must write the exact bytes, always\n"
     "  --stdio               every --program reads the input from standard input and writes its answer\n"
     "                        to standard output (TASK.in is in its folder too; files it writes are ignored)\n"
     "  --strict              hold every --program to the task programs' whole contract: it also gets the\n"
-    "                        inputs it must refuse, and must refuse them as they do, word for word\n"
+    "                        inputs it must refuse, and must refuse them as they do, word for word; its\n"
+    "                        answer must be the exact bytes, and anything on standard error is ERROR\n"
+    "  --python PATH         run every .py --program on the interpreter PATH (an executable file), not on\n"
+    "                        the one python3 on the PATH names; the first line names the one used\n"
     "  --cpu-limit S         CPU-time limit of a --program in seconds (default the principal program's;\n"
     "                        times --time-scale)\n"
     "  --memory-limit MIB    memory limit of a --program (default the larger of the principal program's\n"
@@ -102,12 +114,30 @@ const char kHelp[] =
     "CPU-time limit); MEMORY (its memory limit: stopped at it, or its peak above it, even with a right\n"
     "answer); IDLE (its CPU time stopped advancing for 10 s: a blocked read, a sleep); FLAKY (a failing\n"
     "program is run 5 times on the same input; it failed in some runs and passed in others).\n"
+    "Failures of one task and phase (the examples, the files themselves, the generated or the mutated\n"
+    "tests) that fail the same programs with the same verdicts and the same kind of difference print as\n"
+    "one block: the first test in full, then the count and the other tests by number.\n"
     "Interrupted (SIGINT, SIGTERM): every program is ended, every scratch folder removed, what was judged\n"
     "so far printed; status 130 or 143. A scratch or failures folder that cannot be written: status 2.\n";
 
-[[noreturn]] void usage(const std::string& reason) {
-  std::fprintf(stderr, "crosscheck: %s (see crosscheck --help)\n", reason.c_str());
+// One line and status 2. `suggestion` is did_you_mean()'s words: they stand in place of the pointer
+// to --help, since they name the fix.
+[[noreturn]] void usage(const std::string& reason, const std::string& suggestion = "") {
+  std::fprintf(stderr, "crosscheck: %s%s\n", reason.c_str(), suggestion.empty() ? " (see crosscheck --help)" : suggestion.c_str());
   std::exit(2);
+}
+
+// Every flag parse_options() takes, for the suggestion after an unknown one.
+const std::vector<std::string> kFlags = {
+    "--help", "--programs", "--program", "--task", "--only", "--tests", "--seconds", "--seed", "--jobs", "--failures",
+    "--malformed", "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay", "--repeat", "--stdio",
+    "--strict", "--cpu-limit", "--memory-limit", "--cxxflags", "--python", "--keep", "--name", "--shard", "--results",
+    "--html", "--merge"};
+
+std::vector<std::string> task_names() {
+  std::vector<std::string> out;
+  for (Task task : programs::kTasks) out.emplace_back(programs::task_name(task));
+  return out;
 }
 
 // Splits --cxxflags at white space: each word one argument of the compiler, never a shell's.
@@ -153,8 +183,30 @@ std::optional<Task> task_of_file(const std::string& file) {
 Task task_of_own(const std::string& name, const std::vector<Task>& tasks) {
   if (const Program* p = programs::find_program(name)) return p->task;
   if (tasks.size() == 1) return tasks[0];
-  if (const auto task = programs::task_named(name.substr(0, name.find('_')))) return *task;
-  usage("cannot tell the task of --program " + name + ": give one --task, or a name that starts with it");
+  const std::string prefix = name.substr(0, name.find('_'));
+  if (const auto task = programs::task_named(prefix)) return *task;
+  const std::string task = tools::nearest(prefix, task_names());
+  usage("cannot tell the task of --program " + name + ": give one --task, or a name that starts with it",
+        task.empty() ? "" : " (did you mean " + task + name.substr(prefix.size()) + "?)");
+}
+
+// --python PATH: an executable file, made absolute (the wrapper runs it from another folder).
+std::string checked_python(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) usage("--python " + path + ": no such file");
+  if (!std::filesystem::is_regular_file(status) || access(path.c_str(), X_OK) != 0) usage("--python " + path + ": not an executable file");
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+// --only NAME: a table program or a --program's name.
+void check_only(const Options& o) {
+  std::vector<std::string> names;
+  for (const OwnProgram& q : o.own) names.push_back(q.name);
+  for (Task task : programs::kTasks)
+    for (const std::string& name : programs::names_of(task)) names.push_back(name);
+  for (const std::string& name : o.only)
+    if (std::find(names.begin(), names.end(), name) == names.end()) usage("--only names no program: \"" + name + "\"", tools::did_you_mean(name, names));
 }
 
 std::uint64_t parse_seed(const std::string& text) {
@@ -217,7 +269,10 @@ Options parse_options(int argc, char** argv) {
     } else if (flag == "--task") {
       for (const std::string& name : list_of(value())) {
         const auto task = programs::task_named(name);
-        if (!task) usage("unknown task \"" + name + "\" (buckets, zentrofa, tips, kettrix)");
+        if (!task) {
+          const std::string suggestion = tools::did_you_mean(name, task_names());
+          usage("unknown task \"" + name + "\"" + (suggestion.empty() ? " (buckets, zentrofa, tips, kettrix)" : ""), suggestion);
+        }
         if (std::find(o.tasks.begin(), o.tasks.end(), *task) == o.tasks.end()) o.tasks.push_back(*task);
       }
     } else if (flag == "--only") {
@@ -253,6 +308,8 @@ Options parse_options(int argc, char** argv) {
       o.cpu_limit = parse_number(flag, value(), 0.01, 3600);
     } else if (flag == "--memory-limit") {
       o.memory_limit = static_cast<long>(parse_number(flag, value(), 1, 1 << 20));
+    } else if (flag == "--python") {
+      o.python = checked_python(value());
     } else if (flag == "--cxxflags") {
       const auto words = words_of(value());
       o.cxxflags.insert(o.cxxflags.end(), words.begin(), words.end());
@@ -274,7 +331,7 @@ Options parse_options(int argc, char** argv) {
       while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.merge.push_back(argv[++i]);
       if (o.merge.empty()) usage("--merge needs the results folders of a split run");
     } else {
-      usage("unknown flag \"" + flag + "\"");
+      usage("unknown flag \"" + flag + "\"", tools::did_you_mean(flag, kFlags));
     }
   }
   if (!o.merge.empty()) {
@@ -306,6 +363,7 @@ Options parse_options(int argc, char** argv) {
     if (!o.tasks.empty() && std::find(o.tasks.begin(), o.tasks.end(), o.own.back().task) == o.tasks.end())
       usage("--program " + name + " is a " + std::string(programs::task_name(o.own.back().task)) + " program, outside --task");
   }
+  check_only(o);
   // A person's programs alone choose their tasks; otherwise every task.
   if (o.tasks.empty())
     for (const OwnProgram& p : o.own)

@@ -44,6 +44,11 @@ struct Options {
   std::optional<double> cpu_limit;      // seconds
   std::optional<long> memory_limit;     // MiB
   std::vector<std::string> cxxflags;    // after -O2 -std=c++20, one flag a word
+  // The interpreter of a .py --program: --python (absolute, checked to be an executable file), else
+  // set by prepare_own() to what python3 on the PATH names as its executable; empty when no .py
+  // program is in the run.
+  std::optional<std::string> python;    // --python
+  std::string interpreter;
   // --keep FILE --name NAME: copy FILE into the examples folder (keep.cpp) instead of checking.
   std::optional<std::string> keep;
   std::string keep_name;

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "figures.h"
 #include "keep.h"
 #include "levels.h"
 #include "runner.h"
@@ -153,26 +154,51 @@ std::string compile(const OwnProgram& q, const fs::path& dir, const std::vector<
   return program.string();
 }
 
-// python3 on the PATH, as an absolute path: the wrapper must not depend on the child's PATH.
-std::string find_python() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path candidate = fs::path(dir.empty() ? "." : dir) / "python3";
-    if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return fs::absolute(candidate).string();
+// The interpreter python3 on the PATH stands for: what it names as its own executable
+// (sys.executable), asked once with an argument vector, never through a shell. python3 on the PATH
+// may be a launcher (a version manager's shim, a shell script that picks a version and execs it):
+// run through it, each run of a solution would pay the launcher's start-up as its own CPU time.
+// Cost: one start of python3, at most once per run.
+std::string ask_python(const std::string& who) {
+  int out[2];
+  if (pipe(out) != 0) stop(who + ": cannot ask python3 for its executable: " + std::strerror(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-c"), const_cast<char*>("import sys; print(sys.executable)"), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t got; spawned == 0 && ((got = read(out[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR));)
+    if (got > 0) answer.append(buffer, static_cast<std::size_t>(got));
+  close(out[0]);
+  if (spawned != 0) stop(who + " needs python3, and there is none on the PATH (" + std::strerror(spawned) + "; see --python)");
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return "";
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty())
+    stop(who + ": python3 on the PATH did not name its executable (python3 -c \"import sys; print(sys.executable)\"; see --python)");
+  std::error_code ec;
+  if (answer[0] != '/' || !fs::is_regular_file(answer, ec) || access(answer.c_str(), X_OK) != 0)
+    stop(who + ": python3 on the PATH names " + answer + " as its executable, and that is not an executable file (see --python)");
+  return answer;
 }
 
-std::string wrap_python(const OwnProgram& q, const fs::path& dir) {
-  const std::string python = find_python();
-  if (python.empty()) stop("--program " + q.name + ": " + q.source + " needs python3, and there is none on the PATH");
+std::string wrap_python(const OwnProgram& q, const fs::path& dir, Options& o) {
+  if (o.interpreter.empty()) o.interpreter = o.python ? *o.python : ask_python("--program " + q.name + ": " + q.source);
   const fs::path wrapper = dir / q.name;
-  const std::string script = "#!/bin/sh\n# written by crosscheck --program " + q.name + "\nexec " + shell_word(python) + " " + shell_word(q.source) + "\n";
+  // exec: the interpreter takes the wrapper's place, so the run is the interpreter's alone.
+  const std::string script = "#!/bin/sh\n# written by crosscheck --program " + q.name + "\nexec " + shell_word(o.interpreter) + " " + shell_word(q.source) + "\n";
   if (read_file(wrapper) != script && !replace_file(wrapper, script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                                          fs::perms::others_read | fs::perms::others_exec))
     stop("cannot write " + wrapper.string());
-  std::printf("%s: runs %s with %s (through %s)\n", q.name.c_str(), q.source.c_str(), python.c_str(), wrapper.c_str());
+  std::printf("%s: runs %s on %s (through %s)\n", q.name.c_str(), q.source.c_str(), o.interpreter.c_str(), wrapper.string().c_str());
   return wrapper.string();
 }
 
@@ -207,7 +233,7 @@ void prepare_own(Options& o) {
     if (!fs::is_regular_file(status)) stop("--program " + q.name + ": not a file: " + q.source);
     if (is_source(q.source) || ends_with(q.source, ".py")) {
       if (!dir) dir = own_folder();
-      q.path = is_source(q.source) ? compile(q, *dir, o.cxxflags) : wrap_python(q, *dir);
+      q.path = is_source(q.source) ? compile(q, *dir, o.cxxflags) : wrap_python(q, *dir, o);
     } else if (access(q.source.c_str(), X_OK) != 0) {
       stop("--program " + q.name + ": " + q.source + " is not executable (chmod +x it; a C++ source ends in .cpp, .cc or .cxx, a Python one in .py)");
     }
@@ -220,6 +246,7 @@ void apply_own(const Options& o, std::vector<Entrant>& entrants) {
     e.stdio = o.stdio;
     if (!e.own) continue;  // under a table name: that program's contract and limits
     e.valid_only = !o.strict;
+    e.tokens = !o.strict;
     e.cpu_seconds = o.cpu_limit.value_or(0);
     e.memory_mib = o.memory_limit.value_or(0);
   }
@@ -242,10 +269,11 @@ std::string own_summary(const Entrant& e, const Options& o, double time_scale) {
   std::string line = e.name + ": " + source + (e.stdio ? ", standard input and output" : ", " + programs::input_name(e.row->task) + " and " +
                                                                                               programs::output_name(e.row->task));
   if (!e.own) return line + ", in place of the table's program";
-  char cpu[96];
-  std::snprintf(cpu, sizeof cpu, "CPU-time limit %.3g s%s", cpu_limit_seconds(e) * time_scale,
-                e.cpu_seconds > 0 ? " (--cpu-limit)" : " (the principal's; --cpu-limit sets one)");
-  line += std::string(e.valid_only ? ", the inputs it must answer only (--strict: all)" : ", every input, refusals judged (--strict)") + ", " + cpu;
+  const std::string cpu = "CPU-time limit " + tools::significant(cpu_limit_seconds(e) * time_scale) + " s" +
+                          (e.cpu_seconds > 0 ? " (--cpu-limit)" : " (the principal's; --cpu-limit sets one)");
+  line += std::string(e.valid_only ? ", the inputs it must answer only (--strict: all)" : ", every input, refusals judged (--strict)") +
+          (e.tokens ? ", answers compared token by token, standard error not judged (--strict: exact bytes, silent)" : ", exact bytes, silent standard error") +
+          ", " + cpu;
   line += e.memory_mib > 0 ? ", memory limit " + mib(static_cast<double>(std::int64_t{e.memory_mib} << 20)) + " (--memory-limit)"
                            : ", memory limit " + mib(static_cast<double>(kContestMemoryMib << 20)) + " or the principal's when larger (--memory-limit sets one)";
   return line;

@@ -18,14 +18,17 @@ struct Context;
 
 // Checks --programs and every --program path and makes each runnable: a .cpp/.cc/.cxx compiled into
 // `<build>/own/NAME` (again only when the source, the compiler or the flags changed), a .py wrapped
-// by `<build>/own/NAME` (a shell script that execs python3 on it), anything else must be an
+// by `<build>/own/NAME` (a shell script that execs the interpreter on it: --python, else the one
+// python3 on the PATH names as its executable, asked once and kept in Options::interpreter),
+// anything else must be an
 // executable file. Sets each OwnProgram's `path` to what runs. On a mistake prints one line
 // "crosscheck: ..." (after the compiler's own messages) and exits with status 2.
 void prepare_own(Options& o);
 
 // Sets what the options say about a person's programs on the entrants of every task: --stdio on
-// every --program, and on those beside the task's programs (not under a table name) valid inputs
-// only (unless --strict) and their own limits.
+// every --program, and on those beside the task's programs (not under a table name) their own
+// limits and, unless --strict, valid inputs only and a contest judge's comparison (tokens, standard
+// error not judged).
 void apply_own(const Options& o, std::vector<Entrant>& entrants);
 
 // Runs each --program once on a small valid input of its task. A program that exits 0 without

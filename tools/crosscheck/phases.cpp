@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 namespace xc {
 namespace {
 
-constexpr std::size_t kReportedPerPhase = 20;  // failures printed and saved per task and origin
-
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -135,13 +133,15 @@ void run_batch(Context& cx, std::vector<Failure>& tests) {
     run(t, t.outcomes[runs[r].second], cx.options.time_scale);
   });
   if (stopping()) return;
+  std::vector<Failure*> failing;
   for (Failure& f : tests) {
     judge(f.test);
     if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
-    if (stopping()) return;
+    if (stopping()) break;
     record(cx, f);
-    if (failed(f.test)) report_failure(cx, f, false);
+    if (failed(f.test)) failing.push_back(&f);
   }
+  report_failures(cx, failing, false);
 }
 
 }  // namespace
@@ -226,12 +226,11 @@ struct Streams {
   }
 };
 
-void report_stream(Context& cx, Task task, Origin origin, std::vector<Failure>& failures) {
+void report_stream(Context& cx, std::vector<Failure>& failures) {
   std::sort(failures.begin(), failures.end(), [](const Failure& a, const Failure& b) { return a.index < b.index; });
-  for (std::size_t i = 0; i < failures.size() && i < kReportedPerPhase; ++i) report_failure(cx, failures[i], i == 0);
-  if (failures.size() > kReportedPerPhase)
-    std::printf("  (%zu more failing %s tests of %s not shown)\n", failures.size() - kReportedPerPhase, kOriginNames[static_cast<int>(origin)],
-                std::string(programs::task_name(task)).c_str());
+  std::vector<Failure*> all;
+  for (Failure& f : failures) all.push_back(&f);
+  report_failures(cx, all, true);
 }
 
 }  // namespace
@@ -272,8 +271,8 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
   for (auto& t : threads) t.join();
   progress(cx, "");
   if (stop_signal()) return;  // interrupted: the summary says what was judged; nothing is shrunk
-  report_stream(cx, task, Origin::valid, streams.failures[0]);
-  report_stream(cx, task, Origin::malformed, streams.failures[1]);
+  report_stream(cx, streams.failures[0]);
+  report_stream(cx, streams.failures[1]);
 }
 
 int replay(Context& cx) {

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include "figures.h"
 #include "keep.h"
 #include "mutations.h"
 #include "own.h"
@@ -99,8 +101,8 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   if (stopping()) return input;
   if (!write_file(shrunk, text) || !write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t))) return input;
   const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  std::printf("  shrunk in %.1f s (%ld attempts%s) from %zu to %zu bytes, %zu lines: %s\n", took, attempts, stopped ? ", stopped at the limit" : "",
-              f.test.input.size(), text.size(), lines, shrunk.string().c_str());
+  std::printf("  shrunk in %s s (%ld attempts%s) from %zu to %zu bytes, %zu lines: %s\n", tools::significant(took).c_str(), attempts,
+              stopped ? ", stopped at the limit" : "", f.test.input.size(), text.size(), lines, shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
   kept.shrunk = excerpt(text), kept.outcomes = outcome_table(t);
@@ -161,6 +163,82 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   kept.reproduce = replay_command(cx, f.test, replayed.string());
   show_commands(cx, f, dir, replayed);
   std::fflush(stdout);
+}
+
+namespace {
+
+constexpr std::size_t kReportedPerPhase = 20;  // blocks printed and saved per task and phase
+constexpr std::size_t kListedPerBlock = 40;    // other tests named by number in one block
+
+// The cause of a failing test: each failing program with its verdict and kind of failure
+// (Outcome::kind, free of the test's figures). Tests of one phase with the same cause print as one
+// block.
+std::string cause_of(const Test& t) {
+  std::string key;
+  for (const Outcome& o : t.outcomes) {
+    if (o.verdict == Verdict::ok) continue;
+    key += (key.empty() ? "" : "; ") + o.entrant->name + " " + kVerdictNames[static_cast<int>(o.verdict)];
+    if (o.verdict == Verdict::flaky) key += std::string(" of ") + kVerdictNames[static_cast<int>(o.failing)];
+    key += ": " + o.kind;
+  }
+  return key;
+}
+
+// How a test of a block is named: an example by its file's stem, a files test by its layout, a
+// generated test by its number, a mutated one by m and its number.
+std::string test_label(const Failure& f) {
+  switch (f.origin) {
+    case Origin::example: return fs::path(f.source).stem().string();
+    case Origin::files: return f.source;
+    case Origin::valid: return std::to_string(f.index);
+    case Origin::malformed: return "m" + std::to_string(f.index);
+  }
+  return "";
+}
+
+const char* tests_of(Origin origin) {
+  static const char* const words[] = {"examples", "generated tests", "mutated tests", "files tests"};
+  return words[static_cast<int>(origin)];
+}
+
+}  // namespace
+
+void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first) {
+  // Blocks in the order of their first test.
+  std::vector<std::vector<Failure*>> blocks;
+  std::map<std::string, std::size_t> block_of;
+  for (Failure* f : failures) {
+    const auto [at, added] = block_of.emplace(cause_of(f->test), blocks.size());
+    if (added) blocks.emplace_back();
+    blocks[at->second].push_back(f);
+  }
+  std::size_t unshown = 0;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const std::vector<Failure*>& block = blocks[b];
+    if (b >= kReportedPerPhase) {
+      unshown += block.size();
+      continue;
+    }
+    Failure& first = *block[0];
+    report_failure(cx, first, shrink_first && b == 0);
+    if (block.size() == 1 || stopping()) continue;
+    std::string others;
+    // A files test's name may hold a comma ("an output file left from before, a valid input").
+    const char* const between = first.origin == Origin::files ? "; " : ", ";
+    for (std::size_t i = 1; i < block.size() && i <= kListedPerBlock; ++i) others += (i > 1 ? between : "") + test_label(*block[i]);
+    if (block.size() - 1 > kListedPerBlock) others += " and " + std::to_string(block.size() - 1 - kListedPerBlock) + " more";
+    const std::string line = "  " + std::to_string(block.size()) + " " + tests_of(first.origin) + " fail this way (" + cause_of(first.test) +
+                             "); the other " + std::to_string(block.size() - 1) + ": " + others + "\n";
+    std::lock_guard<std::mutex> lock(cx.mutex);
+    std::printf("%s", line.c_str());
+    std::fflush(stdout);
+    if (!cx.results.failures.empty()) cx.results.failures.back().blame += line;
+    if (first.origin == Origin::example)
+      cx.example_rows.push_back(std::string(programs::task_name(first.test.task)) + " " + others + ": the same as " + test_label(first));
+  }
+  if (unshown > 0)
+    std::printf("  (%zu more failing %s of %s, of other causes, not shown)\n", unshown, tests_of(failures[0]->origin),
+                std::string(programs::task_name(failures[0]->test.task)).c_str());
 }
 
 // A scheduled mutation in a few words: "range r, last: one above".

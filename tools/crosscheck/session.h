@@ -76,6 +76,11 @@ int replay(Context& cx);
 
 // Prints a failure, saves it under --failures, shrinks it (when `shrink`), prints a replay command.
 void report_failure(Context& cx, Failure& failure, bool shrink);
+// Reports the failures of one task and phase, in order: those with one cause (the same programs
+// failing with the same verdicts and kinds of failure) as one block, its first test in full (shrunk
+// for the first block when `shrink_first`), then the count and the other tests by number. At most
+// 20 blocks; the rest are counted.
+void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first);
 
 // The input made smaller while `key` keeps failing the same way (within --shrink-seconds).
 std::string shrink(const Context& cx, const Failure& failure, const Outcome& key, long& attempts, bool& stopped);

@@ -1,6 +1,7 @@
 // Command-line flags of the generators: "--name value" pairs, each name at most once. "--help"
 // anywhere prints the usage text to standard output and ends the program with status 0. Unknown,
-// repeated or malformed flags end the program with one line on standard error and status 2.
+// repeated or malformed flags end the program with one line on standard error and status 2 (an
+// unknown flag close to a known one names it: "(did you mean --pairs?)").
 // Every generator takes "--form NAME" (an input form of forms.h; kFormUsage is its usage text).
 #pragma once
 
@@ -12,8 +13,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "forms.h"
+#include "nearest.h"
 
 namespace gen {
 
@@ -41,7 +44,12 @@ class Flags {
       const std::string word = argv[i];
       if (word.rfind("--", 0) != 0) fail("unexpected argument \"" + word + "\"");
       const std::string name = word.substr(2);
-      if (known.count(name) == 0) fail("unknown flag \"" + word + "\" (see --help)");
+      if (known.count(name) == 0) {
+        std::vector<std::string> flags;
+        for (const std::string& k : known) flags.push_back("--" + k);
+        const std::string suggestion = tools::did_you_mean(word, flags);
+        fail("unknown flag \"" + word + "\"" + (suggestion.empty() ? " (see --help)" : suggestion));
+      }
       if (values_.count(name) != 0) fail("flag \"" + word + "\" given twice");
       if (i + 1 >= argc) fail("flag \"" + word + "\" needs a value");
       values_[name] = argv[++i];
