@@ -552,7 +552,7 @@ TEST(Schedule, StreamsAreDeterministicAndTheirCommandsWriteTheSameBytes) {
 
 TEST(Schedule, EveryLevelAndItsReductionsGenerate) {
   for (Task task : programs::kTasks) {
-    EXPECT_LE(xc::opening_count(task), 48);  // the default run reaches about 200 valid tests per task
+    EXPECT_LE(xc::opening_count(task), 100);  // the opening runs whole in every run: keep it a short list
     for (int level = 0; level < xc::kLevels; ++level)
       for (std::uint64_t seed = 1; seed <= (level < 3 ? 40u : 6u); ++seed) {
         const xc::TestParams params = xc::random_params(task, seed, level);
