@@ -127,7 +127,37 @@ std::vector<Scheduled> schedule_of(Task task) {
       for (Change change : k.changes) rows.push_back({k.kind, where, change});
   for (const Kind& k : counts)
     for (Change change : k.changes) rows.push_back({k.kind, Where::first, change});
+  // Double faults: every record kind at its first token, then each count (and the goal).
+  std::vector<std::string_view> records;
+  switch (task) {
+    case Task::buckets: records = {"item bucket", "item colour", "operation bucket", "n", "m"}; break;
+    case Task::zentrofa: records = {"the goal"}; break;
+    case Task::tips: records = {"pair", "n"}; break;
+    case Task::kettrix: records = {"value", "range l", "range r", "n", "q"}; break;
+  }
+  for (std::string_view kind : records)
+    for (Change change : {Change::then_malformed, Change::then_missing}) rows.push_back({kind, Where::first, change});
+  // The byte classes: both neighbours of the blank, both ends of the printable range and past it.
+  const std::string_view byte_kind = task == Task::buckets ? "item bucket" : task == Task::zentrofa ? "the goal" : task == Task::tips ? "pair" : "value";
+  for (char byte : {'\x1f', '!', '~', '\x7f', '\x80', '\xff', '\0'}) rows.push_back({byte_kind, Where::middle, Change::byte, byte});
   return rows;
+}
+
+// A byte as a refusal quotes it: itself when printable, else \xNN.
+std::string quoted_byte(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  if (b >= 0x20 && b <= 0x7e) return std::string(1, byte);
+  static const char hex[] = "0123456789abcdef";
+  return std::string("\\x") + hex[b >> 4] + hex[b & 15];
+}
+
+// The word that puts a token of `kind` out of range for every program (tips: handled by the caller).
+std::string out_of_range(std::string_view kind, const Case& c) {
+  if (kind == "item bucket" || kind == "operation bucket") return "4";
+  if (kind == "item colour" || kind == "range l") return "0";
+  if (kind == "range r") return std::to_string(c.lists[0].records() + 1);
+  if (kind == "value") return "2147483648";
+  return "-1";  // a count, the goal
 }
 
 const std::vector<Scheduled>& schedule(Task task) {
@@ -195,7 +225,39 @@ std::optional<std::string> apply_row(Task task, const std::string& text, const S
   const std::string place = std::string(row.kind) + (tokens.size() > 1 ? ", its " + std::string(kWhere[static_cast<int>(row.where)]) : "");
   const std::string old = p.token(i);
   std::string word;
+  if (row.change == Change::then_malformed || row.change == Change::then_missing) {
+    std::size_t at_fault = i;
+    std::string first;
+    if (task == Task::tips && row.kind == "pair") {  // the pair's sum one above 32 bits; b is the fault
+      p.replace(i, "2147483647"), p.replace(i + 1, "1");
+      at_fault = i + 1, first = "pair 1 = 2147483647 1";
+    } else {
+      first = "\"" + old + "\" replaced by \"" + out_of_range(row.kind, *c) + "\"";
+      p.replace(i, out_of_range(row.kind, *c));
+    }
+    what = place + " (token " + std::to_string(at_fault + 1) + "): " + first;
+    if (row.change == Change::then_missing || at_fault + 1 == p.pieces.size()) {
+      p.pieces.resize(at_fault + 1);
+      p.pieces.back() = p.token(at_fault) + "\n";
+      what += ", then the file ends";
+    } else {
+      what += ", then token " + std::to_string(at_fault + 2) + " \"" + p.token(at_fault + 1) + "\" glued to \"x\"";
+      p.replace(at_fault + 1, p.token(at_fault + 1) + "x");
+    }
+    if (widened != before) what += ", after valid records were added";
+    return p.joined();
+  }
   switch (row.change) {
+    case Change::then_malformed:
+    case Change::then_missing: break;  // above
+    case Change::byte:
+      // 0x80 and 0xff lead the token, the others follow the digits; a NUL has a digit after it.
+      word = row.byte == '\x80' || row.byte == '\xff' ? row.byte + old : old + row.byte + (row.byte == '\0' ? "1" : "");
+      p.replace(i, word);
+      what = place + " (token " + std::to_string(i + 1) + "): \"" + old + "\" with the byte " + quoted_byte(row.byte) +
+             (row.byte == '\x80' || row.byte == '\xff' ? " before it" : " after it");
+      if (widened != before) what += ", after valid records were added";
+      return p.joined();
     case Change::glued: word = old + (row.where == Where::middle ? "x" : "abc"); break;
     case Change::one_more: word = std::to_string(std::stoll(old) + 1); break;
     case Change::below:

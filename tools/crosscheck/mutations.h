@@ -35,6 +35,15 @@ enum class Change {
              // goal one above the highest score of N letters
   glued,     // letters glued to the number: "12abc", "7x"
   one_more,  // a count one more than the records that follow
+  // Two faults, the first earlier in the file: the token out of range (a count or the goal -1, a
+  // bucket 4, a colour or a position 0, a position n + 1, a value 2^31, a pair summing to 2^31),
+  // then the token after it glued to letters, or the file ending right after it (after the pair,
+  // for tips). A program must refuse for the first: one that reads a whole record before it checks
+  // the record's first token words the second.
+  then_malformed,
+  then_missing,
+  byte,  // a malformed token holding `byte` (0x1f, '!', '~', DEL, 0x80, 0xff, NUL), quoted as \xNN
+         // when outside ' '..'~'
 };
 struct Scheduled {
   // The kind of token, as the programs name its place: "n", "m", "q", "item bucket", "item colour",
@@ -42,9 +51,12 @@ struct Scheduled {
   std::string_view kind;
   Where where;  // first for a count (there is one)
   Change change;
+  char byte = 0;  // Change::byte only
 };
 // In order: every kind at its last token, then at a middle one, then at its first (the last tokens
-// of the file first: there a lenient check changes the answer, not only the words), then the counts.
+// of the file first: there a lenient check changes the answer, not only the words), then the counts;
+// then the double faults (each record kind at its first token, each count) and the byte classes
+// (one malformed token a byte, at a middle token of the task's first list, or the goal).
 std::span<const Scheduled> scheduled_mutations(Task task);
 long scheduled_mutation_count(Task task);
 

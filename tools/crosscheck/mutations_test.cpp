@@ -44,10 +44,11 @@ TEST(ScheduledMutations, OpenEachMalformedStreamAndBreakTheInputWhereTheySay) {
   for (Task task : programs::kTasks) {
     const auto rows = xc::scheduled_mutations(task);
     ASSERT_EQ(xc::scheduled_mutation_count(task), static_cast<long>(rows.size()));
-    std::set<std::tuple<std::string, int, int>> seen;
+    std::set<std::tuple<std::string, int, int, char>> seen;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       const xc::Scheduled& row = rows[k];
-      EXPECT_TRUE(seen.emplace(std::string(row.kind), static_cast<int>(row.where), static_cast<int>(row.change)).second) << "row " << k << " twice";
+      EXPECT_TRUE(seen.emplace(std::string(row.kind), static_cast<int>(row.where), static_cast<int>(row.change), row.byte).second)
+          << "row " << k << " twice";
       const bool is_list = row.kind != "n" && row.kind != "m" && row.kind != "q" && row.kind.rfind("the ", 0) != 0;
       for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         const std::string source = xc::generate(xc::malformed_source_params(task, seed * 7919 + k, static_cast<long>(k)));
@@ -58,6 +59,7 @@ TEST(ScheduledMutations, OpenEachMalformedStreamAndBreakTheInputWhereTheySay) {
         const std::optional<std::string> fault = first_fault(task, text);
         ASSERT_TRUE(fault) << shown;
         const std::vector<std::string> t = tokens_of(text);
+        ASSERT_FALSE(t.empty()) << shown;
         if (is_list) {
           // The record the fault names is the first, one strictly inside, or the last of its list.
           const std::string record = record_of(row.kind);
@@ -93,6 +95,38 @@ TEST(ScheduledMutations, OpenEachMalformedStreamAndBreakTheInputWhereTheySay) {
             std::string joined;
             for (const std::string& token : fixed) joined += token + "\n";
             EXPECT_FALSE(check::validate(task, joined).fault) << shown;
+            break;
+          }
+          case Change::then_malformed:
+          case Change::then_missing: {
+            // The fault is the first one, the value out of range; with that token made valid, the
+            // second is what is wrong (zentrofa: the length bound is missing or glued).
+            EXPECT_EQ(fault->find("is not a decimal integer"), std::string::npos) << *fault << "\n" << shown;
+            EXPECT_EQ(fault->find("the file ends"), std::string::npos) << *fault << "\n" << shown;
+            const std::size_t at = what.find("(token ");
+            ASSERT_NE(at, std::string::npos) << shown;
+            std::vector<std::string> fixed = t;
+            fixed[std::stoul(what.substr(at + 7)) - 1] = row.kind == "pair" ? "0" : "1";
+            std::string joined;
+            for (const std::string& token : fixed) joined += token + "\n";
+            const auto second = task == Task::zentrofa ? check::validate(task, joined, programs::find_program("zentrofa_sampler")).fault
+                                                       : first_fault(task, joined);
+            ASSERT_TRUE(second) << shown;
+            if (row.change == Change::then_malformed) {
+              EXPECT_NE(second->find("x\" is not a decimal integer"), std::string::npos) << *second << "\n" << shown;
+            } else if (task != Task::zentrofa) {
+              EXPECT_NE(second->find("the file ends"), std::string::npos) << *second << "\n" << shown;
+            }
+            break;
+          }
+          case Change::byte: {
+            // The byte as the validator quotes it, inside the token's quotes.
+            static const char hex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(row.byte);
+            const std::string quoted = b >= 0x20 && b <= 0x7e ? std::string(1, row.byte) : std::string("\\x") + hex[b >> 4] + hex[b & 15];
+            EXPECT_NE(fault->find("\" is not a decimal integer"), std::string::npos) << *fault << "\n" << shown;
+            EXPECT_NE(fault->find(quoted), std::string::npos) << quoted << " in " << *fault << "\n" << shown;
+            EXPECT_NE(text.find(row.byte), std::string::npos) << shown;
             break;
           }
           case Change::below:

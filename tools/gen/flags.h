@@ -24,7 +24,9 @@ namespace gen {
 inline constexpr char kFormUsage[] =
     "  --form NAME    the same values in another input form: tabs, cr (CR line ends), crlf, blank-lines,\n"
     "                 plus-signs, leading-zeros (007, -007, -0, +0), one-line, token-per-line,\n"
-    "                 trailing-text (text after the last item), no-final-line-end\n";
+    "                 trailing-text (text after the last item), no-final-line-end; each white-space\n"
+    "                 byte alone between and around the tokens: blank-only, tab-only, lf-only,\n"
+    "                 vt-only, ff-only, cr-only; all six mixed: mixed-white\n";
 
 class Flags {
  public:
@@ -91,8 +93,7 @@ class Flags {
   std::string form() const {
     const std::string name = text("form").value_or("");
     if (!name.empty() && !is_form(name))
-      fail("--form must be one of tabs, cr, crlf, blank-lines, plus-signs, leading-zeros, one-line, token-per-line, trailing-text, "
-           "no-final-line-end; not \"" + name + "\"");
+      fail("--form must be one of " + form_list() + "; not \"" + name + "\"");
     return name;
   }
 

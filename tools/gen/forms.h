@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "random.h"
 
@@ -30,8 +31,16 @@ namespace gen {
 //   trailing-text      numbers and words after the last item ("1 2 3 1" first, so a reader that reads
 //                      on to the end of the file takes in more items)
 //   no-final-line-end  the white space after the last token removed
-inline constexpr std::string_view kForms[] = {"tabs",          "cr",       "crlf",           "blank-lines",   "plus-signs",
-                                              "leading-zeros", "one-line", "token-per-line", "trailing-text", "no-final-line-end"};
+// Each white-space byte the readers skip, alone: every run of white space, one before the first
+// token and one after the last included, becomes that one byte (a reader that spells white space
+// out and forgets a byte refuses these):
+//   blank-only, tab-only, lf-only, vt-only (vertical tab, 0x0b), ff-only (form feed, 0x0c), cr-only
+//   mixed-white        all six mixed: runs of 1 to 6 of them between tokens, all six in a random
+//                      order before the first token and after the last
+inline constexpr std::string_view kForms[] = {"tabs",       "cr",       "crlf",     "blank-lines", "plus-signs", "leading-zeros",
+                                              "one-line",   "token-per-line",       "trailing-text", "no-final-line-end",
+                                              "blank-only", "tab-only", "lf-only",  "vt-only",     "ff-only",    "cr-only",
+                                              "mixed-white"};
 
 inline bool is_form(std::string_view name) {
   for (std::string_view form : kForms)
@@ -39,9 +48,33 @@ inline bool is_form(std::string_view name) {
   return false;
 }
 
+// "tabs, cr, ..., mixed-white": every form's name, for messages.
+inline std::string form_list() {
+  std::string out;
+  for (std::string_view form : kForms) out += (out.empty() ? "" : ", ") + std::string(form);
+  return out;
+}
+
 namespace form_detail {
 
 inline bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The byte of a "<byte>-only" form; 0 for every other form.
+inline char only_byte(std::string_view form) {
+  static constexpr std::pair<std::string_view, char> kOnly[] = {{"blank-only", ' '}, {"tab-only", '\t'}, {"lf-only", '\n'},
+                                                                {"vt-only", '\v'},   {"ff-only", '\f'},  {"cr-only", '\r'}};
+  for (const auto& [name, byte] : kOnly)
+    if (name == form) return byte;
+  return 0;
+}
+
+// The six white-space bytes in a random order, the first `count` of them.
+inline std::string white_mix(std::size_t count, tools::Random& random) {
+  std::string six = " \t\n\v\f\r";
+  for (std::size_t i = six.size() - 1; i > 0; --i)
+    std::swap(six[i], six[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(i)))]);
+  return six.substr(0, count);
+}
 
 // A token rewritten by the number forms; anything but [+-]digits is kept as it is.
 inline std::string number_token(std::string_view token, std::string_view form, tools::Random& random) {
@@ -59,6 +92,8 @@ inline std::string number_token(std::string_view token, std::string_view form, t
 // A run of white space rewritten; `first` and `last`: the run before the first token, after the last.
 inline std::string white_run(std::string_view run, std::string_view form, bool first, bool last, tools::Random& random, int& blank_runs) {
   std::string out;
+  if (const char byte = only_byte(form)) return std::string(1, byte);
+  if (form == "mixed-white") return white_mix(first || last ? 6 : static_cast<std::size_t>(random.between(1, 6)), random);
   if (form == "one-line") return first ? "" : last ? "\n" : " ";
   if (form == "token-per-line") return first ? "" : "\n";
   if (form == "blank-lines" && first) {
@@ -93,8 +128,7 @@ inline std::string white_run(std::string_view run, std::string_view form, bool f
 // zeros, which blank) come from `random`. Throws std::invalid_argument for an unknown form.
 inline std::string reform(std::string_view text, std::string_view form, tools::Random& random) {
   if (form.empty()) return std::string(text);
-  if (!is_form(form)) throw std::invalid_argument("--form must be one of tabs, cr, crlf, blank-lines, plus-signs, leading-zeros, one-line, "
-                                                  "token-per-line, trailing-text, no-final-line-end");
+  if (!is_form(form)) throw std::invalid_argument("--form must be one of " + form_list());
   std::string out;
   out.reserve(text.size() + text.size() / 2 + 64);
   int blank_runs = 0;

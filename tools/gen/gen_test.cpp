@@ -268,6 +268,17 @@ bool octal_differs(const std::string& text) {
   return false;
 }
 
+// Whether the only white space of `f` is `byte`, one before the first token, one after the last and
+// one between each two.
+bool white_only(const std::string& f, char byte) {
+  const std::string_view white = " \t\n\v\f\r";
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const bool is_white = white.find(f[i]) != std::string_view::npos;
+    if (is_white && (f[i] != byte || (i > 0 && f[i - 1] == byte))) return false;
+  }
+  return f.size() >= 2 && f.front() == byte && f.back() == byte;
+}
+
 // Every input form comes up in every task's opening, keeps every value of the canonical text (the
 // same test without the form), does what its name says, and is inside every program's contract.
 TEST(Schedule, OpeningHoldsEveryInputFormOfEveryTask) {
@@ -290,6 +301,17 @@ TEST(Schedule, OpeningHoldsEveryInputFormOfEveryTask) {
          return f.size() > c.size() && f.compare(0, c.size(), c) == 0 && numbers_of(f.substr(c.size())).size() >= 2;
        }},
       {"no-final-line-end", [](const std::string& f, const std::string&) { return !f.empty() && !std::isspace(static_cast<unsigned char>(f.back())); }},
+      {"blank-only", [](const std::string& f, const std::string&) { return white_only(f, ' '); }},
+      {"tab-only", [](const std::string& f, const std::string&) { return white_only(f, '\t'); }},
+      {"lf-only", [](const std::string& f, const std::string&) { return white_only(f, '\n'); }},
+      {"vt-only", [](const std::string& f, const std::string&) { return white_only(f, '\v'); }},
+      {"ff-only", [](const std::string& f, const std::string&) { return white_only(f, '\f'); }},
+      {"cr-only", [](const std::string& f, const std::string&) { return white_only(f, '\r'); }},
+      {"mixed-white", [](const std::string& f, const std::string&) {
+         const bool all_six = std::string_view(" \t\n\v\f\r").find_first_not_of(f) == std::string_view::npos;
+         return all_six && f.size() >= 12 && f.substr(0, 6).find_first_not_of(" \t\n\v\f\r") == std::string::npos &&
+                f.substr(f.size() - 6).find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+       }},
   };
   ASSERT_EQ(checks.size(), std::size(gen::kForms));
   for (Task task : programs::kTasks)
@@ -410,6 +432,41 @@ std::map<std::string, ExtremeCheck> extreme_checks(Task task) {
 // Every structured extreme of each task's table comes up in its opening and holds what its name
 // says; the sizes at powers of two run from 1,024 to 131,072 with one either side of 1,024, 65,536
 // and 131,072 (buckets: the operations m; the others: n), each file whole.
+// The number written after `key` in a shape's name ("1,290" after "at k = "), commas dropped; -1
+// when the name does not hold `key`.
+__int128 number_after(const std::string& name, const std::string& key) {
+  const std::size_t at = name.find(key);
+  if (at == std::string::npos) return -1;
+  __int128 value = 0;
+  bool negative = false;
+  for (std::size_t i = at + key.size(); i < name.size(); ++i) {
+    if (name[i] == '-' && i == at + key.size()) negative = true;
+    else if (name[i] == ',') continue;
+    else if (name[i] >= '0' && name[i] <= '9') value = value * 10 + (name[i] - '0');
+    else break;
+  }
+  return negative ? -value : value;
+}
+
+// A formula edge holds what its name says: the size it names is the first at which the formula
+// passes 2^b, and the input holds the goal and bound (zentrofa) or the total (kettrix) it names.
+bool formula_edge_holds(Task task, const std::string& name, const Numbers& v) {
+  const int bits = static_cast<int>(number_after(name, "passes 2^"));
+  const __int128 power = static_cast<__int128>(1) << bits;
+  const auto t = [](__int128 k) { return k * (k + 1) * (k + 2); };
+  const auto term = [](__int128 l) { return (l / 2) * ((l + 1) / 2); };
+  if (const __int128 k = number_after(name, "at k = "); k > 0 && !(t(k) >= power && t(k - 1) < power)) return false;
+  if (const __int128 g = number_after(name, "at G = "); g > 0 && !(6 * g >= power && 6 * (g - 1) < power)) return false;
+  if (const __int128 l = number_after(name, "in a run of "); l > 0 && !(term(l) >= power && term(l - 1) < power)) return false;
+  if (task == Task::zentrofa) {
+    const __int128 k = number_after(name, "goal T(");
+    const __int128 goal = k >= 0 ? t(k) / 6 + (name.find(") + 1") != std::string::npos ? 1 : 0) : number_after(name, ": goal ");
+    const __int128 bound = name.find("bound k + 1") != std::string::npos ? k + 1 : number_after(name, "bound ");
+    return v[0] == goal && (bound < 0 ? v.size() == 1 || v[1] != bound : v.size() == 2 && v[1] == bound);
+  }
+  return false;
+}
+
 TEST(Schedule, OpeningHoldsEveryStructuredExtremeOfEveryTask) {
   const std::set<long long> powers = {1023, 1024, 1025, 2048, 4096, 8192, 16384, 32768, 65535, 65536, 65537, 131071, 131072, 131073};
   for (Task task : programs::kTasks) {
@@ -427,6 +484,10 @@ TEST(Schedule, OpeningHoldsEveryStructuredExtremeOfEveryTask) {
                                                           : v[0];
           EXPECT_EQ(task == Task::buckets ? v[1] : v[0], size) << name;
           EXPECT_EQ(records, size) << name;
+          continue;
+        }
+        if (name.rfind("formula edge: ", 0) == 0) {
+          EXPECT_TRUE(formula_edge_holds(task, name, v)) << programs::task_name(task) << " " << name << ": " << xc::describe(test.first);
           continue;
         }
         ASSERT_EQ(checks.count(name), 1u) << programs::task_name(task) << ": no check for the extreme \"" << name << "\"";
@@ -457,7 +518,7 @@ TEST(Schedule, OpeningRunsFormsFirstAndLevelsAfter) {
     EXPECT_EQ(xc::scheduled_label(task, 0), "input form: tabs");
     EXPECT_EQ(xc::scheduled_label(task, xc::opening_count(task)), "level 0");
   }
-  EXPECT_EQ(xc::scheduled_label(Task::tips, 10), "structured extreme: n = 0");
+  EXPECT_EQ(xc::scheduled_label(Task::tips, static_cast<long>(std::size(gen::kForms))), "structured extreme: n = 0");
 }
 
 // ---- determinism, commands, levels ---------------------------------------------------------------
@@ -491,7 +552,7 @@ TEST(Schedule, StreamsAreDeterministicAndTheirCommandsWriteTheSameBytes) {
 
 TEST(Schedule, EveryLevelAndItsReductionsGenerate) {
   for (Task task : programs::kTasks) {
-    EXPECT_LE(xc::opening_count(task), 48);  // the default run reaches about 200 valid tests per task
+    EXPECT_LE(xc::opening_count(task), 100);  // the opening runs whole in every run: keep it a short list
     for (int level = 0; level < xc::kLevels; ++level)
       for (std::uint64_t seed = 1; seed <= (level < 3 ? 40u : 6u); ++seed) {
         const xc::TestParams params = xc::random_params(task, seed, level);
