@@ -79,6 +79,7 @@ struct Series {
   std::string size_name;  // e.g. "n (pairs)"
   std::vector<Workload> points;  // ascending size
   std::vector<Entry> entries;
+  std::string caption;    // one line under the plot's title: why the methods cost what they do here
 };
 
 // One workload the results record on its own, with the programs run on it.

@@ -98,17 +98,18 @@ TEST(Verdict, JudgesEachPointAgainstTheIdleRunBesideIt) {
 }
 
 // A program with fewer than three sizes is drawn as points and its legend says how many; the others
-// as lines; the idle program's line follows its column, the last.
+// as lines; each legend gives the cost its method states; the idle program's line follows its
+// column, the last.
 TEST(Plot, ShortSeriesAreDrawnAsPointsAndTheIdleLineFollowsEachSize) {
   const std::vector<double> sizes{1000, 2000, 4000};
   const SeriesFixture f(sizes, {"tips_sorted", "tips_set", "tips_quadratic", "baseline_tips"},
                         {{0.01, 0.02, 0.04}, {0.01, 0.02, 0}, {0.01, 0, 0}, {0, 0, 0}}, {0.001, 0.002, 0.001});
   const std::string plot = bench::plot_command(f.result);
-  EXPECT_NE(plot.find("using 1:2 with linespoints"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("using 1:2 with linespoints lw 2 pt 7 ps 0.6 title \"tips_sorted: linear\""), std::string::npos) << plot;
   EXPECT_NE(plot.find("using 1:3 with points"), std::string::npos) << plot;
-  EXPECT_NE(plot.find("\"tips_set (2 sizes)\""), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\"tips_set (2 sizes): linear\""), std::string::npos) << plot;
   EXPECT_NE(plot.find("using 1:4 with points"), std::string::npos) << plot;
-  EXPECT_NE(plot.find("\"tips_quadratic (1 size)\""), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\"tips_quadratic (1 size): linear\""), std::string::npos) << plot;
   EXPECT_EQ(plot.find("using 1:5"), std::string::npos) << "no line for a program that never ran\n" << plot;
   EXPECT_NE(plot.find("using 1:6 with lines"), std::string::npos) << plot;
   EXPECT_NE(plot.find("idle program (1.0–2.0 ms)"), std::string::npos) << plot;

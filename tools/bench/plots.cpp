@@ -2,8 +2,11 @@
 // baseline dashed in black, the idle program's median time beside each size (measured between the
 // rounds, see series.cpp) as a dashed red line. A program with fewer than three sizes is drawn as
 // unjoined points, its legend saying how many, since a line through one or two points suggests a
-// slope that was not measured. The x axis spans the sizes measured, the legend lies below the plot,
-// and a second title line names the machine and the date of the run.
+// slope that was not measured. The x axis spans the sizes measured, its tics at those sizes; the
+// legend lies below the plot, each program with the cost its method states; under the title the
+// series' caption says why the methods cost what they do there, and a last title line names the
+// machine and the date of the run. A quick run's plots say across them that they check the tool,
+// not the programs: their workloads are tiny and each measured once.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +119,16 @@ std::string idle_title(const SeriesResult& r) {
          ")";
 }
 
+// An entry's legend: its program, how many sizes when drawn as points, and the cost its method
+// states here ("tips_set: n log n (d = n)").
+std::string entry_title(const SeriesResult& r, std::size_t e) {
+  const Entry& entry = r.series->entries[e];
+  const std::size_t n = points_of(r, e);
+  std::string title = entry.program;
+  if (n < kPointsForLine) title += " (" + std::to_string(n) + (n == 1 ? " size)" : " sizes)");
+  return title + ": " + entry.cost.order;
+}
+
 }  // namespace
 
 // A line per entry measured at three sizes or more, unjoined points for fewer, then the idle
@@ -134,13 +147,11 @@ std::string plot_command(const SeriesResult& r) {
     const bool baseline = find_program(s.entries[e].program)->baseline;
     const std::string colour = baseline ? " lc rgb \"black\"" : "";
     g << "$data using 1:" << (e + 2);
-    if (n >= kPointsForLine) {
-      g << " with linespoints lw 2 pt 7 ps 0.6" << (baseline ? " dt 2" : "") << colour << " title "
-        << quoted(s.entries[e].program);
-    } else {
-      g << " with points pt 7 ps 1.2" << colour << " title "
-        << quoted(s.entries[e].program + " (" + std::to_string(n) + (n == 1 ? " size)" : " sizes)"));
-    }
+    if (n >= kPointsForLine)
+      g << " with linespoints lw 2 pt 7 ps 0.6" << (baseline ? " dt 2" : "") << colour;
+    else
+      g << " with points pt 7 ps 1.2" << colour;
+    g << " title " << quoted(entry_title(r, e));
   }
   if (const std::string idle = idle_title(r); !idle.empty())
     g << (first ? "" : ", \\\n     ") << "$data using 1:" << (s.entries.size() + 2)
@@ -167,12 +178,54 @@ std::string key_note(const SeriesResult& r) {
          " left";
 }
 
-// The legend's rows: its entries (the programs drawn and the idle line) in up to three columns,
-// which fit the width with names of up to about 30 characters.
+// The legend's columns: three when its longest entry fits a third of the width (about 34
+// characters at this font), two for up to about 52, else one.
+std::size_t key_columns(const SeriesResult& r) {
+  std::size_t longest = idle_title(r).size();
+  for (std::size_t e = 0; e < r.cells.size(); ++e)
+    if (points_of(r, e) > 0) longest = std::max(longest, entry_title(r, e).size());
+  return longest <= 34 ? 3 : longest <= 52 ? 2 : 1;
+}
+
+// The legend's rows: its entries (the programs drawn and the idle line) in key_columns() columns.
 std::size_t key_rows(const SeriesResult& r) {
   std::size_t entries = 1;
   for (std::size_t e = 0; e < r.cells.size(); ++e) entries += points_of(r, e) > 0 ? 1 : 0;
-  return (entries + 2) / 3;
+  const std::size_t columns = key_columns(r);
+  return (entries + columns - 1) / columns;
+}
+
+// A size as a tic label: in full up to 9,999 ("1,000", "3,906"), then in k or M with three
+// significant digits at most ("15.6k", "2M", "8.39M").
+std::string size_label(double size) {
+  char text[32];
+  if (size < 10000) {
+    const auto whole = static_cast<long long>(size + 0.5);
+    std::snprintf(text, sizeof text, whole >= 1000 ? "%lld,%03lld" : "%lld", whole >= 1000 ? whole / 1000 : whole, whole % 1000);
+    return text;
+  }
+  const bool mega = size >= 1e6;
+  std::snprintf(text, sizeof text, "%.3g%s", size / (mega ? 1e6 : 1e3), mega ? "M" : "k");
+  return text;
+}
+
+// The x tics: one at each size measured, labelled with it; past 12 sizes only every second or
+// third is labelled (the others are minor tics), so that the labels do not run into each other.
+std::string x_tics(const SeriesResult& r) {
+  const Series& s = *r.series;
+  std::vector<double> sizes;
+  for (std::size_t p = 0; p < s.points.size(); ++p)
+    if (has_data(r, p)) sizes.push_back(s.points[p].size);
+  if (sizes.empty()) return "";
+  const std::size_t every = (sizes.size() + 11) / 12;
+  std::ostringstream g;
+  g << "unset mxtics\nset xtics (";
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const bool labelled = (sizes.size() - 1 - k) % every == 0;  // the largest size always
+    g << (k ? ", " : "") << quoted(labelled ? size_label(sizes[k]) : "") << " " << sizes[k] << (labelled ? "" : " 1");
+  }
+  g << ")\n";
+  return g.str();
 }
 
 // The legend goes below the plot, in three columns, so the plot keeps the full width. The bottom
@@ -182,16 +235,21 @@ std::string plot_script(const SeriesResult& r, const RunInfo& info, const std::s
   const Series& s = *r.series;
   const std::string note = key_note(r);
   std::ostringstream g;
+  const std::string caption = info.quick ? "Quick mode: tiny workloads, one run each. These plots check the tool, not the programs."
+                                         : s.caption;
   g << "set terminal svg size 960,640 dynamic noenhanced font \"sans,13\" background rgb \"white\"\n"
     << "set output " << quoted(svg) << "\n"
-    << "set title " << quoted(s.title + "\n" + run_line(info)) << "\n"
-    << "set logscale xy\nset format x \"%.0s%c\"\nset grid\n"
-    << x_range(r)
-    << "set xlabel " << quoted(s.size_name) << "\nset ylabel \"CPU time (s), median\"\n"
+    << "set title " << quoted(s.title + (caption.empty() ? "" : "\n" + caption) + "\n" + run_line(info)) << "\n"
+    << "set logscale xy\nset format y \"%.0s %cs\"\nset grid\n"
+    << x_range(r) << x_tics(r)
+    << "set xlabel " << quoted(s.size_name + ", log scale") << "\nset ylabel \"CPU time, median (log scale)\"\n"
     << "set bmargin " << 4 + key_rows(r) + (note.empty() ? 0 : 1) << "\n"
-    << "set key below center horizontal Left reverse width -4 maxrows " << key_rows(r) << note << "\n"
-    << "set datafile missing \"?\"\n"
-    << data_block(r) << plot_command(r);
+    << "set key below center horizontal Left reverse width -4 maxrows " << key_rows(r) << " maxcols " << key_columns(r) << note << "\n"
+    << "set datafile missing \"?\"\n";
+  if (info.quick)
+    g << "set label 1 \"QUICK MODE: checks the tool, not the programs\" at graph 0.5, 0.5 center back "
+         "font \",26\" textcolor rgb \"#c8c8c8\"\n";
+  g << data_block(r) << plot_command(r);
   return g.str();
 }
 

@@ -142,21 +142,23 @@ const CostModel kConstant{"constant", constant_work};
 // items: tiny sets, the cost is reading and a constant per operation.
 Series buckets_series(bool quick, bool largest) {
   Series s = largest ? Series{"buckets-largest", "buckets", "buckets: the largest-set cycle (55 items), m operations",
-                              "m (operations)", {}, {}}
-                     : Series{"buckets-3items", "buckets", "buckets: 3 items, m random operations", "m (operations)", {}, {}};
+                              "m (operations)", {}, {}, {}}
+                     : Series{"buckets-3items", "buckets", "buckets: 3 items, m random operations", "m (operations)", {}, {}, {}};
   const std::vector<int64_t> sizes = largest ? doubling(quick ? 4 : 96, quick ? 3 : 6)
                                              : doubling(quick ? 1000 : 25000, quick ? 3 : 7);
   for (int64_t m : sizes)
     s.points.push_back(largest ? buckets_workload(55, m, "largest", num(m)) : buckets_workload(3, m, "random", num(m)));
   for (const std::string& p : programs::names_of(programs::Task::buckets)) s.entries.push_back({p, kSetMethod});
   s.entries.push_back({"baseline_buckets", kBucketsRead});
+  s.caption = largest ? "Each operation expands the full set (about 19,285 configurations): linear in m, each method at its own cost per member"
+                      : "Sets of a few members: reading the input and a constant per operation";
   return s;
 }
 
 // zentrofa: goals whose answer is one run of L letters 'a' (for the bisection method past
 // 1,999,999 letters: full runs and one shorter run), L doubling.
 Series zentrofa_series(bool quick) {
-  Series s{"zentrofa-length", "zentrofa", "zentrofa: goals whose answer has L letters", "L (answer letters)", {}, {}};
+  Series s{"zentrofa-length", "zentrofa", "zentrofa: goals whose answer has L letters", "L (answer letters)", {}, {}, {}};
   for (int j = 3; j <= (quick ? 5 : 23); ++j) {
     const int64_t letters = int64_t{1} << j;
     const int64_t g = goal_for_letters(letters);
@@ -176,12 +178,13 @@ Series zentrofa_series(bool quick) {
       {"zentrofa_sampler", {"linear in N (= L)", sampler_work}, 65536},
       {"baseline_zentrofa", kConstant},
   };
+  s.caption = "The greedy methods score their answer letter by letter (quadratic in L); blocks fill two tables once, then are linear";
   return s;
 }
 
 Series tips_series(bool quick, bool distinct) {
   Series s{distinct ? "tips-distinct" : "tips-1000", "tips",
-           distinct ? "tips: n pairs, all sums distinct" : "tips: n pairs, 1,000 distinct sums", "n (pairs)", {}, {}};
+           distinct ? "tips: n pairs, all sums distinct" : "tips: n pairs, 1,000 distinct sums", "n (pairs)", {}, {}, {}};
   // 15,625 · 2^j pairs for j = −2 … 7 (3,906 … 2,000,000), so that the quadratic scan has
   // points enough within the time cap.
   std::vector<int64_t> sizes = quick ? doubling(1000, 3) : std::vector<int64_t>{3906, 7812};
@@ -197,12 +200,14 @@ Series tips_series(bool quick, bool distinct) {
        quick || !distinct ? 0.0 : 15625.0},
       {"baseline_tips", {"linear", tips_tokens}},
   };
+  s.caption = distinct ? "All sums distinct: tips_set's tree of n nodes outgrows the caches, each insertion a chain of cache misses"
+                       : "1,000 distinct sums: tips_set's tree stays in the caches (linear); the scan compares each pair with 1,000 sums";
   return s;
 }
 
 // kettrix, random ranges, n = q / 10 growing with q up to 100,000.
 Series kettrix_random_series(bool quick) {
-  Series s{"kettrix-random", "kettrix", "kettrix: q random ranges, n = q / 10", "q (ranges)", {}, {}};
+  Series s{"kettrix-random", "kettrix", "kettrix: q random ranges, n = q / 10", "q (ranges)", {}, {}, {}};
   for (int64_t q : doubling(quick ? 1000 : 31250, quick ? 3 : 6))
     s.points.push_back(kettrix_workload(q / 10, q, "random", num(q)));
   s.entries = {
@@ -214,13 +219,14 @@ Series kettrix_random_series(bool quick) {
        "reading and increments both weigh here; judged on full-length ranges"},
       {"baseline_kettrix", {"linear", kettrix_tokens}},
   };
+  s.caption = "Random ranges: sorting the values weighs for all; the naive method also adds along every range (about qn/3)";
   return s;
 }
 
 // kettrix, full-length ranges over n = 100,000: the naive method's q·n increments.
 Series kettrix_full_series(bool quick) {
   const int64_t n = quick ? 1000 : 100000;
-  Series s{"kettrix-full", "kettrix", "kettrix: n = " + with_commas(n) + ", q full-length ranges", "q (ranges)", {}, {}};
+  Series s{"kettrix-full", "kettrix", "kettrix: n = " + with_commas(n) + ", q full-length ranges", "q (ranges)", {}, {}, {}};
   for (int64_t q : doubling(quick ? 10 : 250, quick ? 3 : 9)) s.points.push_back(kettrix_workload(n, q, "full", num(q)));
   s.entries = {
       {"kettrix_diff", {"n log n + q", diff_work}},
@@ -231,6 +237,7 @@ Series kettrix_full_series(bool quick) {
       {"kettrix_naive", {"n log n + q·n", naive_work}, kNoLimit, quick ? 0.0 : 8000.0},
       {"baseline_kettrix", {"linear", kettrix_tokens}},
   };
+  s.caption = "Full-length ranges: the naive method adds n counts per range (q·n); for the others a range costs the same whatever its length";
   return s;
 }
 

@@ -3,14 +3,17 @@
 #include "html.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "levels.h"
 #include "session.h"
@@ -32,20 +35,35 @@ const std::vector<std::string>& groups() {
   return all;
 }
 
+// The place of a test's group in groups(): with its number, the test order of the page's matrix
+// and of its failures.
+long group_rank(const TestRecord& t) {
+  const std::vector<std::string>& all = groups();
+  return std::find(all.begin(), all.end(), group_of(t)) - all.begin();
+}
+
 // One colour per verdict, by index (kVerdictNames may grow: later verdicts take the later colours).
 const char* const kColours[] = {"#cfeccf", "#f4a4a4", "#f7c68a", "#d3a6f0", "#f0e08a", "#a6c8f0", "#f0a6d8", "#c8c8a6"};
 
+// Text for the page: HTML's special characters as entities, and every byte outside printable ASCII
+// but the line end as \xNN, as the console shows it (excerpt(), the judge's quotes): a byte from a
+// malformed test is shown as it is, never as a broken character.
 std::string esc(const std::string& text) {
+  static const char hex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '\n': out += c; break;
+      default:
+        if (byte >= 0x20 && byte <= 0x7e) out += c;
+        else out += std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
     }
   }
   return out;
@@ -63,19 +81,27 @@ std::string task_text(Task task) { return std::string(programs::task_name(task))
 
 std::string verdict_class(const RunRecord& run) { return run.ran ? std::string("v-") + kVerdictNames[run.verdict] : "v-none"; }
 
-// The id of a failure's section, so that its matrix row links to it.
+// The id of a failure's section, so that its matrix row and the FAILED line link to it.
 std::string failure_id(Task task, int origin, long index) {
   return "failure-" + task_text(task) + "-" + kOriginNames[origin] + "-" + std::to_string(index);
 }
 
-// A mutation's kind: its text with numbers and quoted tokens taken out ("token # \"…\" replaced by \"…\"").
+// A count of runs with one verdict: coloured as its verdict when it is a failing verdict and not
+// zero, so that a failing count stands out from the zeros around it.
+std::string count_cell(int verdict, long count) {
+  if (count == 0) return std::string("<td class=\"count dim\" data-verdict=") + kVerdictNames[verdict] + ">0";
+  return std::string("<td class=\"count") + (verdict != 0 ? std::string(" v-") + kVerdictNames[verdict] : "") + "\" data-verdict=" +
+         kVerdictNames[verdict] + ">" + std::to_string(count);
+}
+
+// A mutation's kind: its text with numbers and quoted tokens taken out ("token # \"...\" replaced by \"...\"").
 std::string mutation_kind(const std::string& what) {
   std::string out;
   bool quoted = false;
   for (std::size_t i = 0; i < what.size(); ++i) {
     const char c = what[i];
     if (c == '"') {
-      out += quoted ? "\"" : "\"…";
+      out += quoted ? "\"" : "\"...";
       quoted = !quoted;
     } else if (quoted) {
       continue;
@@ -88,46 +114,53 @@ std::string mutation_kind(const std::string& what) {
   return out;
 }
 
+// The page fits a window 1280 px wide: wide texts wrap or scroll inside their own box (pre), the
+// matrix's columns have fixed widths and its "what" column cuts its text.
 const char kStyle[] = R"(
-body{font:14px/1.4 system-ui,-apple-system,"Segoe UI",sans-serif;margin:1.5em;color:#222;background:#fff}
-h1{font-size:1.5em;margin:.2em 0}h2{margin-top:2em;border-bottom:2px solid #ccc}h3{margin:1.2em 0 .4em}
-.ok-line{color:#176117}.failed-line{color:#a01010}
+body{font:14px/1.4 system-ui,-apple-system,"Segoe UI",sans-serif;margin:1.5em;color:#222;background:#fff;overflow-wrap:break-word}
+h1{font-size:1.5em;margin:.2em 0}h2{margin-top:1.6em;border-bottom:2px solid #ccc}h3{margin:1.2em 0 .4em}
+.ok-line{color:#176117}.failed-line,.failed-line a{color:#a01010}
 table{border-collapse:collapse;margin:.3em 0}th,td{padding:1px 6px;text-align:left;vertical-align:top}
-table.list td,table.list th{border-bottom:1px solid #eee}.limits td{white-space:nowrap}
-.matrix td.c{width:4.5em;text-align:center;font-size:11px;border:1px solid #fff}
-.matrix th.p{writing-mode:vertical-rl;transform:rotate(180deg);font-weight:normal;font-size:12px;max-height:12em}
-.matrix tr.grouphead th{background:#eee;padding-top:4px}
-.matrix td.what{max-width:34em;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;font-size:12px}
+table.list td,table.list th{border-bottom:1px solid #eee}.limits td{white-space:nowrap}td.count{text-align:right}span.count{padding:0 4px;white-space:nowrap}
+table.matrix{table-layout:fixed;max-width:100%;margin:0}table.matrix col.t{width:4em}table.matrix col.c{width:4.5em}
+.matrix td.c{text-align:center;font-size:11px;border:1px solid #fff;overflow:hidden}
+.matrix th.p{writing-mode:vertical-rl;transform:rotate(180deg);font-weight:normal;font-size:12px;max-height:12em;overflow:hidden}
+.matrix td.what{overflow:hidden;text-overflow:ellipsis;white-space:nowrap;font-size:12px}
 .matrix tr.agg td.what{font-style:italic}
+details.group>summary{background:#eee;padding:2px 6px;margin-top:2px;cursor:pointer}
+details.tested>summary{cursor:pointer;font-weight:bold;margin:1.2em 0 .4em}
 td.v-none{background:#f4f4f4;color:#999}
 .dim{color:#999}
 pre{background:#f6f6f6;padding:.4em .6em;overflow-x:auto;margin:.2em 0;font-size:12px}
 .failure{border-left:4px solid #d04040;padding-left:.8em;margin:1em 0}
-.cmd{display:flex;gap:.5em;align-items:flex-start}.cmd pre{flex:1;white-space:pre-wrap;word-break:break-all}
-svg{vertical-align:middle}#controls{position:sticky;top:0;background:#fff;padding:.3em 0;border-bottom:1px solid #ddd}
+.cmd{display:flex;gap:.5em;align-items:flex-start}.cmd pre{flex:1;min-width:0;white-space:pre-wrap;word-break:break-all}
+figure{display:inline-block;width:48%;margin:.3em 1% .3em 0}figure img{width:100%;border:1px solid #ddd}
+svg{vertical-align:middle}#controls{position:sticky;top:0;background:#fff;padding:.3em 0;border-bottom:1px solid #ddd;z-index:1}
 )";
 
-// The filter: rows of passing tests are hidden (the attribute, so that a dump of the page shows
-// it); a group with no row left hides its heading. #failing in the address turns it on.
+// The filter: rows of passing tests, groups and coverage rows without a failing test, and the
+// sections of tasks that passed are hidden (the attribute, so that a dump of the page shows it).
+// #failing in the address turns it on.
 const char kScript[] = R"(
 (function(){
 var box=document.getElementById('only-failing'),shown=document.getElementById('shown');
+function all(q){return document.querySelectorAll(q);}
 function apply(){
-  var on=box.checked,rows=document.querySelectorAll('table.matrix tbody tr'),n=0,head=null,left=0;
-  function close(){if(head)head.hidden=on&&left===0;}
-  for(var i=0;i<rows.length;i++){var r=rows[i];
-    if(r.classList.contains('grouphead')){close();head=r;left=0;continue;}
-    r.hidden=on&&!r.classList.contains('fail');if(!r.hidden){n++;left++;}}
-  close();
+  var on=box.checked,n=0,i;
+  var rows=all('table.matrix tbody tr');
+  for(i=0;i<rows.length;i++){rows[i].hidden=on&&!rows[i].classList.contains('fail');if(!rows[i].hidden)n++;}
+  var quiet=all('table.coverage tr.ok');for(i=0;i<quiet.length;i++)quiet[i].hidden=on;
+  var parts=all('details.group,section.task');
+  for(i=0;i<parts.length;i++)parts[i].hidden=on&&parts[i].getAttribute('data-failing')==='0';
   shown.textContent=n+(on?' failing rows shown':' rows shown');
   document.body.setAttribute('data-filter',on?'failing':'all');
 }
 box.addEventListener('change',function(){history.replaceState(null,'',box.checked?'#failing':'#');apply();});
-window.addEventListener('hashchange',function(){box.checked=location.hash==='#failing';apply();
+window.addEventListener('hashchange',function(){if(location.hash==='#failing'||location.hash===''){box.checked=location.hash==='#failing';apply();}
 document.body.setAttribute('data-script-ms',Math.round(performance.now()));});
 box.checked=location.hash==='#failing';apply();
 document.body.setAttribute('data-script-ms',Math.round(performance.now()));
-var buttons=document.querySelectorAll('button.copy');
+var buttons=all('button.copy');
 for(var j=0;j<buttons.length;j++)buttons[j].addEventListener('click',function(e){
   var pre=e.target.parentNode.querySelector('pre'),text=pre.textContent,b=e.target;
   function done(){b.textContent='copied';setTimeout(function(){b.textContent='copy';},1500);}
@@ -175,14 +208,24 @@ std::string limit_plot(const std::vector<double>& fractions) {
 struct TaskView {
   Task task;
   const std::vector<std::string>* names;
-  std::vector<const TestRecord*> tests;
-  std::vector<const FailureRecord*> failures;
+  std::vector<const TestRecord*> tests;  // in test order: by group, then number
+  long failing = 0;                      // tests with a failing run
 };
 
-void limits_table(std::string& out, const TaskView& v) {
-  out += "<h3>Programs against their limits</h3><table class=\"list limits\"><tr><th>program<th>runs";
+// The runs of each verdict over a set of tests: "48 runs" and the verdicts' counts, as cells.
+void verdict_cells(std::string& out, const long (&verdicts)[kVerdictCount]) {
+  for (int k = 0; k < kVerdictCount; ++k) out += count_cell(k, verdicts[k]);
+}
+
+void verdict_heads(std::string& out) {
   for (int k = 0; k < kVerdictCount; ++k) out += std::string("<th>") + kVerdictNames[k];
-  out += "<th>CPU time / limit<th>worst CPU<th>peak memory / limit<th>worst memory</tr>";
+}
+
+// Each program's runs, those that passed and those that failed by verdict (only the verdicts it
+// met, so that the table stays narrow), then its CPU time and memory against its limits: a
+// histogram each and the worst run.
+void limits_table(std::string& out, const TaskView& v) {
+  out += "<h3>Programs against their limits</h3><table class=\"list limits\"><tr><th>program<th>runs<th>OK<th>failing runs<th>CPU time / limit<th>worst CPU<th>memory / limit<th>worst memory</tr>";
   for (std::size_t p = 0; p < v.names->size(); ++p) {
     long runs = 0, verdicts[kVerdictCount] = {};
     std::vector<double> cpu, memory;
@@ -199,8 +242,12 @@ void limits_table(std::string& out, const TaskView& v) {
       if (run.cpu >= worst_cpu) worst_cpu = run.cpu, cpu_limit = run.cpu_limit;
       if (m >= worst_fraction) worst_fraction = m, worst_rss = run.rss, memory_limit_then = run.memory_limit;
     }
-    out += "<tr><td>" + esc((*v.names)[p]) + "<td>" + std::to_string(runs);
-    for (int k = 0; k < kVerdictCount; ++k) out += "<td>" + (verdicts[k] ? std::to_string(verdicts[k]) : std::string("<span class=dim>0</span>"));
+    out += "<tr><td>" + esc((*v.names)[p]) + "<td class=count>" + std::to_string(runs) + "<td class=count>" + std::to_string(verdicts[0]) + "<td>";
+    std::string failing;
+    for (int k = 1; k < kVerdictCount; ++k)
+      if (verdicts[k]) failing += std::string(" <span class=\"count v-") + kVerdictNames[k] + "\" data-verdict=" + kVerdictNames[k] + ">" +
+                                  std::to_string(verdicts[k]) + " " + kVerdictNames[k] + "</span>";
+    out += failing.empty() ? "<span class=dim>none</span>" : failing.substr(1);
     out += "<td>" + limit_plot(cpu) + "<td>" + fixed(worst_cpu, 3) + " s of " + fixed(cpu_limit, 0) + " s";
     out += "<td>" + limit_plot(memory) + "<td>" + mib(static_cast<double>(worst_rss)) + " of " +
            mib(static_cast<double>(memory_limit_then) / 1024.0) + "</tr>";
@@ -209,10 +256,45 @@ void limits_table(std::string& out, const TaskView& v) {
          "the limit, a red bar past it a run over it; the black tick the worst run). Memory limits grow with the input's size.</p>";
 }
 
-// Links to the benchmark's plots of the task (bench/TASK-*.svg in the source tree, as `make bench`
-// writes them) and to its tables, when they exist: how fast each method is, beside how it fared.
-void bench_links(std::string& out, Task task) {
+std::string base64(const std::string& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
+    out += digits[v >> 18 & 63];
+    out += digits[v >> 12 & 63];
+    out += i + 1 < bytes.size() ? digits[v >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? digits[v & 63] : '=';
+  }
+  return out;
+}
+
+// A file's path as a link from the page's folder: relative, each byte outside the unreserved set
+// percent-encoded, so that a page moved together with what it links to keeps its links.
+std::string relative_link(const fs::path& target, const fs::path& page_dir) {
+  std::error_code ec;
+  const fs::path from = fs::weakly_canonical(page_dir, ec);
+  const fs::path to = fs::weakly_canonical(target, ec);
+  const std::string path = to.lexically_relative(from).generic_string();
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || std::strchr("-._~/", c)) out += c;
+    else out += std::string("%") + hex[byte >> 4] + hex[byte & 15];
+  }
+  return out;
+}
+
+// The benchmark's plots of the task (bench/TASK-*.svg in the source tree, as `make bench` writes
+// them): embedded in the page when small (the plots are some 20 to 40 KB each), so that a copied
+// or mailed page keeps them; a larger one, and the tables, linked relative to the page.
+void bench_plots(std::string& out, Task task, const fs::path& page_dir) {
 #ifdef BENCH_DIR
+  constexpr std::uintmax_t kEmbedBytes = 128 * 1024;
   std::error_code ec;
   std::vector<fs::path> plots;
   for (const auto& entry : fs::directory_iterator(BENCH_DIR, ec)) {
@@ -221,13 +303,23 @@ void bench_links(std::string& out, Task task) {
   }
   if (plots.empty()) return;
   std::sort(plots.begin(), plots.end());
-  out += "<p>Benchmark plots (<code>make bench</code>):";
-  for (const fs::path& plot : plots) out += " <a href=\"file://" + esc(plot.string()) + "\">" + esc(plot.stem().string()) + "</a>";
+  std::string figures, links;
+  for (const fs::path& plot : plots) {
+    const std::string name = esc(plot.stem().string());
+    std::ifstream in(plot, std::ios::binary);
+    const std::string svg(std::istreambuf_iterator<char>(in), {});
+    if (in && !svg.empty() && svg.size() <= kEmbedBytes)
+      figures += "<figure><img class=plot alt=\"" + name + "\" src=\"data:image/svg+xml;base64," + base64(svg) + "\"><figcaption>" + name +
+                 "</figcaption></figure>";
+    else
+      links += " <a class=plot href=\"" + esc(relative_link(plot, page_dir)) + "\">" + name + "</a>";
+  }
+  out += "<h3>Benchmark plots</h3><p class=dim>How fast each method is (<code>make bench</code>";
   const fs::path tables = fs::path(BENCH_DIR) / "RESULTS.md";
-  if (fs::exists(tables, ec)) out += " · <a href=\"file://" + esc(tables.string()) + "\">RESULTS.md</a>";
-  out += "</p>";
+  if (fs::exists(tables, ec)) out += ", tables in <a href=\"" + esc(relative_link(tables, page_dir)) + "\">RESULTS.md</a>";
+  out += ")" + std::string(links.empty() ? "" : ":" + links) + "</p>" + figures;
 #else
-  (void)out, (void)task;
+  (void)out, (void)task, (void)page_dir;
 #endif
 }
 
@@ -249,10 +341,11 @@ void coverage_table(std::string& out, const TaskView& v) {
     c->failing += t->failed();
   }
   auto row = [&](const std::string& group, const std::string& what, const Count& c) {
-    out += "<tr" + std::string(c.tests ? "" : " class=dim") + "><td>" + esc(group) + "<td>" + esc(what) + "<td>" +
-           (c.tests ? std::to_string(c.tests) : std::string("not reached")) + "<td>" + (c.failing ? "<b>" + std::to_string(c.failing) + "</b>" : "") + "</tr>";
+    out += "<tr class=\"" + std::string(c.failing ? "fail" : "ok") + (c.tests ? "" : " dim") + "\"><td>" + esc(group) + "<td>" + esc(what) +
+           "<td>" + (c.tests ? std::to_string(c.tests) : std::string("not reached")) + "<td>" +
+           (c.failing ? "<b class=failed-line>" + std::to_string(c.failing) + "</b>" : "") + "</tr>";
   };
-  out += "<h3>What the run tested</h3><table class=\"list coverage\"><tr><th>group<th>what<th>tests<th>failing</tr>";
+  out += "<h3>The groups and shapes</h3><table class=\"list coverage\"><tr><th>group<th>what<th>tests<th>failing</tr>";
   row("examples", "bundled examples", examples);
   for (const auto& [what, c] : files) row("the files themselves", what, c);
   // Every named shape of the valid stream's opening, reached or not, under its group.
@@ -270,7 +363,7 @@ void coverage_table(std::string& out, const TaskView& v) {
 }
 
 std::string cell(const RunRecord& run) {
-  if (!run.ran) return "<td class=\"c v-none\" title=\"not run: outside its cost class\">–</td>";
+  if (!run.ran) return "<td class=\"c v-none\" title=\"not run: outside its cost class\">-</td>";
   std::string title = std::string(kVerdictNames[run.verdict]) + ": " + fixed(run.cpu, 3) + " s of " + fixed(run.cpu_limit, 0) + " s CPU, " +
                       mib(static_cast<double>(run.rss)) + " of " + mib(static_cast<double>(run.memory_limit) / 1024.0);
   if (run.verdict != 0) title += "\n" + run.why;
@@ -279,7 +372,7 @@ std::string cell(const RunRecord& run) {
 
 // One row for a stretch of passing tests: each program's worst time and memory over it.
 std::string aggregate_row(const std::vector<const TestRecord*>& stretch, std::size_t programs) {
-  std::string row = "<tr class=\"agg ok\"><td>" + std::to_string(stretch.front()->index) + "–" + std::to_string(stretch.back()->index) +
+  std::string row = "<tr class=\"agg ok\"><td>" + std::to_string(stretch.front()->index) + "-" + std::to_string(stretch.back()->index) +
                     "<td class=what>" + std::to_string(stretch.size()) + " passing tests, joined";
   for (std::size_t p = 0; p < programs; ++p) {
     long runs = 0, rss = 0;
@@ -288,27 +381,40 @@ std::string aggregate_row(const std::vector<const TestRecord*>& stretch, std::si
       if (t->runs[p].ran) ++runs, cpu = std::max(cpu, t->runs[p].cpu), rss = std::max(rss, t->runs[p].rss);
     row += runs ? "<td class=\"c v-OK\" title=\"" + std::to_string(runs) + " runs OK, worst " + fixed(cpu, 3) + " s CPU, " +
                       mib(static_cast<double>(rss)) + "\">" + std::to_string(runs) + "</td>"
-                : std::string("<td class=\"c v-none\">–</td>");
+                : std::string("<td class=\"c v-none\">-</td>");
   }
   return row + "</tr>";
 }
 
+// The opening tag and columns of a matrix table: fixed widths, the same in every group's table,
+// so that their columns line up under the one heading of program names.
+std::string matrix_table(std::size_t programs, const char* cls) {
+  const std::string width = fixed(4 + 28 + 4.5 * static_cast<double>(programs), 1);
+  std::string out = std::string("<table class=\"") + cls + "\" style=\"width:" + width + "em\"><colgroup><col class=t><col>";
+  for (std::size_t p = 0; p < programs; ++p) out += "<col class=c>";
+  return out + "</colgroup>";
+}
+
+// The matrix: one heading of program names, then one folded block per group, open when the group
+// holds a failing test, so that a passing run's matrix is a few lines of counts. Rows in test order.
 void matrix(std::string& out, const TaskView& v, const std::set<std::string>& failure_ids) {
   const std::size_t width = v.names->size();
   const bool join = v.tests.size() > kMaxRowsPerTask;
-  out += "<h3>Tests × programs</h3>";
+  out += "<h3>Tests &times; programs</h3>";
   if (join) out += "<p class=dim>" + std::to_string(v.tests.size()) + " tests: stretches of passing tests are joined into one row each.</p>";
-  out += "<table class=matrix><thead><tr><th>test<th>what";
+  out += matrix_table(width, "matrix head") + "<thead><tr><th>test<th>what";
   for (const std::string& name : *v.names) out += "<th class=p>" + esc(name);
-  out += "</tr></thead><tbody>";
+  out += "</tr></thead></table>";
+  std::size_t at = 0;
   for (const std::string& group : groups()) {
     std::vector<const TestRecord*> rows;
-    for (const TestRecord* t : v.tests)
-      if (group_of(*t) == group) rows.push_back(t);
+    for (; at < v.tests.size() && group_of(*v.tests[at]) == group; ++at) rows.push_back(v.tests[at]);
     if (rows.empty()) continue;
-    long failing = std::count_if(rows.begin(), rows.end(), [](const TestRecord* t) { return t->failed(); });
-    out += "<tr class=grouphead><th colspan=" + std::to_string(width + 2) + ">" + esc(group) + " (" + std::to_string(rows.size()) + " tests" +
-           (failing ? ", " + std::to_string(failing) + " failing" : "") + ")</tr>";
+    const long failing = std::count_if(rows.begin(), rows.end(), [](const TestRecord* t) { return t->failed(); });
+    out += "<details class=group data-failing=" + std::to_string(failing) + (failing ? " open" : "") + "><summary>" + esc(group) + ": " +
+           std::to_string(rows.size()) + (rows.size() == 1 ? " test, " : " tests, ") +
+           (failing ? "<b class=failed-line>" + std::to_string(failing) + " failing</b>" : std::string("all passed")) + "</summary>" +
+           matrix_table(width, "matrix") + "<tbody>";
     std::vector<const TestRecord*> stretch;
     std::size_t failing_shown = 0;
     auto flush = [&]() {
@@ -337,22 +443,49 @@ void matrix(std::string& out, const TaskView& v, const std::set<std::string>& fa
       out += "</tr>";
     }
     flush();
+    out += "</tbody></table></details>";
   }
-  out += "</tbody></table>";
 }
 
-void failure_sections(std::string& out, const TaskView& v) {
-  if (v.failures.empty()) return;
-  out += "<h3>Failures</h3>";
-  for (const FailureRecord* x : v.failures) {
+// A command with its copy button.
+std::string command_block(const char* what, const std::string& command) {
+  return std::string("<div>") + what + ":</div><div class=cmd><pre class=" + what + ">" + esc(command) +
+         "</pre><button class=copy type=button>copy</button></div>";
+}
+
+// Every failure of the run in test order, each with its commands first: replay it, keep it.
+void failure_sections(std::string& out, const std::vector<const FailureRecord*>& failures) {
+  if (failures.empty()) return;
+  out += "<section id=failures><h2>Failures (" + std::to_string(failures.size()) + ")</h2>";
+  for (const FailureRecord* x : failures) {
     out += "<div class=failure id=\"" + failure_id(x->task, x->origin, x->index) + "\"><b>" + esc(x->header) + "</b><pre>" + esc(x->blame) + "</pre>";
+    if (!x->reproduce.empty()) out += command_block("reproduce", x->reproduce);
+    if (!x->keep.empty()) out += command_block("keep", x->keep);
     out += "<div>input (first lines):</div><pre>" + esc(x->input) + "</pre>";
     if (!x->shrunk.empty()) out += "<div>shrunk input:</div><pre>" + esc(x->shrunk) + "</pre>";
     out += "<div>outcomes" + std::string(x->shrunk.empty() ? "" : " on the shrunk input") + ":</div><pre>" + esc(x->outcomes) + "</pre>";
-    if (!x->reproduce.empty())
-      out += "<div>reproduce:</div><div class=cmd><pre class=reproduce>" + esc(x->reproduce) + "</pre><button class=copy type=button>copy</button></div>";
     out += "</div>";
   }
+  out += "</section>";
+}
+
+// The verdict at a glance: per task its tests, failing tests and every program's runs by verdict.
+void summary_table(std::string& out, const std::vector<TaskView>& views) {
+  out += "<table class=\"list summary\"><tr><th>task<th>tests<th>failing<th>runs";
+  verdict_heads(out);
+  out += "</tr>";
+  for (const TaskView& v : views) {
+    long runs = 0, verdicts[kVerdictCount] = {};
+    for (const TestRecord* t : v.tests)
+      for (const RunRecord& run : t->runs)
+        if (run.ran) ++runs, ++verdicts[run.verdict];
+    out += "<tr><td><a href=\"#task-" + task_text(v.task) + "\">" + task_text(v.task) + "</a><td class=count>" + std::to_string(v.tests.size()) +
+           "<td class=count>" + (v.failing ? "<b class=failed-line>" + std::to_string(v.failing) + "</b>" : std::string("0")) +
+           "<td class=count>" + std::to_string(runs);
+    verdict_cells(out, verdicts);
+    out += "</tr>";
+  }
+  out += "</table>";
 }
 
 }  // namespace
@@ -364,7 +497,7 @@ std::string group_of(const TestRecord& t) {
   return std::string(kGroupNames[static_cast<int>(scheduled_shape(t.task, t.index).group)]) + "s";
 }
 
-std::string html_report(const Results& r) {
+std::string html_report(const Results& r, const std::string& file) {
   const RunHeader& h = r.header;
   std::string status = "OK";
   if (!r.blamed.empty()) {
@@ -374,44 +507,70 @@ std::string html_report(const Results& r) {
   }
   std::string run = "seed " + std::to_string(h.seed) + ", " +
                     (h.tests ? std::to_string(*h.tests) + " valid and " + std::to_string(*h.tests) + " malformed tests per task" : "a time budget") + ", " +
-                    fixed(h.seconds, 0) + " s, CPU-time limits ×" + fixed(h.time_scale, 2) + (h.keep_going ? ", --keep-going" : "");
+                    fixed(h.seconds, 0) + " s, CPU-time limits x" + fixed(h.time_scale, 2) + (h.keep_going ? ", --keep-going" : "");
   if (h.shard == 0) run += ", merged from " + std::to_string(h.shards) + " shards";
   else if (h.shards > 1) run += ", shard " + std::to_string(h.shard) + " of " + std::to_string(h.shards);
+
+  // Tests and failures in test order (a run records them as its jobs finish): by task, group, number.
+  auto order = [](Task task, long rank, long index) { return std::make_tuple(static_cast<int>(task), rank, index); };
+  std::vector<TaskView> views;
+  std::set<std::string> failure_ids;
+  for (const FailureRecord& x : r.failures) failure_ids.insert(failure_id(x.task, x.origin, x.index));
+  for (const auto& [task, names] : h.programs) {
+    TaskView v{task, &names, {}, 0};
+    for (const TestRecord& t : r.tests)
+      if (t.task == task && t.runs.size() == names.size()) v.tests.push_back(&t), v.failing += t.failed();
+    std::stable_sort(v.tests.begin(), v.tests.end(), [&](const TestRecord* a, const TestRecord* b) {
+      return order(a->task, group_rank(*a), a->index) < order(b->task, group_rank(*b), b->index);
+    });
+    views.push_back(std::move(v));
+  }
+  std::vector<const FailureRecord*> failures;
+  for (const FailureRecord& x : r.failures) failures.push_back(&x);
+  auto failure_rank = [](const FailureRecord& x) {
+    TestRecord t;
+    t.task = x.task, t.origin = x.origin, t.index = x.index;
+    return group_rank(t);
+  };
+  std::stable_sort(failures.begin(), failures.end(), [&](const FailureRecord* a, const FailureRecord* b) {
+    return order(a->task, failure_rank(*a), a->index) < order(b->task, failure_rank(*b), b->index);
+  });
 
   std::string out = "<!doctype html><html lang=en><head><meta charset=utf-8><meta name=viewport content=\"width=device-width\">";
   out += "<title>crosscheck: " + esc(status.substr(0, status.find(':') == std::string::npos ? status.size() : status.find(':'))) + ", seed " +
          std::to_string(h.seed) + "</title><style>";
-  for (int k = 0; k < kVerdictCount; ++k)
-    out += std::string("td.v-") + kVerdictNames[k] + "{background:" + kColours[k % std::size(kColours)] + "}";
+  for (int k = 0; k < kVerdictCount; ++k) out += std::string(".v-") + kVerdictNames[k] + "{background:" + kColours[k % std::size(kColours)] + "}";
   out += kStyle;
-  out += "</style></head><body data-filter=all><h1>Cross-check report</h1><p class=\"" + std::string(r.blamed.empty() ? "ok-line" : "failed-line") +
-         "\"><b>" + esc(status) + "</b></p><p>" + esc(run) + "</p>";
-  out += "<div id=controls><label><input type=checkbox id=only-failing> only failing rows</label> · <span id=shown></span> · ";
-  for (const auto& [task, names] : h.programs) out += "<a href=\"#task-" + task_text(task) + "\">" + task_text(task) + "</a> ";
-  out += "· colours:";
-  for (int k = 0; k < kVerdictCount; ++k) out += std::string(" <span style=\"background:") + kColours[k % std::size(kColours)] + ";padding:0 4px\">" + kVerdictNames[k] + "</span>";
+  // The verdict: its line (linked to the first failure), the run, the summary by task.
+  const std::string first = failures.empty() ? "" : "#" + failure_id(failures[0]->task, failures[0]->origin, failures[0]->index);
+  out += "</style></head><body data-filter=all><h1>Cross-check report</h1><p id=verdict class=\"" +
+         std::string(r.blamed.empty() ? "ok-line" : "failed-line") + "\"><b>" +
+         (r.blamed.empty() || first.empty() ? esc(status) : "<a href=\"" + first + "\">" + esc(status) + "</a>") + "</b></p><p>" + esc(run) + "</p>";
+  summary_table(out, views);
+  out += "<div id=controls><label><input type=checkbox id=only-failing> only failing</label> &middot; <span id=shown></span> &middot; ";
+  if (!failures.empty()) out += "<a href=\"#failures\">failures</a> ";
+  for (const TaskView& v : views) out += "<a href=\"#task-" + task_text(v.task) + "\">" + task_text(v.task) + "</a> ";
+  out += "&middot; colours:";
+  for (int k = 0; k < kVerdictCount; ++k) out += std::string(" <span class=v-") + kVerdictNames[k] + " style=\"padding:0 4px\">" + kVerdictNames[k] + "</span>";
   out += " <span style=\"background:#f4f4f4;padding:0 4px\">not run</span></div>";
 
-  std::set<std::string> failure_ids;
-  for (const FailureRecord& x : r.failures) failure_ids.insert(failure_id(x.task, x.origin, x.index));
-  for (const auto& [task, names] : h.programs) {
-    TaskView v{task, &names, {}, {}};
-    for (const TestRecord& t : r.tests)
-      if (t.task == task && t.runs.size() == names.size()) v.tests.push_back(&t);
-    for (const FailureRecord& x : r.failures)
-      if (x.task == task) v.failures.push_back(&x);
-    long per_origin[kOriginCount] = {}, failing = 0;
-    for (const TestRecord* t : v.tests) ++per_origin[t->origin], failing += t->failed();
-    out += "<section class=task id=\"task-" + task_text(task) + "\"><h2>" + task_text(task) + "</h2><p>" + std::to_string(v.tests.size()) + " tests (" +
-           std::to_string(per_origin[0]) + " examples, " + std::to_string(per_origin[3]) + " of the files themselves, " +
-           std::to_string(per_origin[1]) + " generated, " + std::to_string(per_origin[2]) + " malformed), " +
-           (failing ? "<b class=failed-line>" + std::to_string(failing) + " failing</b>" : std::string("none failing")) + "</p>";
-    bench_links(out, task);
+  failure_sections(out, failures);
+  const fs::path page_dir = fs::absolute(fs::path(file)).parent_path();
+  for (const TaskView& v : views) {
+    long per_origin[kOriginCount] = {};
+    for (const TestRecord* t : v.tests) ++per_origin[t->origin];
+    out += "<section class=task id=\"task-" + task_text(v.task) + "\" data-failing=" + std::to_string(v.failing) + "><h2>" + task_text(v.task) +
+           "</h2><p>" + std::to_string(v.tests.size()) + " tests (" + std::to_string(per_origin[0]) + " examples, " + std::to_string(per_origin[3]) +
+           " of the files themselves, " + std::to_string(per_origin[1]) + " generated, " + std::to_string(per_origin[2]) + " malformed), " +
+           (v.failing ? "<b class=failed-line>" + std::to_string(v.failing) + " failing</b>" : std::string("none failing")) + "</p>";
+    matrix(out, v, failure_ids);
+    // What the run tested: folded for a task that passed.
+    out += std::string("<details class=tested") + (v.failing ? " open" : "") + "><summary>What the run tested: programs against their limits, " +
+           "the groups and shapes reached, benchmark plots</summary>";
     limits_table(out, v);
     coverage_table(out, v);
-    matrix(out, v, failure_ids);
-    failure_sections(out, v);
-    out += "</section>";
+    bench_plots(out, v.task, page_dir);
+    out += "</details></section>";
   }
   out += "<script>";
   out += kScript;
@@ -420,7 +579,7 @@ std::string html_report(const Results& r) {
 }
 
 bool write_html(const Results& r, const std::string& file) {
-  const std::string page = html_report(r);
+  const std::string page = html_report(r, file);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(page.data(), static_cast<std::streamsize>(page.size()));
   out.flush();

@@ -115,7 +115,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::lock_guard<std::mutex> lock(cx.mutex);
   const std::string task = task_text(f.test.task);
   // The failure as printed, for --results and --html: kept whichever way this function returns.
-  FailureRecord kept{f.test.task, static_cast<int>(f.origin), f.index, "", blame_lines(f.test), excerpt(f.test.input), "", outcome_table(f.test), ""};
+  FailureRecord kept{f.test.task, static_cast<int>(f.origin), f.index, "", blame_lines(f.test), excerpt(f.test.input), "", outcome_table(f.test), "", ""};
   struct Keep {
     Context& cx;
     FailureRecord& kept;
@@ -161,6 +161,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
   if (stopping()) return;
   kept.reproduce = replay_command(cx, f.test, replayed.string());
+  kept.keep = keep_command(cx.options, f.test.task, replayed.string(), keep_name(cx, f));
   show_commands(cx, f, dir, replayed);
   std::fflush(stdout);
 }

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace xc {
 namespace {
 
-constexpr const char* kFormat = "crosscheck-results 1";
+// 2: a failure carries its keep command.
+constexpr const char* kFormat = "crosscheck-results 2";
 
 std::string escaped(const std::string& field) {
   std::string out;
@@ -161,10 +162,10 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
         }
         r.tests.push_back(std::move(t));
       } else if (kind == "failure") {
-        need(10);
+        need(11);
         FailureRecord x;
         x.task = task_of(f[1]), x.origin = origin_of(f[2]), x.index = whole(f[3]);
-        x.header = f[4], x.blame = f[5], x.input = f[6], x.shrunk = f[7], x.outcomes = f[8], x.reproduce = f[9];
+        x.header = f[4], x.blame = f[5], x.input = f[6], x.shrunk = f[7], x.outcomes = f[8], x.reproduce = f[9], x.keep = f[10];
         r.failures.push_back(std::move(x));
       } else if (kind == "blamed") {
         need(3);
@@ -320,7 +321,7 @@ bool write_results(const Results& r, const std::string& dir) {
   }
   for (const FailureRecord& x : r.failures)
     out << "failure\t" << programs::task_name(x.task) << "\t" << x.origin << "\t" << x.index << "\t" << escaped(x.header) << "\t" << escaped(x.blame)
-        << "\t" << escaped(x.input) << "\t" << escaped(x.shrunk) << "\t" << escaped(x.outcomes) << "\t" << escaped(x.reproduce) << "\n";
+        << "\t" << escaped(x.input) << "\t" << escaped(x.shrunk) << "\t" << escaped(x.outcomes) << "\t" << escaped(x.reproduce) << "\t" << escaped(x.keep) << "\n";
   for (const auto& [name, count] : r.blamed) out << "blamed\t" << escaped(name) << "\t" << count << "\n";
   out << "end\n";
   out.flush();
@@ -388,8 +389,10 @@ int merge(Context& cx) {
   std::printf("crosscheck: merged %d shards of seed %llu, %s\n", count, static_cast<unsigned long long>(all.header.seed),
               all.header.tests ? (std::to_string(*all.header.tests) + " valid and " + std::to_string(*all.header.tests) + " malformed tests per task").c_str()
                                : "a time budget");
-  for (const FailureRecord& x : all.failures)
+  for (const FailureRecord& x : all.failures) {
     std::printf("%s\n%s  reproduce: %s\n", x.header.c_str(), x.blame.c_str(), x.reproduce.c_str());
+    if (!x.keep.empty()) std::printf("  keep: %s\n", x.keep.c_str());
+  }
   return summary(cx, all.header.seconds);
 }
 

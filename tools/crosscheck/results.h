@@ -57,6 +57,8 @@ struct FailureRecord {
   std::string shrunk;     // excerpt of the shrunk input; empty when not shrunk
   std::string outcomes;   // the outcome table (on the shrunk input when there is one)
   std::string reproduce;  // the command that replays it
+  std::string keep;       // the command that keeps its input as an example; empty for an example or
+                          // the files themselves, which have no saved input
 };
 
 // What a run was asked to do: shards of one run agree on all of it but the shard number.

@@ -4,10 +4,16 @@
 #
 #   tools/crosscheck/run_shards.sh N OUT [CROSSCHECK FLAGS...]
 #
-# Every shard runs `crosscheck FLAGS --shard I/N --results OUT/shard-I`; the join runs
-# `crosscheck --merge OUT/shard-1 ... OUT/shard-N --html OUT/report.html`, and its status (0 all
-# right, 1 a failure, 2 a shard missing, twice, or of another run) is this script's status.
-# A shard that fails a test exits 1 as a single run would; the join, not parallel, judges that.
+# Every shard runs `crosscheck --jobs J FLAGS --shard I/N --results OUT/shard-I`, its console going to
+# OUT/shard-I/console.txt; the join runs `crosscheck --merge OUT/shard-1 ... OUT/shard-N --html
+# OUT/report.html`, and its output (the failures and the summary of the whole run) is all this
+# script prints on standard output, its status (0 all right, 1 a failure, 2 a shard missing, twice,
+# or of another run) this script's status. A shard that fails a test exits 1 as a single run would;
+# the join, not parallel, judges that.
+#
+# On this machine the shards share its CPUs: each gets J = nproc / (shards at once), at least 1, so
+# that N shards take about as long as one run rather than each running a job on every CPU. A
+# --jobs among FLAGS comes later and wins. On remote hosts each shard uses every CPU of its host.
 #
 # Environment:
 #   CROSSCHECK    the cross-checker (default: build/tools/crosscheck); on remote hosts the same path
@@ -15,6 +21,9 @@
 #                 programs folder at the same paths there, OUT relative to the working folder),
 #                 copying each shard's folder back with --return
 #   JOBS          shards at once per host (default: N locally; 1 per host with SSHLOGINFILE)
+#
+# Prints one line on standard error before the shards start (how many, the CPUs of each, where
+# their consoles go), then nothing until the join.
 set -euo pipefail
 
 if (($# < 2)) || ! [[ $1 =~ ^[1-9][0-9]*$ ]]; then
@@ -23,6 +32,10 @@ if (($# < 2)) || ! [[ $1 =~ ^[1-9][0-9]*$ ]]; then
 fi
 shards=$1 out=$2
 shift 2
+if [[ -n ${JOBS:-} ]] && ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "run_shards.sh: JOBS must be a whole number of shards at once, not \"$JOBS\"" >&2
+  exit 2
+fi
 crosscheck=${CROSSCHECK:-build/tools/crosscheck}
 command -v parallel >/dev/null || { echo "run_shards.sh: GNU parallel is not installed (Debian: apt-get install parallel)" >&2; exit 2; }
 [[ -x $crosscheck ]] || { echo "run_shards.sh: no cross-checker at $crosscheck (set CROSSCHECK)" >&2; exit 2; }
@@ -31,13 +44,24 @@ for ((i = 1; i <= shards; ++i)); do
 done
 mkdir -p "$out"
 
-# -q quotes the command and its arguments for the shell on each host, so flags pass as they are.
-remote=()
+remote=() jobs=()
 if [[ -n ${SSHLOGINFILE:-} ]]; then
   remote=(--sshloginfile "$SSHLOGINFILE" --workdir . --return "$out/shard-{}")
+  at_once=${JOBS:-1}
+else
+  at_once=${JOBS:-$shards}
+  ((at_once <= shards)) || at_once=$shards
+  cpus=$(nproc)
+  jobs=(--jobs $((cpus / at_once > 0 ? cpus / at_once : 1)))
+  echo "run_shards.sh: $shards shards, $at_once at once, ${jobs[1]} of $cpus CPUs each; each shard's console in $out/shard-I/console.txt" >&2
 fi
-parallel -q --jobs "${JOBS:-$([[ -n ${SSHLOGINFILE:-} ]] && echo 1 || echo "$shards")}" --line-buffer --tagstring "shard {}:" "${remote[@]}" \
-  "$crosscheck" "$@" --shard "{}/$shards" --results "$out/shard-{}" ::: $(seq "$shards") || true
+
+# The command each host's shell runs, every word quoted (%q) so that flags pass as they are; the
+# shard's console goes to its own folder, which --return brings back from a remote host.
+printf -v command '%q ' "$crosscheck" "${jobs[@]}" "$@"
+printf -v dir '%q' "$out/shard-"
+parallel --jobs "$at_once" "${remote[@]}" \
+  "mkdir -p $dir{} && $command--shard {}/$shards --results $dir{} > $dir{}/console.txt 2>&1" ::: $(seq "$shards") || true
 
 # The shards that wrote their results; the join names the ones that did not.
 dirs=()
