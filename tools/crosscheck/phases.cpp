@@ -6,7 +6,7 @@
 // (mutations.h). Only --tests cuts them (a count, the same on every machine), and only a failure
 // stops them early (the task's later stream tests are dropped, unless --keep-going). Every program
 // run of every designed test of every task is one job of a single pool on --jobs threads, the
-// costliest shapes first, so that the slow extremes of all programs run side by side.
+// tasks side by side, so that the costly extremes that close each opening run on every slot at once.
 //
 // Random tests then stream through --jobs workers until the time budget (--seconds) or --tests
 // ends them: each takes the next test number past the designed ones, generates its input (from the
@@ -222,17 +222,20 @@ std::vector<Task> designed_tests(Context& cx) {
     std::vector<Failure> more = designed_of(cx, task, cx.designed[task]);
     for (Failure& f : more) tests.push_back(std::move(f));
   }
-  // The runs, costliest first: the opening of a valid stream orders its shapes from cheap to
-  // costly, so its later shapes (of every task, by their place in their own opening) start first;
-  // the mutations, the files themselves and the examples, all small, fill the slots after them.
-  // The order decides only when a run starts, never whether it does.
+  // The runs in the streams' own order, the tasks side by side: each test by its place in its
+  // stream (the examples and the files themselves first), so that the cheap tests, where most
+  // faults show, come first in every task and a failure stops the task early, and the costly
+  // shapes that close each opening run together at the end, on every job slot. The order decides
+  // only when a run starts, never whether it does.
   std::vector<std::size_t> order(tests.size());
   for (std::size_t i = 0; i < tests.size(); ++i) order[i] = i;
-  auto weight = [&](std::size_t i) {
+  auto place = [&](std::size_t i) {
     const Failure& f = tests[i];
-    return f.origin == Origin::valid ? static_cast<double>(f.index + 1) / static_cast<double>(opening_count(f.test.task)) : 0.0;
+    if (!is_stream(f.origin)) return 0.0;
+    const long count = f.origin == Origin::valid ? opening_count(f.test.task) : scheduled_mutation_count(f.test.task);
+    return static_cast<double>(f.index + 1) / static_cast<double>(count);
   };
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   for (std::size_t i : order)
     for (std::size_t j = 0; j < cx.entrants_of(tests[i].test.task).size(); ++j) runs.emplace_back(i, j);
