@@ -3,15 +3,18 @@
 // checker for zentrofa). `crosscheck --help` explains every flag; README shows the whole flow.
 //
 // Files: options.cpp (the command line), judge.cpp (running and judging one program on one
-// input), phases.cpp (examples, random tests, replay), shrink.cpp, mutations.cpp (malformed inputs,
-// as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
+// input), phases.cpp (the designed tests, random tests, replay), shrink.cpp, mutations.cpp
+// (malformed inputs, as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
 // own.cpp (a person's programs: sources compiled, scripts wrapped, --stdio, their contract and
 // limits), keep.cpp (--keep, failure folders never reused, commands that work from any folder),
 // results.cpp (the records of a run, their file, --merge), html.cpp (the report page), stop.cpp
 // (an interrupting signal or the machine's trouble ends the run).
 //
-// Cost: the budget (--seconds, or --tests) bounds the random tests; every run is bounded by its
-// CPU-time limit and every shrink by its own deadline. Memory: the inputs of the tests in flight.
+// Cost: the designed tests run in full first (their count is fixed by the tables of levels.h and
+// mutations.h, and by the examples); the budget (--seconds, or --tests) bounds the random tests
+// after them; every run is bounded by its CPU-time limit and every shrink by its own deadline.
+// Memory: the designed tests' inputs, all prepared at once (some tens of MB), then the inputs of
+// the random tests in flight.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -194,24 +197,25 @@ int main_job(int argc, char** argv) {
   const auto start = Clock::now();
   const Options& o = cx.options;
   std::printf("crosscheck: seed %llu, %d jobs, %s, CPU-time limits x%.3g, shrink %.0f s%s\n", static_cast<unsigned long long>(o.seed), o.jobs,
-              o.tests ? (std::to_string(*o.tests) + " valid and " + std::to_string(*o.tests) + " malformed tests per task").c_str()
-                      : (std::to_string(static_cast<long>(o.seconds)) + " s in all").c_str(),
+              o.tests ? (std::to_string(*o.tests) + " valid and " + std::to_string(*o.tests) + " malformed tests per task, the designed ones first").c_str()
+                      : ("the designed tests in full, then random tests for " + std::to_string(static_cast<long>(o.seconds)) + " s").c_str(),
               o.time_scale, o.shrink_seconds, o.interpreter.empty() ? "" : (", python: " + o.interpreter).c_str());
   if (o.shards > 1)
-    std::printf("crosscheck: shard %d of %d: random tests numbered %d, %d, ... of each stream%s\n", o.shard, o.shards, o.shard - 1,
+    std::printf("crosscheck: shard %d of %d: the tests numbered %d, %d, ... of each stream, designed and random%s\n", o.shard, o.shards, o.shard - 1,
                 o.shard - 1 + o.shards, o.shard == 1 ? ", the examples and the files themselves" : "");
   std::fflush(stdout);
-  for (Task task : o.tasks) run_examples(cx, task);
-  // The files themselves belong to the generated tests (--tests 0 asks for none of them) and, like
-  // the examples, to the first shard.
-  if ((!o.tests || *o.tests > 0) && o.shard == 1)
-    for (Task task : o.tasks) file_tests(cx, task);
-  const auto end = after(start, o.seconds);
+  // The designed tests first, in full; the budget starts when they end and covers only the random
+  // levels. A task stopped by a failure gets none.
+  const std::vector<Task> stopped = designed_tests(cx);
+  std::vector<Task> tasks;
+  for (Task task : o.tasks)
+    if (std::find(stopped.begin(), stopped.end(), task) == stopped.end()) tasks.push_back(task);
+  const auto end = after(Clock::now(), o.seconds);
   // Each task gets a share of what is left in proportion to its number of programs (so each run
   // gets about the same time), then spends it on valid and malformed tests together.
   std::size_t runs_left = 0;
-  for (Task task : o.tasks) runs_left += cx.entrants[task].size();
-  for (Task task : o.tasks) {
+  for (Task task : tasks) runs_left += cx.entrants[task].size();
+  for (Task task : tasks) {
     const double left = std::chrono::duration<double>(end - Clock::now()).count();
     const double share = left * static_cast<double>(cx.entrants[task].size()) / static_cast<double>(runs_left);
     runs_left -= cx.entrants[task].size();

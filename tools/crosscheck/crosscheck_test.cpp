@@ -18,6 +18,7 @@
 
 #include "generate.h"
 #include "levels.h"
+#include "mutations.h"
 #include "nearest.h"
 #include "programs.h"
 #include "tasks.h"
@@ -328,6 +329,51 @@ TEST(Crosscheck, BlamesStatusZeroWithoutAnAnswerOnAnInputToRefuse) {
   EXPECT_LE(tokens(programs.shrunk()), 3) << programs.shrunk();
 }
 
+// The last line of an output.
+std::string last_line(const std::string& output) {
+  const std::size_t end = output.size() - (!output.empty() && output.back() == '\n');
+  return output.substr(output.rfind('\n', end - 1) + 1, end - output.rfind('\n', end - 1) - 1);
+}
+
+// The designed tests (two examples of a folder of its own, the files themselves, the opening of
+// the valid stream, the scheduled mutations) run in full whatever the time budget; only --tests cuts
+// them, and then the last line counts the ones not run: never a plain OK. A shard counts its own
+// share alone (test K of a stream is shard K mod N + 1's; the examples and files are shard 1's).
+TEST(Crosscheck, RunsEveryDesignedTestWhateverTheBudget) {
+  const Programs programs(std::map<std::string, std::string>{}, programs::Task::tips);
+  const fs::path examples = programs.dir / "examples";
+  fs::create_directories(examples / "tips");
+  std::ofstream(examples / "tips" / "a.in") << "2\n1 2\n2 1\n";
+  std::ofstream(examples / "tips" / "a.ans") << "1\n";
+  std::ofstream(examples / "tips" / "b.in") << "1\n-5 5\n";
+  std::ofstream(examples / "tips" / "b.ans") << "1\n";
+  const long files = geteuid() == 0 ? 5 : 6;  // root reads an unreadable input: that case is left out
+  const long opening = xc::opening_count(programs::Task::tips), schedule = xc::scheduled_mutation_count(programs::Task::tips);
+  ASSERT_GT(opening, 24);  // so that --tests 24 cuts the opening
+  auto share = [](long count, long shard, long shards) { return count > shard - 1 ? (count - shard + shards) / shards : 0L; };
+  const long shard_two = share(opening, 2, 3) + share(schedule, 2, 3);
+  const struct {
+    std::string flags;
+    long tests;           // tests judged (tips_sorted takes every one)
+    std::string shard;    // "shard I/N: " on a shard's line
+    std::string not_run;  // the end of the line
+  } rows[] = {
+      {"--seconds 0", 2 + files + opening + schedule, "", ""},
+      {"--tests 24", 2 + files + 24 + 24, "", "; " + std::to_string(opening - 24 + std::max(0L, schedule - 24)) + " designed tests not run: the budget"},
+      {"--tests 0", 2, "", "; " + std::to_string(files + opening + schedule) + " designed tests not run: the budget"},
+      {"--seconds 0 --shard 2/3", shard_two, "shard 2/3: ", ""},
+      {"--tests 6 --shard 2/3", 4, "shard 2/3: ", "; " + std::to_string(shard_two - 4) + " of its designed tests not run: the budget"},
+  };
+  for (const auto& row : rows) {
+    const Command run = programs.crosscheck("--task tips --examples " + examples.string() + " " + row.flags);
+    EXPECT_EQ(run.status, 0) << row.flags << "\n" << run.output;
+    const std::string last = last_line(run.output), starts = "OK: " + row.shard + std::to_string(row.tests) + " tests, ",
+                      ends = " runs, all judged right" + row.not_run;
+    EXPECT_EQ(last.substr(0, starts.size()), starts) << row.flags << ": " << last;
+    EXPECT_TRUE(last.size() >= ends.size() && last.substr(last.size() - ends.size()) == ends) << row.flags << ": " << last;
+  }
+}
+
 // A person's program beside the task's programs, under the principal's contract: a wrong one is
 // blamed under its own name, shrunk and replayed; a right one (whatever its line end) passes.
 TEST(Crosscheck, ChecksOnesOwnProgram) {
@@ -412,6 +458,48 @@ TEST(Surroundings, InterruptedItEndsItsProgramsRemovesItsFoldersAndSaysSo) {
     EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch folder is left in " << scratch;
     EXPECT_EQ(processes_of(sleeper.string()), 0) << "a program outlived the cross-checker";
   }
+}
+
+// An interrupt while a failure is being shrunk (a stand-in that fails slowly, 0.3 s a run) keeps
+// the failure's commands for the input as far as it was shrunk: saved as shrunk.in, named by the
+// reproduce: and keep: lines on the console and in info.txt, and still failing when replayed. The
+// run's results file is left without its end, so that a merge refuses it as unfinished.
+TEST(Surroundings, InterruptedWhileShrinkingItKeepsTheCommandsOfTheShrunkInput) {
+  const Programs folder({{"tips_sorted", "tips_slow"}}, programs::Task::tips);
+  const fs::path scratch = folder.dir / "scratch", failures = folder.dir / "failures";
+  fs::create_directories(scratch);
+  Background run(tool("crosscheck") + " --programs " + (folder.dir / "bin").string() + " --task tips --tests 16 --shrink-seconds 300 --failures " +
+                     failures.string() + " --results " + (folder.dir / "results").string(),
+                 scratch, folder.dir / "log");
+  // The first failure's folder and its info.txt are written before its shrinking starts.
+  fs::path info;
+  for (int waited = 0; waited < 2400 && info.empty(); ++waited) {
+    usleep(50000);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(failures, ec))
+      if (fs::exists(entry.path() / "info.txt")) info = entry.path() / "info.txt";
+  }
+  ASSERT_FALSE(info.empty()) << "no failure was saved: " << run.output();
+  sleep(4);  // a few steps of shrinking
+  kill(run.pid, SIGINT);
+  EXPECT_EQ(run.wait_for(2.5), 128 + SIGINT) << run.output();
+  const std::string output = run.output();
+  const std::size_t at = output.find("  shrinking interrupted after ");
+  ASSERT_NE(at, std::string::npos) << output;
+  const fs::path shrunk = info.parent_path() / "shrunk.in";
+  ASSERT_TRUE(fs::exists(shrunk)) << output;
+  EXPECT_LT(fs::file_size(shrunk), fs::file_size(info.parent_path() / "input.in"));
+  const std::string command = replay_command(output.substr(at));
+  EXPECT_NE(command.find(" --replay " + shrunk.string()), std::string::npos) << output;
+  const std::size_t keep = output.find("\n  keep: ", at);
+  ASSERT_NE(keep, std::string::npos) << output;
+  const std::string notes = read_file(info);
+  EXPECT_NE(notes.find("\n  reproduce: " + command + "\n"), std::string::npos) << notes;
+  EXPECT_NE(notes.find(output.substr(keep, output.find('\n', keep + 1) - keep)), std::string::npos) << notes;
+  EXPECT_EQ(shell(command).status, 1) << command;
+  const std::string results = read_file(folder.dir / "results" / "results.tsv");
+  EXPECT_FALSE(results.empty());
+  EXPECT_EQ(results.find("\nend\n"), std::string::npos) << "an interrupted run's results end as a finished run's";
 }
 
 TEST(Surroundings, AFolderItCannotWriteIsNoProgramsFault) {

@@ -21,7 +21,7 @@ namespace xc {
 namespace {
 
 constexpr std::uint64_t kDefaultSeed = 20261217;
-constexpr double kDefaultSeconds = 55;  // the whole default run: examples, then random tests
+constexpr double kDefaultSeconds = 55;  // the random tests, after the designed ones
 constexpr double kDefaultShrinkSeconds = 20;
 
 const char kUsage[] =
@@ -74,10 +74,15 @@ const char kHelp[] =
     "  --cxxflags FLAGS      more compiler flags for a C++ source, after -O2 -std=c++20 (split at spaces)\n"
     "  --task T[,T]          only these tasks (buckets, zentrofa, tips, kettrix); default all\n"
     "  --only NAME[,NAME]    only these programs\n"
-    "  --seconds S           budget of the whole run in seconds, examples included (default 55); what\n"
-    "                        the examples leave goes to the tasks' random tests in turn, each task a share\n"
-    "                        in proportion to its number of programs\n"
-    "  --tests N             N valid and N malformed random tests per task instead of a time budget\n"
+    "  --seconds S           time for the random tests in seconds (default 55), each task a share in\n"
+    "                        proportion to its number of programs. It starts after the designed tests,\n"
+    "                        which run in full first whatever S and the machine: the examples, the files\n"
+    "                        themselves, every input form, structured extreme and limit shape of each\n"
+    "                        task and every scheduled mutation\n"
+    "  --tests N             N valid and N malformed tests per task, counted from the designed ones,\n"
+    "                        instead of a time budget; an N that cuts the designed tests is said on the\n"
+    "                        last line (\"OK: ...; 17 designed tests not run: the budget\"), --tests 0\n"
+    "                        leaves the examples alone\n"
     "  --seed S              seed of the random tests (default 20261217); the same seed, the same tests\n"
     "  --jobs J              programs run at once (default: the CPUs this process may use)\n"
     "  --failures DIR        where failures are saved (default failures/)\n"
@@ -97,11 +102,11 @@ const char kHelp[] =
     "                        program must refuse); never overwrites. Needs --name NAME\n"
     "  --name NAME           the kept example's name: letters, digits, _ and -\n"
     "  --html FILE           write a report page of the run to FILE: one file, no network, opens from disk\n"
-    "  --shard I/N           run part I of N of the same random tests (same --seed, --tests or --seconds):\n"
-    "                        test number K of each stream belongs to shard K mod N + 1; the examples run\n"
-    "                        in shard 1 only. With --tests and --keep-going the N shards together run\n"
-    "                        exactly the tests of one run; without --keep-going each shard stops at its\n"
-    "                        own first failure\n"
+    "  --shard I/N           run part I of N of the same tests (same --seed, --tests or --seconds): test\n"
+    "                        number K of each stream, designed or random, belongs to shard K mod N + 1;\n"
+    "                        the examples and the files themselves run in shard 1 only. With --tests\n"
+    "                        and --keep-going the N shards together run exactly the tests of one run;\n"
+    "                        without --keep-going each shard stops at its own first failure\n"
     "  --results DIR         write every test's verdicts and every failure to DIR/results.tsv (failures\n"
     "                        are saved under DIR/failures unless --failures says otherwise)\n"
     "  --merge DIR...        join the --results folders of the N shards of one run: one summary, one\n"

@@ -24,7 +24,7 @@ struct Options {
   std::vector<std::string> only;  // empty: every program found
   std::vector<Task> tasks;        // empty until parsed: every task
   std::optional<long> tests;
-  double seconds = 0;             // budget of the whole run, examples included
+  double seconds = 0;             // budget of the random tests, after the designed ones
   std::uint64_t seed = 0;
   int jobs = 1;
   std::string failures_dir = "failures";

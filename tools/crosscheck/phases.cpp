@@ -1,11 +1,19 @@
-// The phases of a cross-checker run: the bundled examples, the random tests, a replay.
+// The phases of a cross-checker run: the designed tests, the random tests, a replay.
 //
-// Random tests stream through --jobs workers: each takes the next test number, generates its input
-// (from the seed and the number alone, so a test is the same whatever the timing), asks the
-// validator and the reference what each program must do, runs the programs and judges them. No
-// test starts after the deadline (but each stream, valid and malformed, runs at least one). Unless
-// --keep-going, a task stops at its first failing test: the failures found by then are reported,
-// the first of each stream shrunk.
+// The designed tests come first and run in full in every run, whatever the load and the clock: the
+// bundled examples, the files themselves, the opening of each task's valid stream (its input forms,
+// structured extremes and limit shapes, levels.h) and the malformed stream's scheduled mutations
+// (mutations.h). Only --tests cuts them (a count, the same on every machine), and only a failure
+// stops them early (the task's later stream tests are dropped, unless --keep-going). Every program
+// run of every designed test of every task is one job of a single pool on --jobs threads, the
+// tasks side by side, so that the costly extremes that close each opening run on every slot at once.
+//
+// Random tests then stream through --jobs workers until the time budget (--seconds) or --tests
+// ends them: each takes the next test number past the designed ones, generates its input (from the
+// seed and the number alone, so a test is the same whatever the timing), asks the validator and the
+// reference what each program must do, runs the programs and judges them. Unless --keep-going, a
+// task stops at its first failing test: the failures found by then are reported, the first of each
+// stream shrunk.
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +33,7 @@ namespace fs = std::filesystem;
 
 namespace xc {
 namespace {
+
 
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -120,90 +129,200 @@ void record(Context& cx, const Failure& f) {
   cx.results.tests.push_back(std::move(kept));
 }
 
-namespace {
-
-// Runs every program of every prepared test at once, --jobs at a time, then judges, repeats the
-// failing programs, records and reports each test in order (a failure is shown, not shrunk).
-void run_batch(Context& cx, std::vector<Failure>& tests) {
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  for (std::size_t i = 0; i < tests.size(); ++i)
-    for (std::size_t j = 0; j < tests[i].test.outcomes.size(); ++j) runs.emplace_back(i, j);
-  parallel_for(runs.size(), cx.options.jobs, [&](std::size_t r) {
-    Test& t = tests[runs[r].first].test;
-    run(t, t.outcomes[runs[r].second], cx.options.time_scale);
-  });
-  if (stopping()) return;
-  std::vector<Failure*> failing;
-  for (Failure& f : tests) {
-    judge(f.test);
-    if (failed(f.test)) repeat_failures(f.test, kRepeats, cx.options.jobs, cx.options.time_scale);
-    if (stopping()) break;
-    record(cx, f);
-    if (failed(f.test)) failing.push_back(&f);
-  }
-  report_failures(cx, failing, false);
+bool designed_test(Task task, Origin origin, long index) {
+  if (origin == Origin::valid) return index < opening_count(task);
+  if (origin == Origin::malformed) return index < scheduled_mutation_count(task);
+  return true;  // an example, a test of the files themselves
 }
 
-}  // namespace
+namespace {
 
-void run_examples(Context& cx, Task task) {
-  if (cx.options.shard != 1) return;  // a split run checks the examples in its first shard only
-  const fs::path dir = fs::path(cx.options.examples_dir) / programs::task_name(task);
+// Shard I of N takes test K of each stream when K mod N = I - 1: the first such number at or after
+// `from`.
+long first_in_shard(const Options& o, long from) { return from + ((o.shard - 1 - from % o.shards) % o.shards + o.shards) % o.shards; }
+
+// The bundled examples of a task, in name order.
+std::vector<fs::path> example_files(const Options& o, Task task) {
   std::vector<fs::path> files;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec))
+  for (const auto& entry : fs::directory_iterator(fs::path(o.examples_dir) / programs::task_name(task), ec))
     if (entry.path().extension() == ".in") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  std::vector<Failure> examples;
-  for (const fs::path& file : files) {
-    Failure f{Origin::example, static_cast<long>(examples.size()), file.string(), std::nullopt, {task, read_file(file).value_or(""), std::nullopt, {}}};
-    try {
-      f.test = prepare(task, f.test.input, cx.entrants_of(task), answer_beside(task, file));
-      examples.push_back(std::move(f));
-    } catch (const std::exception& error) {
-      judges_failed(cx, f, error.what());
-    }
-  }
-  progress(cx, "[" + std::string(programs::task_name(task)) + "] " + std::to_string(files.size()) + " examples");
-  run_batch(cx, examples);
-  progress(cx, "");
+  return files;
 }
 
 // The task files themselves, once per program and run: no input file, the input a folder, the
 // output path a folder, an output file left from an earlier run, beside a small valid input (it
 // must be replaced by the answer) and beside a malformed one (it must be emptied), and, unless run
-// as root (who reads it anyway), an input without read permission. Each has one
-// right outcome: the refusal naming the file at fault, the documented assertion of a program that
-// binds its files through one, or the exact answer.
-void file_tests(Context& cx, Task task) {
+// as root (who reads it anyway), an input without read permission. Each has one right outcome: the
+// refusal naming the file at fault, the documented assertion of a program that binds its files
+// through one, or the exact answer.
+std::vector<Failure> file_tests(const Context& cx, Task task) {
   const std::uint64_t seed = tools::mix_seed(tools::mix_seed(cx.options.seed, static_cast<std::uint64_t>(task)), 3);
   const std::string valid = generate(random_params(task, seed, 0));
-  const std::pair<Files, std::string> cases[] = {
+  std::vector<std::pair<Files, std::string>> cases = {
       {Files::no_input, ""}, {Files::input_folder, ""}, {Files::output_folder, valid}, {Files::stale_output, valid}, {Files::stale_output, "x\n"},
   };
-  std::vector<std::pair<Files, std::string>> all(std::begin(cases), std::end(cases));
-  if (geteuid() != 0) all.emplace_back(Files::unreadable_input, valid);  // root reads it anyway
+  if (geteuid() != 0) cases.emplace_back(Files::unreadable_input, valid);  // root reads it anyway
   std::vector<Failure> tests;
-  for (const auto& [files, input] : all) {
-    Failure f{Origin::files, static_cast<long>(tests.size()), kFilesNames[static_cast<int>(files)], std::nullopt, {task, input, std::nullopt, {}}};
+  for (const auto& [files, input] : cases) {
+    Failure f{Origin::files, static_cast<long>(tests.size()), kFilesNames[static_cast<int>(files)], std::nullopt, {task, input, std::nullopt, {}, files}};
     if (files == Files::stale_output) f.source += input == valid ? ", a valid input" : ", a malformed input";
-    try {
-      f.test = prepare(task, input, cx.entrants_of(task), std::nullopt, files);
-    } catch (const std::exception& error) {
-      judges_failed(cx, f, error.what());
-      continue;
-    }
     tests.push_back(std::move(f));
   }
-  run_batch(cx, tests);
+  return tests;
+}
+
+// The designed tests of a task given to this run, unprepared: the examples and the files
+// themselves (shard 1), then this shard's numbers of the opening and of the schedule (below
+// --tests). `share` is set to how many designed tests this run owes, --tests or not.
+std::vector<Failure> designed_of(const Context& cx, Task task, long& share) {
+  const Options& o = cx.options;
+  std::vector<Failure> tests;
+  share = 0;
+  if (o.shard == 1) {  // a split run checks the examples and the files themselves in its first shard
+    const std::vector<fs::path> files = example_files(o, task);
+    for (const fs::path& file : files) {
+      const long index = static_cast<long>(tests.size());
+      tests.push_back({Origin::example, index, file.string(), std::nullopt, {task, read_file(file).value_or(""), answer_beside(task, file), {}}});
+    }
+    std::vector<Failure> layout = file_tests(cx, task);
+    share += static_cast<long>(files.size() + layout.size());
+    // The files themselves belong to the generated tests: --tests 0 asks for none of them.
+    if (!o.tests || *o.tests > 0)
+      for (Failure& f : layout) tests.push_back(std::move(f));
+  }
+  const std::pair<Origin, long> streams[] = {{Origin::valid, opening_count(task)}, {Origin::malformed, scheduled_mutation_count(task)}};
+  for (const auto& [origin, count] : streams)
+    for (long k = first_in_shard(o, 0); k < count; k += o.shards) {
+      ++share;
+      if (!o.tests || k < *o.tests) tests.push_back({origin, k, "", std::nullopt, {task, "", std::nullopt, {}}});
+    }
+  return tests;
+}
+
+// Reports a stream's failures in number order, one block per cause, the first shrunk when
+// `shrink_first`.
+void report_stream(Context& cx, std::vector<Failure>& failures, bool shrink_first) {
+  std::sort(failures.begin(), failures.end(), [](const Failure& a, const Failure& b) { return a.index < b.index; });
+  std::vector<Failure*> all;
+  for (Failure& f : failures) all.push_back(&f);
+  if (!all.empty()) report_failures(cx, all, shrink_first);
+}
+
+bool is_stream(Origin origin) { return origin == Origin::valid || origin == Origin::malformed; }
+
+}  // namespace
+
+std::vector<Task> designed_tests(Context& cx) {
+  const Options& o = cx.options;
+  std::vector<Failure> tests;
+  for (Task task : o.tasks) {
+    std::vector<Failure> more = designed_of(cx, task, cx.designed[task]);
+    for (Failure& f : more) tests.push_back(std::move(f));
+  }
+  // The runs in the streams' own order, the tasks side by side: each test by its place in its
+  // stream (the examples and the files themselves first), so that the cheap tests, where most
+  // faults show, come first in every task and a failure stops the task early, and the costly
+  // shapes that close each opening run together at the end, on every job slot. The order decides
+  // only when a run starts, never whether it does.
+  std::vector<std::size_t> order(tests.size());
+  for (std::size_t i = 0; i < tests.size(); ++i) order[i] = i;
+  auto place = [&](std::size_t i) {
+    const Failure& f = tests[i];
+    if (!is_stream(f.origin)) return 0.0;
+    const long count = f.origin == Origin::valid ? opening_count(f.test.task) : scheduled_mutation_count(f.test.task);
+    return static_cast<double>(f.index + 1) / static_cast<double>(count);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i : order)
+    for (std::size_t j = 0; j < cx.entrants_of(tests[i].test.task).size(); ++j) runs.emplace_back(i, j);
+
+  // A test starts with its first run, which makes its input and asks the validator and the
+  // reference (or the checker) what each program must do; its other runs wait for that. Once a
+  // failure of a task's streams is judged (and unless --keep-going), that task's stream tests not
+  // started yet are dropped, as a random stream stops. A test judged right lets go of its input,
+  // so the memory held is that of the tests in flight and of the failing ones.
+  struct State {
+    std::once_flag made;
+    bool ready = false;  // prepared; false when the judges failed on it
+    bool started = false, dropped = false, judged = false;
+    std::size_t left = 0;  // runs not finished
+  };
+  std::vector<State> state(tests.size());
+  std::map<Task, bool> stopped;
+  std::mutex mutex;
+  long judged = 0;
+  const long total = static_cast<long>(tests.size());
+  parallel_for(runs.size(), o.jobs, [&](std::size_t r) {
+    const auto [i, j] = runs[r];
+    Failure& f = tests[i];
+    State& s = state[i];
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!s.started) {
+        s.started = true, s.left = cx.entrants_of(f.test.task).size();
+        s.dropped = stopping() || (is_stream(f.origin) && stopped[f.test.task] && !o.keep_going);
+      }
+      if (s.dropped) return;
+    }
+    std::call_once(s.made, [&] {
+      const Task task = f.test.task;
+      if (is_stream(f.origin)) f = make_test(cx, task, f.origin, f.index);
+      try {
+        f.test = prepare(task, f.test.input, cx.entrants_of(task), f.test.answer, f.test.files);
+        s.ready = true;
+      } catch (const std::exception& error) {  // a fault of the judges themselves: say so, blame them
+        judges_failed(cx, f, error.what());
+      }
+    });
+    if (s.ready && !stopping()) run(f.test, f.test.outcomes[j], o.time_scale);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (--s.left > 0) return;
+    }
+    // The test's last run: judged here, on this slot.
+    if (!s.ready || stopping()) return;  // interrupted: a test cut short is neither counted nor blamed
+    judge(f.test);
+    if (failed(f.test)) repeat_failures(f.test, kRepeats, 1, o.time_scale);
+    if (stopping()) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    s.judged = true;
+    if (!failed(f.test)) std::string().swap(f.test.input), f.test.answer.reset();
+    else if (is_stream(f.origin)) stopped[f.test.task] = true;
+    progress(cx, "[designed tests] " + std::to_string(++judged) + " of " + std::to_string(total) + " judged");
+  });
+  progress(cx, "");
+  // Counted, recorded and reported in the order of the tests, whatever the order they ran in.
+  std::vector<Task> stopped_tasks;
+  for (Task task : o.tasks) {
+    std::vector<Failure> found[2];
+    std::vector<Failure*> shown[2];  // failing examples, failing tests of the files themselves
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+      Failure& f = tests[i];
+      if (f.test.task != task || !state[i].judged) continue;
+      record(cx, f);
+      if (!failed(f.test) || stop_signal()) continue;  // interrupted: the summary says what was judged; nothing is shrunk
+      if (is_stream(f.origin)) found[f.origin == Origin::valid ? 0 : 1].push_back(std::move(f));
+      else shown[f.origin == Origin::example ? 0 : 1].push_back(&f);
+    }
+    for (const auto& failing : shown)
+      if (!failing.empty()) report_failures(cx, failing, false);
+    report_stream(cx, found[0], true);
+    report_stream(cx, found[1], true);
+    if (stopped[task] && !o.keep_going) stopped_tasks.push_back(task);
+  }
+  return stopped_tasks;
 }
 
 namespace {
 
-// The two streams of a task's random tests, drawn from together: three valid tests to two
-// malformed ones, so that neither starves when the other's tests are slow.
+// The two streams of a task's random tests, past the designed ones, drawn from together: three
+// valid tests to two malformed ones, so that neither starves when the other's tests are slow.
 struct Streams {
   std::mutex mutex;
+  long first[2] = {0, 0};    // each stream's first random number in this shard
   long started[2] = {0, 0};  // valid, malformed
   bool stop = false;
   long done = 0;
@@ -212,31 +331,31 @@ struct Streams {
   // The next test to make, or nothing when the count, the deadline or a failure ends the streams.
   std::optional<std::pair<Origin, long>> next(const Options& o, Clock::time_point deadline) {
     std::lock_guard<std::mutex> lock(mutex);
-    const bool first = started[0] + started[1] < 2;  // each stream runs at least once
-    if (stop || stopping() || (!first && Clock::now() >= deadline)) return std::nullopt;
-    // Shard I of N takes the tests numbered I-1, I-1+N, I-1+2N, ... of each stream.
-    auto number = [&](int s) { return started[s] * o.shards + o.shard - 1; };
+    if (stop || stopping() || Clock::now() >= deadline) return std::nullopt;
+    auto number = [&](int s) { return first[s] + started[s] * o.shards; };
     bool open[2] = {true, true};
     for (int s = 0; s < 2; ++s) open[s] = !o.tests || number(s) < *o.tests;
     if (!open[0] && !open[1]) return std::nullopt;
-    const int s = !open[1] || (open[0] && (first ? started[0] == 0 : started[0] * 2 <= started[1] * 3)) ? 0 : 1;
+    const int s = !open[1] || (open[0] && started[0] * 2 <= started[1] * 3) ? 0 : 1;
     const long k = number(s);
     ++started[s];
     return std::make_pair(s == 0 ? Origin::valid : Origin::malformed, k);
   }
 };
 
-void report_stream(Context& cx, std::vector<Failure>& failures) {
-  std::sort(failures.begin(), failures.end(), [](const Failure& a, const Failure& b) { return a.index < b.index; });
-  std::vector<Failure*> all;
-  for (Failure& f : failures) all.push_back(&f);
-  report_failures(cx, all, true);
+// Whether a failure of this stream was reported already (by the designed tests): then only that
+// one is shrunk.
+bool reported_before(const Context& cx, Task task, Origin origin) {
+  return std::any_of(cx.results.failures.begin(), cx.results.failures.end(),
+                     [&](const FailureRecord& x) { return x.task == task && x.origin == static_cast<int>(origin); });
 }
 
 }  // namespace
 
 void random_tests(Context& cx, Task task, Clock::time_point deadline) {
   Streams streams;
+  streams.first[0] = first_in_shard(cx.options, opening_count(task));
+  streams.first[1] = first_in_shard(cx.options, scheduled_mutation_count(task));
   const std::string name(programs::task_name(task));
   auto worker = [&]() {
     while (const auto next = streams.next(cx.options, deadline)) {
@@ -271,8 +390,8 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
   for (auto& t : threads) t.join();
   progress(cx, "");
   if (stop_signal()) return;  // interrupted: the summary says what was judged; nothing is shrunk
-  report_stream(cx, streams.failures[0]);
-  report_stream(cx, streams.failures[1]);
+  report_stream(cx, streams.failures[0], !reported_before(cx, task, Origin::valid));
+  report_stream(cx, streams.failures[1], !reported_before(cx, task, Origin::malformed));
 }
 
 int replay(Context& cx) {

@@ -94,13 +94,24 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   bool stopped = false;
   const std::string text = shrink(cx, f, *key, attempts, stopped);
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
+  const fs::path input = dir / "input.in", shrunk = dir / "shrunk.in";
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  // Interrupted: the input as far as it was shrunk (each step kept failed the same way) is saved
+  // and replayed; no program runs again, so its outcomes are not shown.
+  auto interrupted = [&]() {
+    if (text == f.test.input || !write_file(shrunk, text)) return input;
+    std::printf("  shrinking interrupted after %s s (%ld attempts) at %zu bytes of %zu, %zu lines: %s\n", tools::significant(took).c_str(), attempts, text.size(),
+                f.test.input.size(), lines, shrunk.string().c_str());
+    kept.shrunk = excerpt(text);
+    return shrunk;
+  };
+  if (stop_signal() && !trouble()) return interrupted();
   Test t = prepare(f.test.task, text, cx.entrants_of(f.test.task));  // passed in the shrinker already
   run_test(t, cx.options.jobs, cx.options.time_scale);
   if (key->verdict == Verdict::flaky) repeat_failures(t, kRepeats, cx.options.jobs, cx.options.time_scale);
-  const fs::path input = dir / "input.in", shrunk = dir / "shrunk.in";
+  if (stop_signal() && !trouble()) return interrupted();
   if (stopping()) return input;
   if (!write_file(shrunk, text) || !write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t))) return input;
-  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   std::printf("  shrunk in %s s (%ld attempts%s) from %zu to %zu bytes, %zu lines: %s\n", tools::significant(took).c_str(), attempts,
               stopped ? ", stopped at the limit" : "", f.test.input.size(), text.size(), lines, shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
@@ -159,7 +170,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   fs::path replayed = dir / "input.in";
   if (shrink_it && cx.options.shrink_seconds > 0 && !costly) replayed = shrink_and_show(cx, f, dir, kept);
   else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
-  if (stopping()) return;
+  if (trouble()) return;  // an interrupt keeps the commands: the saved input replays as it is
   kept.reproduce = replay_command(cx, f.test, replayed.string());
   kept.keep = keep_command(cx.options, f.test.task, replayed.string(), keep_name(cx, f));
   show_commands(cx, f, dir, replayed);
@@ -250,8 +261,11 @@ std::string mutation_label(const Scheduled& row) {
 }
 
 // What the streams of a task reached: per group of named shapes, how many of them came up and in
-// how many tests; the shapes not reached in this budget by name; the scheduled mutations likewise.
+// how many tests; the shapes not run by name; the scheduled mutations likewise. A shard counts only
+// its own share of them (number K when K mod N = I - 1): the other shards' are theirs to report.
 void coverage(Context& cx, Task task) {
+  const Options& o = cx.options;
+  auto mine = [&](std::size_t k) { return static_cast<int>(k % static_cast<std::size_t>(o.shards)) == o.shard - 1; };
   const std::vector<Shape>& shapes = opening(task);
   std::vector<std::array<long, 2>> counts = cx.shape_tests[task];
   counts.resize(shapes.size(), {0, 0});
@@ -266,7 +280,7 @@ void coverage(Context& cx, Task task) {
   for (int g = 0; g < static_cast<int>(Group::level); ++g) {
     long named = 0, reached = 0, tests = 0;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-      if (static_cast<int>(shapes[i].group) != g) continue;
+      if (static_cast<int>(shapes[i].group) != g || !mine(i)) continue;
       ++named, reached += counts[i][0] > 0, tests += counts[i][0];
       sort_out(counts[i], std::string(kGroupNames[g]) + " \"" + shapes[i].name + "\"");
     }
@@ -277,11 +291,13 @@ void coverage(Context& cx, Task task) {
   const auto scheduled = scheduled_mutations(task);
   rows.resize(scheduled.size(), {0, 0});
   long reached = 0;
+  std::size_t owned = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    reached += rows[i][0] > 0;
+    if (!mine(i)) continue;
+    ++owned, reached += rows[i][0] > 0;
     sort_out(rows[i], "mutation \"" + mutation_label(scheduled[i]) + "\"");
   }
-  if (!rows.empty()) std::printf("    %-22s %3ld of %3zu reached\n", "scheduled mutations", reached, rows.size());
+  if (owned > 0) std::printf("    %-22s %3ld of %3zu reached\n", "scheduled mutations", reached, owned);
   // Quiet: the first few by name, the rest counted (the report page lists every one).
   auto listed = [](const std::vector<std::string>& names) {
     constexpr std::size_t kNamed = 6;
@@ -291,7 +307,7 @@ void coverage(Context& cx, Task task) {
     return text;
   };
   if (!untaken.empty()) std::printf("    given to no program (outside every contract or cost class run here): %s\n", listed(untaken).c_str());
-  if (!missed.empty()) std::printf("    not reached in this budget (a longer --seconds or --tests reaches them): %s\n", listed(missed).c_str());
+  if (!missed.empty()) std::printf("    not run (cut by --tests, or after a failure without --keep-going): %s\n", listed(missed).c_str());
 }
 
 int summary(Context& cx, double seconds) {
@@ -314,7 +330,8 @@ int summary(Context& cx, double seconds) {
       for (long n : t.tests) all += n;
       std::printf("  %-22s %6ld", e->name.c_str(), all);
       for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*ld", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), t.verdicts[v]);
-      std::printf(" %8ld %7ld %8.3f s %8.3f s %5.1f MiB  %s%s\n", t.answered, t.refused, median, worst, static_cast<double>(t.rss) / 1024.0,
+      std::printf(" %8ld %7ld %8s s %8s s %5s MiB  %s%s\n", t.answered, t.refused, tools::significant(median).c_str(), tools::significant(worst).c_str(),
+                  tools::significant(static_cast<double>(t.rss) / 1024.0).c_str(),
                   std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
     }
     for (const Entrant* e : cx.entrants_of(task))
@@ -325,7 +342,7 @@ int summary(Context& cx, double seconds) {
     std::printf("\nfailing examples:\n");
     for (const std::string& row : cx.example_rows) std::printf("  %s\n", row.c_str());
   }
-  std::printf("\nseed %llu, %.0f s\n", static_cast<unsigned long long>(cx.options.seed), seconds);
+  std::printf("\nseed %llu, %s s\n", static_cast<unsigned long long>(cx.options.seed), tools::significant(seconds).c_str());
   if (const auto what = trouble()) {
     std::printf("crosscheck: %s; no program is blamed for it\n", what->c_str());
     return 2;
@@ -346,7 +363,14 @@ int summary(Context& cx, double seconds) {
       std::printf("crosscheck: nothing was checked for %s: no test ran (see --tests, --only, --seconds)\n", task_text(task).c_str());
       return 2;
     }
-  std::printf("OK: %ld tests, %ld runs, all judged right\n", tests, runs);
+  // The designed tests owed and not judged: only --tests cuts them in a run that gets this far.
+  long not_run = 0;
+  for (Task task : cx.options.tasks) not_run += std::max(0L, cx.designed[task] - cx.designed_judged[task]);
+  // A shard speaks for its own tests only; --merge speaks for the whole run.
+  const std::string shard = cx.options.shards > 1 ? "shard " + std::to_string(cx.options.shard) + "/" + std::to_string(cx.options.shards) + ": " : "";
+  std::printf("OK: %s%ld tests, %ld runs, all judged right", shard.c_str(), tests, runs);
+  if (not_run > 0) std::printf("; %ld %sdesigned test%s not run: the budget", not_run, shard.empty() ? "" : "of its ", not_run == 1 ? "" : "s");
+  std::printf("\n");
   return 0;
 }
 

@@ -15,13 +15,14 @@
 #include "mutations.h"
 #include "own.h"
 #include "session.h"
+#include "stop.h"
 
 namespace fs = std::filesystem;
 
 namespace xc {
 namespace {
 
-// 2: a failure carries its keep command.
+// 2: a failure carries its keep command, a shard the designed tests it owes.
 constexpr const char* kFormat = "crosscheck-results 2";
 
 std::string escaped(const std::string& field) {
@@ -143,6 +144,9 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
       } else if (kind == "time_scale") {
         need(2);
         r.header.time_scale = real(f[1]);
+      } else if (kind == "designed") {
+        need(3);
+        r.header.designed[task_of(f[1])] = whole(f[2]);
       } else if (kind == "programs") {
         need(2);
         r.header.programs[task_of(f[1])].assign(f.begin() + 2, f.end());
@@ -236,6 +240,7 @@ void count_test(Context& cx, const TestRecord& t, const std::vector<std::string>
     tally.rss = std::max(tally.rss, run.rss);
   }
   if (any) ++cx.tests[t.task];
+  if (designed_test(t.task, static_cast<Origin>(t.origin), t.index)) ++cx.designed_judged[t.task];
   // What the streams reached: a test no program took (each must refuse it, or its cost class keeps
   // it from all) came up but tested nothing; it is counted apart.
   const std::size_t slot = any ? 0 : 1;
@@ -299,7 +304,7 @@ TestRecord test_record(const Context& cx, const Failure& f) {
   return t;
 }
 
-bool write_results(const Results& r, const std::string& dir) {
+bool write_results(const Results& r, const std::string& dir, bool finished) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   const fs::path file = fs::path(dir) / "results.tsv";
@@ -307,6 +312,7 @@ bool write_results(const Results& r, const std::string& dir) {
   const RunHeader& h = r.header;
   out << kFormat << "\nseed\t" << h.seed << "\ntests\t" << (h.tests ? std::to_string(*h.tests) : "-") << "\nseconds\t" << number(h.seconds)
       << "\nshard\t" << h.shard << "\t" << h.shards << "\nkeep_going\t" << h.keep_going << "\ntime_scale\t" << number(h.time_scale) << "\n";
+  for (const auto& [task, count] : h.designed) out << "designed\t" << programs::task_name(task) << "\t" << count << "\n";
   for (const auto& [task, names] : h.programs) {
     out << "programs\t" << programs::task_name(task);
     for (const std::string& name : names) out << "\t" << escaped(name);
@@ -323,7 +329,7 @@ bool write_results(const Results& r, const std::string& dir) {
     out << "failure\t" << programs::task_name(x.task) << "\t" << x.origin << "\t" << x.index << "\t" << escaped(x.header) << "\t" << escaped(x.blame)
         << "\t" << escaped(x.input) << "\t" << escaped(x.shrunk) << "\t" << escaped(x.outcomes) << "\t" << escaped(x.reproduce) << "\t" << escaped(x.keep) << "\n";
   for (const auto& [name, count] : r.blamed) out << "blamed\t" << escaped(name) << "\t" << count << "\n";
-  out << "end\n";
+  if (finished) out << "end\n";
   out.flush();
   if (!out) {
     std::fprintf(stderr, "crosscheck: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
@@ -371,8 +377,10 @@ int merge(Context& cx) {
   all.header = shards[0].header;
   all.header.shard = 0;  // joined
   all.header.seconds = 0;
+  all.header.designed.clear();
   for (Results& r : shards) {
     all.header.seconds = std::max(all.header.seconds, r.header.seconds);
+    for (const auto& [task, n] : r.header.designed) all.header.designed[task] += n;  // the shards' shares
     for (TestRecord& t : r.tests) all.tests.push_back(std::move(t));
     for (FailureRecord& x : r.failures) all.failures.push_back(std::move(x));
     for (const auto& [name, n] : r.blamed) all.blamed[name] += n;
@@ -386,6 +394,7 @@ int merge(Context& cx) {
   });
   cx.options.seed = all.header.seed;
   fill_context(cx, all);
+  cx.designed = all.header.designed;
   std::printf("crosscheck: merged %d shards of seed %llu, %s\n", count, static_cast<unsigned long long>(all.header.seed),
               all.header.tests ? (std::to_string(*all.header.tests) + " valid and " + std::to_string(*all.header.tests) + " malformed tests per task").c_str()
                                : "a time budget");
@@ -402,13 +411,14 @@ int finish(Context& cx, int status, double seconds) {
     h.seed = cx.options.seed, h.tests = cx.options.tests, h.seconds = seconds;
     h.shard = cx.options.shard, h.shards = cx.options.shards;
     h.keep_going = cx.options.keep_going, h.time_scale = cx.options.time_scale;
+    h.designed = cx.designed;
     for (Task task : cx.options.tasks)
       for (const Entrant* e : cx.entrants_of(task)) h.programs[task].push_back(e->name);
     cx.results.blamed = cx.blamed;
   }
   bool written = true;
   if (cx.options.results_dir && cx.options.merge.empty()) {
-    written = write_results(cx.results, *cx.options.results_dir) && written;
+    written = write_results(cx.results, *cx.options.results_dir, !stopping()) && written;
     if (written) std::printf("results: %s\n", (fs::path(*cx.options.results_dir) / "results.tsv").c_str());
   }
   if (cx.options.html) {

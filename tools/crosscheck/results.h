@@ -69,6 +69,7 @@ struct RunHeader {
   int shard = 1, shards = 1;
   bool keep_going = false;
   double time_scale = 1;
+  std::map<Task, long> designed;  // the designed tests given to this run (a shard's share), by task
   std::map<Task, std::vector<std::string>> programs;  // the entrants of each task, in order
 };
 
@@ -91,8 +92,10 @@ TestRecord test_record(const Context& cx, const Failure& f);
 // counts each test as it is judged, a merge each record it reads. Not thread-safe: the caller locks.
 void count_test(Context& cx, const TestRecord& t, const std::vector<std::string>& names);
 
-// Writes DIR/results.tsv (and DIR itself). False, with a message on standard error, on failure.
-bool write_results(const Results& r, const std::string& dir);
+// Writes DIR/results.tsv (and DIR itself). False, with a message on standard error, on failure. The
+// file of a run that did not finish (interrupted, or the machine's trouble) has no "end" line, so
+// that a merge refuses it rather than count its tests as the whole share.
+bool write_results(const Results& r, const std::string& dir, bool finished = true);
 
 // `crosscheck --merge DIR...`: reads each shard's results, refuses shards of different runs and
 // names a missing or duplicated shard (status 2), then prints the failures and the summary of the

@@ -1,5 +1,6 @@
-// The state of one cross-checker run and its phases: the bundled examples, the random tests of a
-// task, replaying one file; the failures they find, their shrinking, and the summary.
+// The state of one cross-checker run and its phases: the designed tests (the bundled examples, the
+// files themselves, the opening of each valid stream and the scheduled mutations), the random tests
+// of a task, replaying one file; the failures they find, their shrinking, and the summary.
 #pragma once
 
 #include <array>
@@ -52,6 +53,9 @@ struct Context {
   // each as {taken by some program, taken by none}; and the tests of the random levels.
   std::map<Task, std::vector<std::array<long, 2>>> shape_tests, mutation_tests;
   std::map<Task, long> level_tests;
+  // The designed tests given to this run (a shard's share of them), by task, and those of them
+  // judged: the difference is what the last line reports as not run.
+  std::map<Task, long> designed, designed_judged;
   std::map<std::string, long> blamed;             // program -> failing tests
   std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
   Results results;                                // every judged test and failure, for --results and --html
@@ -68,9 +72,15 @@ void run_test(Test& test, int jobs, double scale);
 // (thread-safe).
 void record(Context& cx, const Failure& f);
 
-// The phases.
-void run_examples(Context& cx, Task task);
-void file_tests(Context& cx, Task task);
+// Whether a test is one of the designed ones: an example, a test of the files themselves, a shape
+// of the valid stream's opening (levels.h) or a scheduled mutation (mutations.h).
+bool designed_test(Task task, Origin origin, long index);
+
+// The phases. designed_tests runs every designed test of this run's share (--tests may cut the
+// numbered ones), of all tasks at once, whatever the clock; it returns the tasks that a failure
+// stopped (unless --keep-going), which get no random tests. random_tests runs the random levels
+// after the opening and the schedule until the deadline or --tests.
+std::vector<Task> designed_tests(Context& cx);
 void random_tests(Context& cx, Task task, Clock::time_point deadline);
 int replay(Context& cx);
 

@@ -44,6 +44,7 @@ struct Shrinker {
     for (int run = 0; run < repeats && !stopping(); ++run) {
       Test copy = t;
       run_test(copy, 2, cx.options.time_scale);
+      if (stopping()) return false;  // a run ended by the interrupt says nothing about the candidate
       const Outcome& key = copy.outcomes[0];
       if (key.verdict == verdict && key.answered == answered) return true;
     }

@@ -1,19 +1,22 @@
-// A stand-in tips program for the cross-checker's own tests, built three ways by FAULT:
+// A stand-in tips program for the cross-checker's own tests, built four ways by FAULT:
 //   0  correct: counts the distinct pair sums (sort, unique), refuses bad input by the convention;
 //   1  wrong:   counts runs of equal sums in input order, so a sum that returns after another
 //              one is counted twice (a typical "forgot to sort" fault);
-//   2  silent:  correct answers, but on bad input exits 0 without writing an answer.
+//   2  silent:  correct answers, but on bad input exits 0 without writing an answer;
+//   3  slow:    wrong as 1, after sleeping 0.3 s on every run (a failure that shrinks slowly).
 // Reads "tips.in", writes "tips.out", with a line end when the program it plays writes one (its row
 // of the table of programs; a line end for any other name). Its refusals are the validator's words
 // for the program it plays (the principal's for any other name), as every program of the table
 // words them, so that only its planted fault shows. O(n log n) time, 8n bytes and the input.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "programs.h"
@@ -37,6 +40,7 @@ const char* name = "tips";
 }  // namespace
 
 int main(int, char** argv) {
+  if (FAULT == 3) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const char* slash = std::strrchr(argv[0], '/');
   name = slash != nullptr ? slash + 1 : argv[0];
   FILE* in = std::fopen("tips.in", "r");
@@ -53,7 +57,7 @@ int main(int, char** argv) {
   numbers >> n;
   std::vector<long long> sums;
   for (long long i = 0, a = 0, b = 0; i < n && numbers >> a >> b; ++i) sums.push_back(a + b);
-  if (FAULT != 1) std::sort(sums.begin(), sums.end());
+  if (FAULT != 1 && FAULT != 3) std::sort(sums.begin(), sums.end());
   const auto count = std::unique(sums.begin(), sums.end()) - sums.begin();
   const programs::Program* row = programs::find_program(name);
   std::fprintf(out, row != nullptr && !row->line_end ? "%ld" : "%ld\n", static_cast<long>(count));
