@@ -1,7 +1,8 @@
 // The program runner; see runner.h.
 //
-// One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, open the
-// capture files and spawn the trampoline runner_exec in "work" with them as its standard streams
+// One run: make a private folder (mkdtemp) laid out as asked, open two capture files without
+// names in it (O_TMPFILE: the program never sees them, nothing removes them) and a pipe for the
+// report, and spawn the trampoline runner_exec in the folder with them as its standard streams
 // and descriptor 3; it sets the resource limits, starts the program, and once the program has
 // ended, ends and reaps whatever the program left running and reports the usage of the whole
 // process tree (see runner_exec.cpp). The caller waits on a pidfd of the trampoline, with a
@@ -84,24 +85,43 @@ Fd open_or_throw(const std::string& path, int flags, const char* what) {
   return f;
 }
 
-// Reads a regular file without following a link; throws SetupError naming the path and reason.
-std::string read_whole(const fs::path& path) {
-  const Fd f = open_or_throw(path.string(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, "read");
+// Reads what the descriptor's file holds, from its start; throws SetupError naming `path`.
+std::string read_from_start(int fd, const std::string& path) {
   std::string bytes;
   struct stat info {};
-  if (fstat(f.fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(f.fd, buffer, sizeof buffer);
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
     if (got == 0) return bytes;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) setup_failure("read", path.string(), errno);
+    if (got < 0) setup_failure("read", path, errno);
     bytes.append(buffer, static_cast<std::size_t>(got));
+    offset += got;
   }
 }
 
+// Reads a regular file without following a link; throws SetupError naming the path and reason.
+std::string read_whole(const fs::path& path) {
+  const Fd f = open_or_throw(path.string(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, "read");
+  return read_from_start(f.fd, path.string());
+}
+
+// A capture file for a standard stream, in `folder` but without a name (O_TMPFILE), so that the
+// program never sees it among its files and nothing has to remove it; where the file system has
+// no unnamed files, a named one removed at once.
+Fd capture_file(const fs::path& folder) {
+  Fd f(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (f.fd >= 0) return f;
+  std::string pattern = (folder / ".runner-capture-XXXXXX").string();
+  f = Fd(mkostemp(pattern.data(), O_CLOEXEC));
+  if (f.fd < 0) setup_failure("create", pattern, errno);
+  if (unlink(pattern.c_str()) != 0) setup_failure("remove", pattern, errno);
+  return f;
+}
+
 // Writes a file with open/write/close (a stream would lose errno); throws SetupError naming the
-// path and the reason, e.g. "cannot write /tmp/runner-Ab12/work/tips.in: No space left on device".
+// path and the reason, e.g. "cannot write /tmp/runner-Ab12/tips.in: No space left on device".
 void write_whole(const fs::path& path, const std::string& bytes) {
   Fd f = open_or_throw(path.string(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "write");
   for (std::size_t done = 0; done < bytes.size();) {
@@ -136,11 +156,12 @@ std::vector<std::string> child_environment() {
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// The trampoline's report on descriptor 3 (our `usage` descriptor shares it), once the tree has
-// ended: "user_s user_us sys_s sys_us maxrss_kib" of every process it reaped.
+// The trampoline's report on descriptor 3 (a pipe; `usage_fd` its reading end, which does not
+// block), once the tree has ended: "user_s user_us sys_s sys_us maxrss_kib" of every process it
+// reaped. One write of a short line, so it is read whole or not at all.
 bool read_usage_report(int usage_fd, Result& result) {
   char text[256];
-  const ssize_t got = pread(usage_fd, text, sizeof text - 1, 0);
+  const ssize_t got = read(usage_fd, text, sizeof text - 1);
   std::istringstream in(std::string(text, got > 0 ? static_cast<std::size_t>(got) : 0));
   long user_s = 0, user_us = 0, sys_s = 0, sys_us = 0, maxrss = 0;
   if (!(in >> user_s >> user_us >> sys_s >> sys_us >> maxrss)) return false;
@@ -277,11 +298,27 @@ std::string scratch_root() {
 namespace {
 
 // Removes a folder and everything in it when it goes out of scope, on every path out of run().
+// A run's folder holds a few files: each is unlinked by name (one call), and only what is not a
+// file (a folder the program made) goes through the general removal.
 struct Cleanup {
   fs::path path;
   ~Cleanup() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
+    if (path.empty()) return;
+    if (DIR* folder = opendir(path.c_str())) {
+      while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (unlinkat(dirfd(folder), name.c_str(), 0) != 0) {
+          std::error_code ignored;
+          fs::remove_all(path / name, ignored);
+        }
+      }
+      closedir(folder);
+    }
+    if (rmdir(path.c_str()) != 0) {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
   }
 };
 
@@ -423,8 +460,12 @@ pid_t spawn(const std::string& program, const fs::path& work, const Limits& limi
   for (auto& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string trampoline = RUNNER_EXEC, program_copy = program;
-  // RLIMIT_CPU counts whole seconds: round up, and judge the fraction on the measured time.
-  std::string cpu_limit = std::to_string(static_cast<long>(std::ceil(std::max(0.0, limits.cpu_seconds))));
+  // The CPU limit is the tree's, enforced by sampling; RLIMIT_CPU on each process is the kernel's
+  // backstop, a whole second past the limit rounded up. At the limit itself it would kill a child
+  // behind a shell before a sample could see the tree there, and the shell would end normally,
+  // with a measured time a hair below the limit.
+  const long cpu_seconds = limits.cpu_seconds > 0 ? static_cast<long>(std::ceil(limits.cpu_seconds)) + 1 : 0;
+  std::string cpu_limit = std::to_string(cpu_seconds);
   std::string stack_limit = std::to_string(limits.stack_bytes);
   std::string address_limit = std::to_string(std::max<std::int64_t>(0, limits.address_space_bytes));
   std::string file_size_limit = std::to_string(limits.file_size_bytes ? std::max<std::int64_t>(0, *limits.file_size_bytes) : -1);
@@ -463,9 +504,8 @@ pid_t spawn(const std::string& program, const fs::path& work, const Limits& limi
 
 // How the run ended, from the trampoline's wait status and the limits.
 void set_ending(const std::string& program, const Limits& limits, Ending ending, int wstatus, Result& result) {
-  // SIGXCPU comes at the whole second the limit was rounded up to; the measured time may still read
-  // a hair below it, since the kernel's check and its accounting differ by a tick. So may the
-  // time of a tree that a sample found past the limit.
+  // SIGXCPU (the kernel's backstop) comes past the limit, and a sample found the tree past it,
+  // whatever the measured time reads: the kernel's check and its accounting differ by a tick.
   const bool sigxcpu = WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGXCPU;
   if (limits.cpu_seconds > 0 && (result.cpu_seconds >= limits.cpu_seconds || sigxcpu || ending == Ending::cpu))
     result.timed_out = result.out_of_cpu = true;
@@ -483,29 +523,29 @@ void set_ending(const std::string& program, const Limits& limits, Ending ending,
   }
 }
 
-void collect_files(const fs::path& base, Result& result) {
-  result.standard_output = read_whole(base / "stdout");
-  result.standard_error = read_whole(base / "stderr");
+// Every entry of the folder: regular files read back, the others only named. Types come from the
+// directory listing where the file system gives them (no call per entry).
+void collect_files(const fs::path& work, Result& result) {
   std::error_code error;
-  fs::directory_iterator entries(base / "work", error);
+  fs::directory_iterator entries(work, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const std::string name = entries->path().filename().string();
     if (entries->is_symlink(error) || !entries->is_regular_file(error)) result.others.push_back(name);
     else result.files[name] = read_whole(entries->path());
   }
-  if (error) setup_failure("list", (base / "work").string(), error.value());
+  if (error) setup_failure("list", work.string(), error.value());
 }
 
 // A run whose writes failed for want of space may be judged only if the scratch disk has room:
 // with less than 1 MiB free (or no inode) the failure is the machine's, not the program's.
-void check_not_full(const fs::path& base, const std::string& standard_error) {
+void check_not_full(const fs::path& work, const std::string& standard_error) {
   struct statvfs disk {};
-  if (statvfs(base.c_str(), &disk) != 0) setup_failure("examine", base.string(), errno);
+  if (statvfs(work.c_str(), &disk) != 0) setup_failure("examine", work.string(), errno);
   const bool no_blocks = static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize) < 1 << 20;
   const bool no_inodes = disk.f_files > 0 && disk.f_favail == 0;
   if (!no_blocks && !no_inodes) return;
   const char* reason = standard_error.find("Disk quota exceeded") != std::string::npos ? "Disk quota exceeded" : std::strerror(ENOSPC);
-  throw SetupError("the scratch folder " + base.parent_path().string() + " is full: " + reason);
+  throw SetupError("the scratch folder " + work.parent_path().string() + " is full: " + reason);
 }
 
 }  // namespace
@@ -514,10 +554,9 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   if (stopped()) throw Stopped("runner: stopped");
   if (folder.standard_input && folder.files.count(*folder.standard_input) == 0)
     throw std::invalid_argument("runner: the standard input \"" + *folder.standard_input + "\" is not a file of the folder");
-  const fs::path base = make_scratch_folder("runner"), work = base / "work";
-  const Cleanup cleanup{base};
+  const fs::path work = make_scratch_folder("runner");
+  const Cleanup cleanup{work};
 
-  make_directory(work);
   for (const auto& [name, bytes] : folder.files) write_whole(work / name, bytes);
   for (const auto& [name, target] : folder.links)
     if (symlink(target.c_str(), (work / name).c_str()) != 0) setup_failure("create the link", (work / name).string(), errno);
@@ -526,12 +565,17 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
     if (chmod((work / name).c_str(), 0) != 0) setup_failure("take the permissions of", (work / name).string(), errno);
 
   const Fd in = open_or_throw(folder.standard_input ? (work / *folder.standard_input).string() : "/dev/null", O_RDONLY, "open");
-  const Fd out = open_or_throw((base / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC, "create");
-  const Fd err = open_or_throw((base / "stderr").string(), O_WRONLY | O_CREAT | O_TRUNC, "create");
-  const Fd usage = open_or_throw((base / "usage").string(), O_RDWR | O_CREAT | O_TRUNC, "create");
+  const Fd out = capture_file(work);
+  const Fd err = capture_file(work);
+  int usage_ends[2];
+  if (pipe2(usage_ends, O_CLOEXEC) != 0) setup_failure("create", "a pipe", errno);
+  const Fd usage(usage_ends[0]);
+  Fd usage_writer(usage_ends[1]);
+  fcntl(usage.fd, F_SETFL, O_NONBLOCK);
 
   const auto start = Clock::now();
-  Trampoline trampoline(spawn(program, work, limits, in.fd, out.fd, err.fd, usage.fd));
+  Trampoline trampoline(spawn(program, work, limits, in.fd, out.fd, err.fd, usage_writer.fd));
+  usage_writer = Fd();  // the trampoline holds the writing end
   Result result;
   result.cpu_limit_seconds = limits.cpu_seconds;
   result.memory_limit_bytes = limits.memory_bytes;
@@ -555,8 +599,10 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   set_ending(program, limits, ending, wstatus, result);
   // The files made unreadable get their permissions back, so that what is left can be read back.
   for (const auto& name : folder.unreadable) chmod((work / name).c_str(), 0600);
-  collect_files(base, result);
-  check_not_full(base, result.standard_error);
+  result.standard_output = read_from_start(out.fd, "the standard output captured in " + work.string());
+  result.standard_error = read_from_start(err.fd, "the standard error captured in " + work.string());
+  collect_files(work, result);
+  check_not_full(work, result.standard_error);
   // Judged on the larger of the tree's resident total as sampled and the largest peak the kernel
   // measured for one of its processes.
   result.peak_rss_kib = std::max(result.peak_rss_kib, sampled_kib);

@@ -43,10 +43,10 @@ struct Folder {
 
 struct Limits {
   // CPU time (user + system) the whole process tree may use; 0 for none. Sampled on the tree while
-  // it runs (every 50 ms) and the run ended past it; set on each process by the kernel as well
-  // (RLIMIT_CPU, whole seconds, rounded up); and checked again on the measured time of the tree, so
-  // a program past it is reported as timed out however long it took on the clock: a busy machine
-  // never makes a correct program fail.
+  // it runs (every 50 ms) and the run ended past it; set on each process as the kernel's backstop
+  // (RLIMIT_CPU, a second past the limit rounded up); and checked again on the measured time of
+  // the tree, so a program past it is reported as timed out however long it took on the clock: a
+  // busy machine never makes a correct program fail.
   double cpu_seconds = 0;
   double wall_seconds = 20;                        // backstop: the run is ended past this
   std::size_t stack_bytes = std::size_t{256} << 20;  // the programs' call-stack reserve

@@ -4,7 +4,7 @@
 // "stack" recurses 50 MiB deep (needs the runner's stack reserve), "grow" touches 1 MiB after
 // another up to 2 GiB (then exits 0), "sleep" writes its pid to "pid" and sleeps 60 s, "read"
 // blocks reading a pipe nobody writes, "cat" copies standard input to standard output, "work"
-// computes for 1 s of CPU time and exits 0, "fill" writes to "big" until a write fails and reports
+// computes for 1 s of CPU time (or the seconds that follow the word: "work 0.2") and exits 0, "fill" writes to "big" until a write fails and reports
 // the failure on standard error with status 1, "detach" starts a child that leaves its session
 // (setsid), writes its pid to "pid" and sleeps 60 s, and exits 0 once the pid is written.
 #include <unistd.h>
@@ -33,9 +33,10 @@ static double cpu_seconds() {
 }
 
 int main(int argc, char** argv) {
-  std::string mode;
+  std::string mode, amount_text;
   if (argc > 1) mode = argv[1];
-  else std::ifstream("mode") >> mode;
+  else std::ifstream("mode") >> mode >> amount_text;
+  const double amount = amount_text.empty() ? 1.0 : std::strtod(amount_text.c_str(), nullptr);
   if (mode == "write") {
     std::ifstream in("in");
     std::ofstream("out") << in.rdbuf();
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     std::cout << std::cin.rdbuf();
   } else if (mode == "work") {
     volatile unsigned long spins = 0;
-    while (cpu_seconds() < 1.0)
+    while (cpu_seconds() < amount)
       for (int i = 0; i < 100000; ++i) spins = spins + 1;
   } else if (mode == "fill") {
     const std::string block(64 << 10, 'x');
