@@ -127,7 +127,8 @@ struct Stopped : std::runtime_error {
 
 // Runs `program` (an absolute path) with no arguments in a new folder under scratch_root() laid
 // out as `folder`, and removes the folder afterwards, whatever happens. Standard input is
-// /dev/null unless `folder.standard_input` names one of its files.
+// /dev/null unless `folder.standard_input` names one of its files. When it returns, every process
+// of the run's tree has ended and been reaped.
 // Sanitizer runtimes are told to exit with status 99 (not 1, which the programs use for a refusal)
 // unless ASAN_OPTIONS or UBSAN_OPTIONS are already set.
 // Throws SetupError when the run could not be set up or read back, or when the scratch folder's
