@@ -1,22 +1,29 @@
 // The program runner; see runner.h.
 //
-// One run: make a private folder (mkdtemp) with a "work" subfolder laid out as asked, open the
-// capture files and spawn the trampoline runner_exec in "work" with them as its standard streams
-// and descriptor 3; it sets the resource limits, starts the program, reports the program's pid
-// and, once it ended, its CPU time and peak RSS (see runner_exec.cpp for why). The caller waits
-// on a pidfd of the trampoline: with a wall-clock backstop, and, when a memory limit or the idle
-// watch is on, waking every 50 ms to read the program's /proc/PID/stat (one pread of a descriptor
-// kept open, which also pins the process: a reused pid can never be read or signalled). Exit wakes
-// the wait at once, so a run that ends in 2 ms costs 2 ms. Then it reaps the trampoline, collects
-// the folder and removes it. A run past the CPU limit is a time-out whatever ended it (SIGXCPU,
-// SIGKILL, or a finish just past it).
+// One run: make a private folder (mkdtemp) laid out as asked, open two capture files without
+// names in it (O_TMPFILE: the program never sees them, nothing removes them) and a pipe for the
+// report, and spawn the trampoline runner_exec in the folder with them as its standard streams
+// and descriptor 3; it sets the resource limits, starts the program, and once the program has
+// ended, ends and reaps whatever the program left running and reports the usage of the whole
+// process tree (see runner_exec.cpp). The caller waits on a pidfd of the trampoline, with a
+// wall-clock backstop, and, when a CPU limit, a memory limit or the idle watch is on, wakes every
+// 50 ms to sample the tree below the trampoline through /proc (process_tree.h): its CPU time, its
+// resident total and whether any of it is running. Exit wakes the wait at once, so a run that
+// ends in 2 ms costs 2 ms and reads /proc not once. A limit reached, the wall clock or stop_all()
+// send SIGTERM to the trampoline, which kills the program and ends the tree as when the program
+// ends by itself. Then it reaps the trampoline, collects the folder and removes it.
 //
-// Every trampoline is started in a process group of its own (the program shares it) and listed
-// in a registry while it runs, so that stop_all() can kill every run at once.
+// The trampoline's pid stays ours until we reap it, so signalling it never reaches another
+// process; each trampoline is started in a process group of its own and listed in a registry
+// while it runs, so that stop_all() can end every run at once.
 // posix_spawn is safe in a threaded caller, and every descriptor the runner opens is
 // close-on-exec, so callers may run several runs at once.
 #include "runner.h"
 
+#include "figures.h"
+#include "process_tree.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -78,24 +85,43 @@ Fd open_or_throw(const std::string& path, int flags, const char* what) {
   return f;
 }
 
-// Reads a regular file without following a link; throws SetupError naming the path and reason.
-std::string read_whole(const fs::path& path) {
-  const Fd f = open_or_throw(path.string(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, "read");
+// Reads what the descriptor's file holds, from its start; throws SetupError naming `path`.
+std::string read_from_start(int fd, const std::string& path) {
   std::string bytes;
   struct stat info {};
-  if (fstat(f.fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(f.fd, buffer, sizeof buffer);
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
     if (got == 0) return bytes;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) setup_failure("read", path.string(), errno);
+    if (got < 0) setup_failure("read", path, errno);
     bytes.append(buffer, static_cast<std::size_t>(got));
+    offset += got;
   }
 }
 
+// Reads a regular file without following a link; throws SetupError naming the path and reason.
+std::string read_whole(const fs::path& path) {
+  const Fd f = open_or_throw(path.string(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, "read");
+  return read_from_start(f.fd, path.string());
+}
+
+// A capture file for a standard stream, in `folder` but without a name (O_TMPFILE), so that the
+// program never sees it among its files and nothing has to remove it; where the file system has
+// no unnamed files, a named one removed at once.
+Fd capture_file(const fs::path& folder) {
+  Fd f(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (f.fd >= 0) return f;
+  std::string pattern = (folder / ".runner-capture-XXXXXX").string();
+  f = Fd(mkostemp(pattern.data(), O_CLOEXEC));
+  if (f.fd < 0) setup_failure("create", pattern, errno);
+  if (unlink(pattern.c_str()) != 0) setup_failure("remove", pattern, errno);
+  return f;
+}
+
 // Writes a file with open/write/close (a stream would lose errno); throws SetupError naming the
-// path and the reason, e.g. "cannot write /tmp/runner-Ab12/work/tips.in: No space left on device".
+// path and the reason, e.g. "cannot write /tmp/runner-Ab12/tips.in: No space left on device".
 void write_whole(const fs::path& path, const std::string& bytes) {
   Fd f = open_or_throw(path.string(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "write");
   for (std::size_t done = 0; done < bytes.size();) {
@@ -130,25 +156,15 @@ std::vector<std::string> child_environment() {
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// The trampoline's report on descriptor 3 (our `usage` descriptor shares it): the program's pid,
-// then, once it has ended, its usage ("user_s user_us sys_s sys_us maxrss_kib"). Read with
-// pread, so the trampoline's own offset is never moved.
-std::string read_report(int usage_fd) {
-  char text[256];
-  const ssize_t got = pread(usage_fd, text, sizeof text - 1, 0);
-  return std::string(text, got > 0 ? static_cast<std::size_t>(got) : 0);
-}
-
-long reported_pid(int usage_fd) {
-  long pid = 0;
-  std::istringstream in(read_report(usage_fd));
-  return in >> pid ? pid : 0;
-}
-
+// The trampoline's report on descriptor 3 (a pipe; `usage_fd` its reading end, which does not
+// block), once the tree has ended: "user_s user_us sys_s sys_us maxrss_kib" of every process it
+// reaped. One write of a short line, so it is read whole or not at all.
 bool read_usage_report(int usage_fd, Result& result) {
-  std::istringstream in(read_report(usage_fd));
-  long pid = 0, user_s = 0, user_us = 0, sys_s = 0, sys_us = 0, maxrss = 0;
-  if (!(in >> pid >> user_s >> user_us >> sys_s >> sys_us >> maxrss)) return false;
+  char text[256];
+  const ssize_t got = read(usage_fd, text, sizeof text - 1);
+  std::istringstream in(std::string(text, got > 0 ? static_cast<std::size_t>(got) : 0));
+  long user_s = 0, user_us = 0, sys_s = 0, sys_us = 0, maxrss = 0;
+  if (!(in >> user_s >> user_us >> sys_s >> sys_us >> maxrss)) return false;
   result.cpu_seconds = seconds(timeval{user_s, user_us}) + seconds(timeval{sys_s, sys_us});
   result.peak_rss_kib = maxrss;
   return true;
@@ -175,27 +191,66 @@ bool wait_until(pid_t pid, Clock::time_point deadline) {
 
 // One reading of /proc/PID/stat.
 struct ProcSample {
-  char state = '?';                 // R running or ready, D disk wait, S sleeping, Z ended, ...
-  long ppid = 0;
-  unsigned long long cpu_ticks = 0;  // utime + stime, in clock ticks
+  char state = '?';                   // R running or ready, D disk wait, S sleeping, Z ended, ...
+  unsigned long long cpu_ticks = 0;   // utime + stime, in clock ticks
+  unsigned long long child_ticks = 0; // cutime + cstime: of the children it reaped
   long rss_pages = 0;
 };
 
-// Parses "pid (comm) state ppid ... utime(14) stime(15) ... rss(24) ...": comm may hold spaces
-// and parentheses, so the fields are counted from its last ')'.
-bool parse_stat(const std::string& text, ProcSample& s) {
-  const std::size_t close_paren = text.rfind(')');
-  if (close_paren == std::string::npos) return false;
-  std::istringstream in(text.substr(close_paren + 1));
-  std::string skip;
-  in >> s.state >> s.ppid;
-  for (int field = 5; field <= 13; ++field) in >> skip;
+// Parses "pid (comm) state ppid ... utime(14) stime(15) cutime(16) cstime(17) ... rss(24) ...":
+// comm may hold spaces and parentheses, so the fields are counted from its last ')'.
+bool parse_stat(const char* text, ProcSample& s) {
+  const char* close_paren = std::strrchr(text, ')');
+  if (close_paren == nullptr) return false;
   unsigned long long utime = 0, stime = 0;
-  in >> utime >> stime;
-  for (int field = 16; field <= 23; ++field) in >> skip;
-  in >> s.rss_pages;
+  long long cutime = 0, cstime = 0;
+  const int got = std::sscanf(close_paren + 1,
+                              " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %lld %lld %*d %*d %*d %*d %*u %*u %ld",
+                              &s.state, &utime, &stime, &cutime, &cstime, &s.rss_pages);
   s.cpu_ticks = utime + stime;
-  return static_cast<bool>(in);
+  s.child_ticks = static_cast<unsigned long long>(std::max(0LL, cutime) + std::max(0LL, cstime));
+  return got == 6;
+}
+
+bool read_stat(pid_t pid, ProcSample& s) {
+  char path[64], text[1024];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0) return false;
+  text[got] = '\0';
+  return parse_stat(text, s);
+}
+
+// The tree below the trampoline at one moment. CPU time counts every process of the tree, ended
+// or not: the live ones' own, what each has reaped, and what the trampoline reaped (orphans of
+// the tree that ended). The trampoline's own time is not the program's, and is left out.
+struct TreeSample {
+  unsigned long long cpu_ticks = 0;
+  long rss_pages = 0;
+  bool active = false;  // a process of the tree was running or ready to run (R), or in disk wait (D)
+  bool any = false;     // the tree held a process
+};
+
+TreeSample sample_tree(pid_t trampoline) {
+  TreeSample tree;
+  ProcSample root;
+  if (read_stat(trampoline, root)) tree.cpu_ticks = root.child_ticks;
+  std::vector<pid_t> processes;
+  process_tree::children_of(trampoline, processes);
+  for (std::size_t next = 0; next < processes.size() && processes.size() < 100000; ++next) {
+    ProcSample s;
+    if (!read_stat(processes[next], s)) continue;
+    tree.any = true;
+    tree.cpu_ticks += s.cpu_ticks + s.child_ticks;
+    if (s.state == 'Z') continue;  // ended: its time still counts, its memory is gone
+    tree.rss_pages += s.rss_pages;
+    tree.active = tree.active || s.state == 'R' || s.state == 'D';
+    process_tree::children_of(processes[next], processes);
+  }
+  return tree;
 }
 
 }  // namespace
@@ -219,32 +274,20 @@ bool allocation_failed(const std::string& standard_error) {
 }
 
 std::string Result::how_it_ended() const {
-  const auto mib = [](double bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1 << 20));
-    return std::string(text);
-  };
-  char figures[64];
-  std::ostringstream text;
-  if (out_of_memory && memory_limit_bytes > 0 && static_cast<double>(peak_rss_kib) * 1024 > static_cast<double>(memory_limit_bytes)) {
-    text << "memory limit (" << mib(static_cast<double>(peak_rss_kib) * 1024) << " resident, limit "
-         << mib(static_cast<double>(memory_limit_bytes)) << ")";
-  } else if (out_of_memory) {
-    text << "memory limit (an allocation failed under the " << mib(static_cast<double>(address_space_limit_bytes))
-         << " address-space limit)";
-  } else if (idle) {
-    std::snprintf(figures, sizeof figures, "%.2f s of CPU in %.1f s", cpu_seconds, wall_seconds);
-    text << "idle (" << figures << ")";
-  } else if (out_of_cpu) {
-    text << "CPU time limit (" << cpu_seconds << " s of CPU)";
-  } else if (timed_out) {
-    text << "wall-clock limit (" << wall_seconds << " s)";
-  } else if (exited) {
-    text << "exit " << status;
-  } else {
-    text << "signal " << signal << " (" << strsignal(signal) << ")";
-  }
-  return text.str();
+  using tools::significant;
+  const auto mib = [](double bytes) { return significant(bytes / (1 << 20)) + " MiB"; };
+  const double peak_bytes = static_cast<double>(peak_rss_kib) * 1024;
+  if (out_of_memory && memory_limit_bytes > 0 && peak_bytes > static_cast<double>(memory_limit_bytes))
+    return "memory limit (" + mib(peak_bytes) + " resident, limit " + mib(static_cast<double>(memory_limit_bytes)) + ")";
+  if (out_of_memory)
+    return "memory limit (an allocation failed under the " + mib(static_cast<double>(address_space_limit_bytes)) +
+           " address-space limit)";
+  if (idle) return "idle (" + significant(cpu_seconds) + " s of CPU in " + significant(wall_seconds) + " s)";
+  // A time-out shows at least its limit: the kernel's accounting may read a hair below it.
+  if (out_of_cpu) return "CPU time limit (" + significant(std::max(cpu_seconds, cpu_limit_seconds)) + " s of CPU)";
+  if (timed_out) return "wall-clock limit (" + significant(wall_seconds) + " s)";
+  if (exited) return "exit " + std::to_string(status);
+  return "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
 }
 
 std::string scratch_root() {
@@ -255,11 +298,27 @@ std::string scratch_root() {
 namespace {
 
 // Removes a folder and everything in it when it goes out of scope, on every path out of run().
+// A run's folder holds a few files: each is unlinked by name (one call), and only what is not a
+// file (a folder the program made) goes through the general removal.
 struct Cleanup {
   fs::path path;
   ~Cleanup() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
+    if (path.empty()) return;
+    if (DIR* folder = opendir(path.c_str())) {
+      while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (unlinkat(dirfd(folder), name.c_str(), 0) != 0) {
+          std::error_code ignored;
+          fs::remove_all(path / name, ignored);
+        }
+      }
+      closedir(folder);
+    }
+    if (rmdir(path.c_str()) != 0) {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
   }
 };
 
@@ -276,23 +335,33 @@ std::set<pid_t> live_groups;
 std::atomic<bool> stop_requested{false};
 
 // The trampoline of one run, from spawn to reaping: listed in the registry until it is reaped, and
-// killed with its group and reaped if run() leaves early (an exception), so nothing outlives it.
+// ended with its tree and reaped if run() leaves early (an exception), so nothing outlives it.
 class Trampoline {
  public:
   explicit Trampoline(pid_t pid) : pid_(pid) {
     std::lock_guard<std::mutex> lock(registry_mutex);
     live_groups.insert(pid_);
-    if (stop_requested) kill(-pid_, SIGKILL);  // stop_all() ran between spawn and here
+    if (stop_requested) kill(pid_, SIGTERM);  // stop_all() ran between spawn and here
   }
   Trampoline(const Trampoline&) = delete;
   Trampoline& operator=(const Trampoline&) = delete;
   ~Trampoline() {
     if (reaped_) return;
-    kill(-pid_, SIGKILL);
+    end_run();
     int ignored = 0;
     reap(ignored, nullptr);
   }
   pid_t pid() const { return pid_; }
+  // Asks the trampoline to end the run: it kills the program, ends the tree and reports. Should it
+  // not end within 2 s (a process of the tree stuck in the kernel), the tree is killed from here
+  // and the trampoline with its group: nothing then reaps an orphan of the tree but init.
+  void end_run() const {
+    kill(pid_, SIGTERM);
+    if (wait_until(pid_, Clock::now() + std::chrono::seconds(2))) return;
+    process_tree::kill_below(pid_);
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+  }
   // Leaves the registry first: once reaped, the pid (and group id) may be given to another process.
   void reap(int& wstatus, rusage* usage) {
     {
@@ -310,75 +379,28 @@ class Trampoline {
   bool reaped_ = false;
 };
 
-// The program the trampoline started, once the trampoline has said which pid it is: a pidfd to
-// signal it and an open /proc/PID/stat to sample it, both pinned to that very process.
-class Program {
- public:
-  bool known() const { return known_; }
-  // Learns the pid from the trampoline's report; true once known (or known to be gone already).
-  bool learn(int usage_fd, pid_t trampoline) {
-    if (known_) return true;
-    const long pid = reported_pid(usage_fd);
-    if (pid <= 0) return false;
-    known_ = true;
-    pid_ = static_cast<pid_t>(pid);
-    pidfd_ = Fd(pidfd_open(pid_));
-    const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
-    stat_ = Fd(open(stat_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (stat_.fd < 0 && (errno == ENOENT || errno == ESRCH) && access("/proc/self/stat", R_OK) != 0)
-      setup_failure("read", "/proc/self/stat (the memory limit and idle watch sample /proc)", errno);
-    ProcSample first;
-    // Opened after the pidfd: if this process is the trampoline's child, both refer to it.
-    verified_ = sample(first) && first.ppid == trampoline;
-    if (!verified_) stat_ = Fd(), pidfd_ = Fd();
-    return true;
-  }
-  bool sample(ProcSample& s) const {
-    if (stat_.fd < 0) return false;
-    char text[1024];
-    const ssize_t got = pread(stat_.fd, text, sizeof text - 1, 0);
-    return got > 0 && parse_stat(std::string(text, static_cast<std::size_t>(got)), s);
-  }
-  // SIGKILL to the program alone, so that the trampoline reaps it and reports its usage.
-  void kill_it(int usage_fd) const {
-    if (pidfd_.fd >= 0) {
-      syscall(SYS_pidfd_send_signal, pidfd_.fd, SIGKILL, nullptr, 0);
-    } else if (!known_) {
-      const long pid = reported_pid(usage_fd);
-      if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
-    } else if (verified_) {
-      kill(pid_, SIGKILL);  // no pidfd on this kernel
-    }
-  }
+enum class Ending { ended, wall, cpu, memory, idle };
 
- private:
-  bool known_ = false;
-  bool verified_ = false;  // the pid was the trampoline's child when first sampled
-  pid_t pid_ = 0;
-  Fd pidfd_;
-  Fd stat_;
-};
-
-enum class Ending { ended, wall, memory, idle };
-
-// Waits for the trampoline to end, until the wall-clock deadline, sampling the program for the
-// memory limit and the idle watch when either is on. `sampled_kib`: the last resident size seen.
-Ending watch(const Trampoline& trampoline, int usage_fd, const Limits& limits, Clock::time_point start,
-             Program& program, long& sampled_kib) {
+// Waits for the trampoline to end, until the wall-clock deadline; when a CPU limit, a memory limit
+// or the idle watch is on, samples the tree every 50 ms (every 10 ms once its resident total holds
+// half the memory limit): past the CPU limit on the tree's total, past the memory limit on its
+// resident total, or idle, the run ends. `sampled_kib`: the largest resident total seen.
+Ending watch(const Trampoline& trampoline, const Limits& limits, Clock::time_point start, long& sampled_kib) {
   using std::chrono::milliseconds;
   const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall_seconds));
-  const bool sampling = limits.memory_bytes > 0 || limits.idle_seconds > 0;
+  const bool sampling = limits.cpu_seconds > 0 || limits.memory_bytes > 0 || limits.idle_seconds > 0;
   const auto idle_window = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.idle_seconds));
   static const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
   static const double ticks_per_second = static_cast<double>(sysconf(_SC_CLK_TCK));
   struct Tick {
     Clock::time_point at;
-    unsigned long long cpu_ticks;
+    double cpu_seconds;
   };
   std::deque<Tick> window;  // samples of the last idle_seconds, and the newest one before them
   Clock::time_point last_active = start;
   milliseconds interval(50);
   auto next_sample = start + interval;
+  bool proc_checked = false;
   const Fd pidfd(pidfd_open(trampoline.pid()));
   for (;;) {
     auto now = Clock::now();
@@ -398,24 +420,32 @@ Ending watch(const Trampoline& trampoline, int usage_fd, const Limits& limits, C
     now = Clock::now();
     if (!sampling || now < next_sample) continue;
     next_sample = now + interval;
-    ProcSample s;
-    if (!program.learn(usage_fd, trampoline.pid()) || !program.sample(s) || s.state == 'Z') continue;
-    sampled_kib = s.rss_pages * page_kib;
+    if (!proc_checked) {  // the trampoline is ours until reaped: its /proc entry must be there
+      ProcSample self;
+      if (!read_stat(trampoline.pid(), self))
+        setup_failure("read", "/proc/" + std::to_string(trampoline.pid()) + "/stat (the limits sample /proc)", errno);
+      proc_checked = true;
+    }
+    const TreeSample tree = sample_tree(trampoline.pid());
+    if (!tree.any) continue;  // not started yet, or ended and being reaped
+    const double cpu = static_cast<double>(tree.cpu_ticks) / ticks_per_second;
+    if (limits.cpu_seconds > 0 && cpu >= limits.cpu_seconds) return Ending::cpu;
+    const long resident_kib = tree.rss_pages * page_kib;
+    sampled_kib = std::max(sampled_kib, resident_kib);
     if (limits.memory_bytes > 0) {
-      const double resident = static_cast<double>(sampled_kib) * 1024;
+      const double resident = static_cast<double>(resident_kib) * 1024;
       if (resident > static_cast<double>(limits.memory_bytes)) return Ending::memory;
       // Near the limit, look more often: a program can touch hundreds of MiB in 50 ms.
       interval = milliseconds(2 * resident >= static_cast<double>(limits.memory_bytes) ? 10 : 50);
     }
     if (limits.idle_seconds > 0) {
-      if (s.state == 'R' || s.state == 'D') last_active = now;
-      window.push_back({now, s.cpu_ticks});
+      if (tree.active) last_active = now;
+      window.push_back({now, cpu});
       while (window.size() >= 2 && window[1].at <= now - idle_window) window.pop_front();
       const Tick& base = window.front();
       if (base.at <= now - idle_window && last_active < now - idle_window) {
         const double span = std::chrono::duration<double>(now - base.at).count();
-        const double cpu = static_cast<double>(s.cpu_ticks - base.cpu_ticks) / ticks_per_second;
-        if (cpu < 0.02 * span) return Ending::idle;
+        if (cpu - base.cpu_seconds < 0.02 * span) return Ending::idle;
       }
     }
   }
@@ -430,11 +460,17 @@ pid_t spawn(const std::string& program, const fs::path& work, const Limits& limi
   for (auto& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string trampoline = RUNNER_EXEC, program_copy = program;
-  // RLIMIT_CPU counts whole seconds: round up, and judge the fraction on the measured time.
-  std::string cpu_limit = std::to_string(static_cast<long>(std::ceil(std::max(0.0, limits.cpu_seconds))));
+  // The CPU limit is the tree's, enforced by sampling; RLIMIT_CPU on each process is the kernel's
+  // backstop, a whole second past the limit rounded up. At the limit itself it would kill a child
+  // behind a shell before a sample could see the tree there, and the shell would end normally,
+  // with a measured time a hair below the limit.
+  const long cpu_seconds = limits.cpu_seconds > 0 ? static_cast<long>(std::ceil(limits.cpu_seconds)) + 1 : 0;
+  std::string cpu_limit = std::to_string(cpu_seconds);
   std::string stack_limit = std::to_string(limits.stack_bytes);
   std::string address_limit = std::to_string(std::max<std::int64_t>(0, limits.address_space_bytes));
-  char* argv[] = {trampoline.data(), program_copy.data(), cpu_limit.data(), stack_limit.data(), address_limit.data(), nullptr};
+  std::string file_size_limit = std::to_string(limits.file_size_bytes ? std::max<std::int64_t>(0, *limits.file_size_bytes) : -1);
+  char* argv[] = {trampoline.data(), program_copy.data(), cpu_limit.data(), stack_limit.data(), address_limit.data(),
+                  file_size_limit.data(), nullptr};
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -446,7 +482,7 @@ pid_t spawn(const std::string& program, const fs::path& work, const Limits& limi
   posix_spawn_file_actions_adddup2(&actions, usage, 3);
   const std::string work_dir = work.string();
   posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
-  // Its own process group (so that a time-out or stop_all ends it and its program together), no
+  // Its own process group (so that a signal from the terminal reaches the caller alone), no
   // signal blocked and SIGINT/SIGTERM at their defaults, whatever the caller's threads block or
   // ignore (a caller that takes those signals in one thread blocks them in all the others).
   sigset_t no_signals, default_signals;
@@ -467,11 +503,12 @@ pid_t spawn(const std::string& program, const fs::path& work, const Limits& limi
 }
 
 // How the run ended, from the trampoline's wait status and the limits.
-void set_ending(const std::string& program, const Limits& limits, int wstatus, Result& result) {
-  // SIGXCPU comes at the whole second the limit was rounded up to; the measured time may still read
-  // a hair below it, since the kernel's check and its accounting differ by a tick.
+void set_ending(const std::string& program, const Limits& limits, Ending ending, int wstatus, Result& result) {
+  // SIGXCPU (the kernel's backstop) comes past the limit, and a sample found the tree past it,
+  // whatever the measured time reads: the kernel's check and its accounting differ by a tick.
   const bool sigxcpu = WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGXCPU;
-  if (limits.cpu_seconds > 0 && (result.cpu_seconds >= limits.cpu_seconds || sigxcpu)) result.timed_out = result.out_of_cpu = true;
+  if (limits.cpu_seconds > 0 && (result.cpu_seconds >= limits.cpu_seconds || sigxcpu || ending == Ending::cpu))
+    result.timed_out = result.out_of_cpu = true;
   if (result.timed_out && WIFSIGNALED(wstatus)) {
     result.signal = WTERMSIG(wstatus);
   } else if (result.timed_out) {
@@ -486,29 +523,29 @@ void set_ending(const std::string& program, const Limits& limits, int wstatus, R
   }
 }
 
-void collect_files(const fs::path& base, Result& result) {
-  result.standard_output = read_whole(base / "stdout");
-  result.standard_error = read_whole(base / "stderr");
+// Every entry of the folder: regular files read back, the others only named. Types come from the
+// directory listing where the file system gives them (no call per entry).
+void collect_files(const fs::path& work, Result& result) {
   std::error_code error;
-  fs::directory_iterator entries(base / "work", error);
+  fs::directory_iterator entries(work, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const std::string name = entries->path().filename().string();
     if (entries->is_symlink(error) || !entries->is_regular_file(error)) result.others.push_back(name);
     else result.files[name] = read_whole(entries->path());
   }
-  if (error) setup_failure("list", (base / "work").string(), error.value());
+  if (error) setup_failure("list", work.string(), error.value());
 }
 
 // A run whose writes failed for want of space may be judged only if the scratch disk has room:
 // with less than 1 MiB free (or no inode) the failure is the machine's, not the program's.
-void check_not_full(const fs::path& base, const std::string& standard_error) {
+void check_not_full(const fs::path& work, const std::string& standard_error) {
   struct statvfs disk {};
-  if (statvfs(base.c_str(), &disk) != 0) setup_failure("examine", base.string(), errno);
+  if (statvfs(work.c_str(), &disk) != 0) setup_failure("examine", work.string(), errno);
   const bool no_blocks = static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize) < 1 << 20;
   const bool no_inodes = disk.f_files > 0 && disk.f_favail == 0;
   if (!no_blocks && !no_inodes) return;
   const char* reason = standard_error.find("Disk quota exceeded") != std::string::npos ? "Disk quota exceeded" : std::strerror(ENOSPC);
-  throw SetupError("the scratch folder " + base.parent_path().string() + " is full: " + reason);
+  throw SetupError("the scratch folder " + work.parent_path().string() + " is full: " + reason);
 }
 
 }  // namespace
@@ -517,10 +554,9 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   if (stopped()) throw Stopped("runner: stopped");
   if (folder.standard_input && folder.files.count(*folder.standard_input) == 0)
     throw std::invalid_argument("runner: the standard input \"" + *folder.standard_input + "\" is not a file of the folder");
-  const fs::path base = make_scratch_folder("runner"), work = base / "work";
-  const Cleanup cleanup{base};
+  const fs::path work = make_scratch_folder("runner");
+  const Cleanup cleanup{work};
 
-  make_directory(work);
   for (const auto& [name, bytes] : folder.files) write_whole(work / name, bytes);
   for (const auto& [name, target] : folder.links)
     if (symlink(target.c_str(), (work / name).c_str()) != 0) setup_failure("create the link", (work / name).string(), errno);
@@ -529,45 +565,49 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
     if (chmod((work / name).c_str(), 0) != 0) setup_failure("take the permissions of", (work / name).string(), errno);
 
   const Fd in = open_or_throw(folder.standard_input ? (work / *folder.standard_input).string() : "/dev/null", O_RDONLY, "open");
-  const Fd out = open_or_throw((base / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC, "create");
-  const Fd err = open_or_throw((base / "stderr").string(), O_WRONLY | O_CREAT | O_TRUNC, "create");
-  const Fd usage = open_or_throw((base / "usage").string(), O_RDWR | O_CREAT | O_TRUNC, "create");
+  const Fd out = capture_file(work);
+  const Fd err = capture_file(work);
+  int usage_ends[2];
+  if (pipe2(usage_ends, O_CLOEXEC) != 0) setup_failure("create", "a pipe", errno);
+  const Fd usage(usage_ends[0]);
+  Fd usage_writer(usage_ends[1]);
+  fcntl(usage.fd, F_SETFL, O_NONBLOCK);
 
   const auto start = Clock::now();
-  Trampoline trampoline(spawn(program, work, limits, in.fd, out.fd, err.fd, usage.fd));
+  Trampoline trampoline(spawn(program, work, limits, in.fd, out.fd, err.fd, usage_writer.fd));
+  usage_writer = Fd();  // the trampoline holds the writing end
   Result result;
+  result.cpu_limit_seconds = limits.cpu_seconds;
   result.memory_limit_bytes = limits.memory_bytes;
   result.address_space_limit_bytes = limits.address_space_bytes;
-  Program watched;
   long sampled_kib = 0;
-  const Ending ending = watch(trampoline, usage.fd, limits, start, watched, sampled_kib);
-  if (ending != Ending::ended) {
-    // Kill the program alone, so that the trampoline reaps it and reports its usage; kill the
-    // whole group if the trampoline does not end soon after (or never said which pid it is).
-    watched.kill_it(usage.fd);
-    if (!wait_until(trampoline.pid(), Clock::now() + std::chrono::seconds(2))) kill(-trampoline.pid(), SIGKILL);
-  }
+  const Ending ending = watch(trampoline, limits, start, sampled_kib);
+  if (ending != Ending::ended) trampoline.end_run();
   int wstatus = 0;
   rusage trampoline_usage{};
   trampoline.reap(wstatus, &trampoline_usage);
   result.wall_seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (stopped()) throw Stopped("runner: stopped");
   if (!read_usage_report(usage.fd, result)) {
-    // no report (the trampoline itself was killed): its own figures, which include the program's
-    // CPU time only if it reaped the program, and may overstate the peak memory
+    // no report (the trampoline itself was killed): its own figures, which include the tree's CPU
+    // time only as far as it reaped the tree, and may overstate the peak memory
     result.cpu_seconds = seconds(trampoline_usage.ru_utime) + seconds(trampoline_usage.ru_stime);
     result.peak_rss_kib = trampoline_usage.ru_maxrss;
   }
   result.timed_out = ending == Ending::wall;
   result.idle = ending == Ending::idle;
-  set_ending(program, limits, wstatus, result);
+  set_ending(program, limits, ending, wstatus, result);
   // The files made unreadable get their permissions back, so that what is left can be read back.
   for (const auto& name : folder.unreadable) chmod((work / name).c_str(), 0600);
-  collect_files(base, result);
-  check_not_full(base, result.standard_error);
+  result.standard_output = read_from_start(out.fd, "the standard output captured in " + work.string());
+  result.standard_error = read_from_start(err.fd, "the standard error captured in " + work.string());
+  collect_files(work, result);
+  check_not_full(work, result.standard_error);
+  // Judged on the larger of the tree's resident total as sampled and the largest peak the kernel
+  // measured for one of its processes.
+  result.peak_rss_kib = std::max(result.peak_rss_kib, sampled_kib);
   if (ending == Ending::memory) {
     result.out_of_memory = true;
-    result.peak_rss_kib = std::max(result.peak_rss_kib, sampled_kib);
   } else if (limits.memory_bytes > 0 && static_cast<double>(result.peak_rss_kib) * 1024 > static_cast<double>(limits.memory_bytes)) {
     result.out_of_memory = true;
   } else if (limits.address_space_bytes > 0 && !result.exited_with(0) && allocation_failed(result.standard_error)) {
@@ -588,7 +628,7 @@ void check_scratch() {
 void stop_all() {
   std::lock_guard<std::mutex> lock(registry_mutex);
   stop_requested = true;
-  for (const pid_t group : live_groups) kill(-group, SIGKILL);
+  for (const pid_t trampoline : live_groups) kill(trampoline, SIGTERM);  // it ends its tree and exits
 }
 
 bool stopped() { return stop_requested; }

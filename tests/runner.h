@@ -3,9 +3,17 @@
 // reports how it ended, what it wrote to its standard streams, every entry left in the folder, its
 // CPU time and its peak memory.
 //
+// A run is its process tree: the program and every process it starts, directly or not, including
+// one that leaves the process group or session (setsid) or whose parent ends first. The CPU time
+// is the tree's, the memory its resident total, and when the run ends, however it ends (a normal
+// exit too), every process of the tree is killed and reaped: nothing a solution starts outlives its
+// run, and nothing it leaves holding a standard stream keeps the run waiting. The runner follows
+// the tree without cgroups: its trampoline is a child subreaper, so orphans of the tree come back to
+// it, and the tree is read from /proc (see runner_exec.cpp).
+//
 // Used by the tests and by every tool (cross-checker, benchmark), so that no program ever runs in
 // the source tree. Safe to call from several threads at once: each call has its own folder and
-// child process; the only shared state is the registry of runs in progress that stop_all() kills
+// child process; the only shared state is the registry of runs in progress that stop_all() ends
 // (one mutex, taken twice a run).
 //
 // The runner's own trouble (no scratch space, a failed spawn, a file it cannot write or read back)
@@ -34,28 +42,35 @@ struct Folder {
 };
 
 struct Limits {
-  // CPU time (user + system) the program may use; 0 for none. Enforced by the kernel (RLIMIT_CPU,
-  // whole seconds, rounded up) and checked again on the measured time, so a program past it is
-  // reported as timed out however long it took on the clock: a busy machine never makes a correct
-  // program fail.
+  // CPU time (user + system) the whole process tree may use; 0 for none. Sampled on the tree while
+  // it runs (every 50 ms) and the run ended past it; set on each process as the kernel's backstop
+  // (RLIMIT_CPU, a second past the limit rounded up); and checked again on the measured time of
+  // the tree, so a program past it is reported as timed out however long it took on the clock: a
+  // busy machine never makes a correct program fail.
   double cpu_seconds = 0;
-  double wall_seconds = 20;                        // backstop: killed (SIGKILL) past this
+  double wall_seconds = 20;                        // backstop: the run is ended past this
   std::size_t stack_bytes = std::size_t{256} << 20;  // the programs' call-stack reserve
-  // Resident size the run is judged on; 0 for none. Sampled while the program runs (every 50 ms,
-  // every 10 ms once it holds half of it): the program is killed as soon as a sample exceeds it,
-  // and judged again on the peak the kernel measured once it ended.
+  // Resident size the run is judged on, for the whole tree; 0 for none. The tree's resident total
+  // is sampled while it runs (every 50 ms, every 10 ms once it holds half of it): the run is ended
+  // as soon as a sample exceeds it, and judged again, once it ended, on the larger of the sampled
+  // peak and the largest peak the kernel measured for one of its processes.
   std::int64_t memory_bytes = 0;
-  // Address-space limit (RLIMIT_AS) set on the program alone, so that a large allocation fails
-  // at once instead of being sampled after the fact; 0 for none. Set it in a normal build only: a
-  // sanitized program reserves terabytes of address space and cannot run under any such limit.
+  // Address-space limit (RLIMIT_AS) set on each process of the tree, so that a large allocation
+  // fails at once instead of being sampled after the fact; 0 for none. Set it in a normal build
+  // only: a sanitized program reserves terabytes of address space and cannot run under any such limit.
   std::int64_t address_space_bytes = 0;
-  // Stops a program that waits instead of computing (a blocked read, a sleep); 0 for off. Idle:
-  // over the last idle_seconds of wall time no sample saw it running or ready to run (state R) or
-  // in disk wait (D), and its CPU time advanced by less than 2% of that window. A program that
-  // waits for a CPU on a busy machine is in state R, so load never makes a correct program idle.
-  // Judged on the process's main thread: a program whose main thread waits while its other
-  // threads compute is still judged by its CPU time.
+  // Stops a tree that waits instead of computing (a blocked read, a sleep); 0 for off. Idle: over
+  // the last idle_seconds of wall time no sample saw a process of the tree running or ready to run
+  // (state R) or in disk wait (D), and the tree's CPU time advanced by less than 2% of that window.
+  // A program that waits for a CPU on a busy machine is in state R, so load never makes a correct
+  // program idle. A process is judged on its main thread's state: one whose main thread waits
+  // while its other threads compute is still judged by its CPU time.
   double idle_seconds = 0;
+  // File-size limit (RLIMIT_FSIZE) on each process of the tree, in bytes; nothing (the default) for
+  // none, 0 to let no byte be written to a file. SIGXFSZ is ignored in the program, so a write
+  // past the limit fails with EFBIG instead of killing it, and the program can report it. The
+  // standard streams the runner captures are not files of the program's and stay writable.
+  std::optional<std::int64_t> file_size_bytes;
 };
 
 struct Result {
@@ -75,12 +90,13 @@ struct Result {
   // listed in `others` and never followed (a link to /dev/full must not be read).
   std::map<std::string, std::string> files;
   std::vector<std::string> others;
-  double cpu_seconds = 0;     // user + system time of the child
+  double cpu_seconds = 0;     // user + system time of the whole process tree
   double wall_seconds = 0;
-  // Peak resident set size of the child, as the kernel measured it; when the runner killed it for
-  // memory, at least the last size sampled.
+  // Peak resident size of the tree: the larger of its resident total as sampled (when a limit had
+  // it sampled) and the largest peak the kernel measured for one of its processes.
   long peak_rss_kib = 0;
-  std::int64_t memory_limit_bytes = 0;         // the limits the run was judged on, for how_it_ended
+  double cpu_limit_seconds = 0;                // the limits the run was judged on, for how_it_ended
+  std::int64_t memory_limit_bytes = 0;
   std::int64_t address_space_limit_bytes = 0;
 
   bool exited_with(int s) const { return exited && status == s; }
@@ -88,10 +104,12 @@ struct Result {
   std::optional<std::string> file(const std::string& name) const;
   // True when the standard error holds an AddressSanitizer or UBSan report.
   bool sanitizer_report() const;
-  // One line for logs: "exit 0", "exit 1", "signal 6 (Aborted)", "CPU time limit (1.01 s of CPU)",
-  // "wall-clock limit (40.02 s)", "memory limit (700.2 MiB resident, limit 64.0 MiB)",
+  // One line for logs, every figure in three significant figures: "exit 0", "exit 1",
+  // "signal 6 (Aborted)", "CPU time limit (2.00 s of CPU)" (at least the limit: a run measured at
+  // 1.99778 s under a 2 s limit shows 2.00), "wall-clock limit (40.0 s)",
+  // "memory limit (700 MiB resident, limit 64.0 MiB)",
   // "memory limit (an allocation failed under the 64.0 MiB address-space limit)",
-  // "idle (0.00 s of CPU in 10.1 s)".
+  // "idle (0.0100 s of CPU in 10.1 s)", "idle (0 s of CPU in 10.1 s)".
   std::string how_it_ended() const;
 };
 
@@ -109,7 +127,8 @@ struct Stopped : std::runtime_error {
 
 // Runs `program` (an absolute path) with no arguments in a new folder under scratch_root() laid
 // out as `folder`, and removes the folder afterwards, whatever happens. Standard input is
-// /dev/null unless `folder.standard_input` names one of its files.
+// /dev/null unless `folder.standard_input` names one of its files. When it returns, every process
+// of the run's tree has ended and been reaped.
 // Sanitizer runtimes are told to exit with status 99 (not 1, which the programs use for a refusal)
 // unless ASAN_OPTIONS or UBSAN_OPTIONS are already set.
 // Throws SetupError when the run could not be set up or read back, or when the scratch folder's
@@ -130,7 +149,7 @@ std::string scratch_root();
 // tools call it before a long series of runs.
 void check_scratch();
 
-// Marks the runner stopped and kills (SIGKILL) the process group of every run in progress; those
+// Marks the runner stopped and ends every run in progress with its whole process tree; those
 // runs, and every later one, throw Stopped. For a thread that received SIGINT or SIGTERM through
 // sigwait, not for a signal handler (it takes a mutex). Sticky for the life of the process.
 void stop_all();

@@ -1,11 +1,12 @@
-// Test-only program for the runner's own tests. It reads one word from the file "mode" in its
-// folder and acts on it: "write" copies "in" to "out" and says "hi" on both standard streams,
+// Test-only program for the runner's own tests. It takes one word from its first argument, or when
+// it has none from the file "mode" in its folder, and acts on it: "write" copies "in" to "out" and says "hi" on both standard streams,
 // "abort" aborts, "spin" loops until killed, "exit3" exits with status 3, "eat" touches 64 MiB,
 // "stack" recurses 50 MiB deep (needs the runner's stack reserve), "grow" touches 1 MiB after
 // another up to 2 GiB (then exits 0), "sleep" writes its pid to "pid" and sleeps 60 s, "read"
 // blocks reading a pipe nobody writes, "cat" copies standard input to standard output, "work"
-// computes for 1 s of CPU time and exits 0, "fill" writes to "big" until a write fails and reports
-// the failure on standard error with status 1.
+// computes for 1 s of CPU time (or the seconds that follow the word: "work 0.2") and exits 0, "fill" writes to "big" until a write fails and reports
+// the failure on standard error with status 1, "detach" starts a child that leaves its session
+// (setsid), writes its pid to "pid" and sleeps 60 s, and exits 0 once the pid is written.
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,9 +32,11 @@ static double cpu_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-int main() {
-  std::string mode;
-  std::ifstream("mode") >> mode;
+int main(int argc, char** argv) {
+  std::string mode, amount_text;
+  if (argc > 1) mode = argv[1];
+  else std::ifstream("mode") >> mode >> amount_text;
+  const double amount = amount_text.empty() ? 1.0 : std::strtod(amount_text.c_str(), nullptr);
   if (mode == "write") {
     std::ifstream in("in");
     std::ofstream("out") << in.rdbuf();
@@ -70,7 +73,7 @@ int main() {
     std::cout << std::cin.rdbuf();
   } else if (mode == "work") {
     volatile unsigned long spins = 0;
-    while (cpu_seconds() < 1.0)
+    while (cpu_seconds() < amount)
       for (int i = 0; i < 100000; ++i) spins = spins + 1;
   } else if (mode == "fill") {
     const std::string block(64 << 10, 'x');
@@ -79,6 +82,21 @@ int main() {
     }
     std::fprintf(stderr, "runner_fixture: big: %s\n", std::strerror(errno));
     return 1;
+  } else if (mode == "detach") {
+    int ready[2];
+    if (pipe(ready) != 0) return 2;
+    const pid_t child = fork();
+    if (child < 0) return 2;
+    if (child == 0) {
+      setsid();
+      std::ofstream("pid") << getpid() << "\n" << std::flush;
+      close(ready[1]);  // the parent may go
+      sleep(60);
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    return read(ready[0], &byte, 1) == 0 ? 0 : 2;
   }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,29 @@ bool process_ended(long pid) {
   return close_paren != std::string::npos && close_paren + 2 < text.size() && text[close_paren + 2] == 'Z';
 }
 
+// A /bin/sh script in a folder of its own, removed with the object; `fixture` in its text stands
+// for the fixture's path, and the script runs in the run's folder (where "pid" files land).
+struct Script {
+  std::string folder = make_temporary_folder();
+  std::string path = folder + "/run.sh";
+  explicit Script(const std::string& body, const std::string& name = "run.sh") : path(folder + "/" + name) {
+    std::ofstream(path) << "#!/bin/sh\nfixture=" << FIXTURE << "\n" << body;
+    fs::permissions(path, fs::perms::owner_all);
+  }
+  ~Script() { fs::remove_all(folder); }
+};
+
+runner::Result run_script(const Script& script, const runner::Limits& limits) {
+  return runner::run(script.path, runner::Folder{}, limits);
+}
+
+// The pid a fixture wrote to "pid" in the run's folder, or 0.
+long written_pid(const runner::Result& r) {
+  long pid = 0;
+  std::istringstream(r.file("pid").value_or("")) >> pid;
+  return pid;
+}
+
 TEST(Runner, ReportsStatusStreamsAndEveryFileLeftBehind) {
   runner::Folder folder;
   folder.files["in"] = std::string("a\0b\n", 4);
@@ -85,6 +109,33 @@ TEST(Runner, ReportsStatusStreamsAndEveryFileLeftBehind) {
   EXPECT_EQ(r.file("in"), std::string("a\0b\n", 4));
   EXPECT_FALSE(r.file("missing").has_value());
   EXPECT_EQ(r.files.size(), 3u);  // mode, in, out
+}
+
+// Every figure in three significant figures; a time-out shows at least its limit.
+TEST(Runner, HowItEndedShowsThreeSignificantFiguresAndATimeOutAtLeastItsLimit) {
+  runner::Result r;
+  r.timed_out = r.out_of_cpu = true;
+  r.cpu_limit_seconds = 2;
+  r.cpu_seconds = 1.99778;
+  EXPECT_EQ(r.how_it_ended(), "CPU time limit (2.00 s of CPU)");
+  r.cpu_seconds = 2.0468;
+  EXPECT_EQ(r.how_it_ended(), "CPU time limit (2.05 s of CPU)");
+  r.out_of_cpu = false;
+  r.wall_seconds = 40.02;
+  EXPECT_EQ(r.how_it_ended(), "wall-clock limit (40.0 s)");
+  r = runner::Result{};
+  r.idle = true;
+  r.cpu_seconds = 0.0123;
+  r.wall_seconds = 10.14;
+  EXPECT_EQ(r.how_it_ended(), "idle (0.0123 s of CPU in 10.1 s)");
+  r = runner::Result{};
+  r.out_of_memory = true;
+  r.memory_limit_bytes = 64 << 20;
+  r.peak_rss_kib = 700 * 1024 + 200;
+  EXPECT_EQ(r.how_it_ended(), "memory limit (700 MiB resident, limit 64.0 MiB)");
+  r.memory_limit_bytes = 0;
+  r.address_space_limit_bytes = std::int64_t{3} << 30;
+  EXPECT_EQ(r.how_it_ended(), "memory limit (an allocation failed under the 3070 MiB address-space limit)");
 }
 
 TEST(Runner, ReportsSignalsStatusesAndTimeouts) {
@@ -102,8 +153,8 @@ TEST(Runner, ReportsSignalsStatusesAndTimeouts) {
 // Regression: limits used to be wall-clock only, so a correct program failed on a busy machine.
 // The CPU limit ends a spinner after the CPU time it was given, however long that takes on the
 // clock, and a program that stays within its CPU time is never stopped by the load.
-// A whole-second limit ends the spinner by SIGXCPU, whose measured time may read a hair below it:
-// still a time-out, never a crash.
+// The spinner is ended by a sample of its time, or by the kernel's SIGXCPU backstop when the
+// runner is starved: either is a time-out, never a crash.
 TEST(Runner, CpuLimitEndsASpinnerWhateverTheLoad) {
   auto spun = run_fixture("spin", {}, 600, 1);
   EXPECT_TRUE(spun.timed_out);
@@ -227,7 +278,7 @@ TEST(Runner, IdleProgramsAreStoppedAndBusyOnesAreNot) {
     EXPECT_EQ(r.out_of_cpu, !c.idle) << r.how_it_ended();
     EXPECT_EQ(r.timed_out, !c.idle) << "idle is not a time-out; " << r.how_it_ended();
     if (c.idle) {
-      EXPECT_EQ(r.how_it_ended().rfind("idle (0.0", 0), 0u) << r.how_it_ended();
+      EXPECT_EQ(r.how_it_ended().rfind("idle (0", 0), 0u) << r.how_it_ended();
     }
   }
 }
@@ -236,7 +287,8 @@ TEST(Runner, IdleProgramsAreStoppedAndBusyOnesAreNot) {
 // idle, however little CPU it gets. Twice as many spinners as CPUs, bounded in time and killed
 // after 3 s; the program runs at nice 19 meanwhile (set on the thread that starts it, which its
 // processes inherit), so it gets well under 2% of a CPU, as on a machine far busier than this one.
-// It needs 1 s of CPU, so it finishes only after the spinners are gone.
+// It needs 0.2 s of CPU, so it finishes only after the spinners are gone (or, beside a load that
+// stays, such as tests/under_load.sh, after some tens of seconds at under 1% of a CPU).
 TEST(Runner, LoadNeverMakesACorrectProgramIdle) {
   std::vector<pid_t> spinners;
   const long cpus = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
@@ -257,8 +309,8 @@ TEST(Runner, LoadNeverMakesACorrectProgramIdle) {
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);  // this thread only
     runner::Limits limits;
     limits.idle_seconds = 1;
-    limits.wall_seconds = 120;
-    r = run_fixture_with("work", limits);
+    limits.wall_seconds = 300;  // a backstop
+    r = run_fixture_with("work 0.2", limits);
   });
   std::this_thread::sleep_for(std::chrono::seconds(3));
   for (const pid_t pid : spinners) kill(pid, SIGKILL);
@@ -280,7 +332,7 @@ TEST(Runner, StopAllEndsEveryRunAndRemovesItsFolder) {
       for (int tries = 0; tries < 2000 && program_pid == 0; ++tries) {
         for (const auto& entry : fs::directory_iterator(scratch)) {
           long pid = 0;
-          if (std::ifstream(entry.path() / "work" / "pid") >> pid) program_pid = pid;
+          if (std::ifstream(entry.path() / "pid") >> pid) program_pid = pid;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
@@ -343,7 +395,7 @@ TEST(Runner, AFullScratchDiskIsASetupError) {
   } catch (const runner::SetupError& error) {
     const std::string message = error.what();
     EXPECT_EQ(message.rfind("cannot write " + disk.path + "/runner-", 0), 0u) << message;
-    EXPECT_NE(message.find("/work/mode: No space left on device"), std::string::npos) << message;
+    EXPECT_NE(message.find("/mode: No space left on device"), std::string::npos) << message;
   }
   try {
     runner::check_scratch();
@@ -353,6 +405,105 @@ TEST(Runner, AFullScratchDiskIsASetupError) {
   }
   fs::remove(disk.path + "/ballast");
   EXPECT_TRUE(fs::is_empty(disk.path)) << "a folder was left behind";
+}
+
+// Regression: a run used to be judged as one process. A shell waiting for a child that computes
+// was judged idle ("0.02 s of CPU in 10.1 s"), its child's CPU time was not counted, and the
+// child was not stopped at the limit. Now the tree's CPU time counts, a CPU limit ends the tree as
+// a time-out, one shell deep or two, and the busy child keeps the run from being idle.
+TEST(Runner, AShellWaitingForABusyChildIsTimedOutNotIdle) {
+  const Script inner("\"$fixture\" spin\necho \"spin ended: $?\" >&2\n", "inner.sh");
+  const Script one_deep("\"$fixture\" spin\necho \"spin ended: $?\" >&2\n");
+  const Script two_deep("\"" + inner.path + "\"\necho \"inner ended: $?\" >&2\n");
+  for (const Script* script : {&one_deep, &two_deep}) {
+    SCOPED_TRACE(script == &one_deep ? "one shell deep" : "two shells deep");
+    runner::Limits limits;
+    limits.cpu_seconds = 1;
+    limits.idle_seconds = 0.5;
+    limits.wall_seconds = 600;
+    const auto r = run_script(*script, limits);
+    EXPECT_TRUE(r.out_of_cpu) << r.how_it_ended();
+    EXPECT_FALSE(r.idle) << r.how_it_ended();
+    EXPECT_GT(r.cpu_seconds, 0.5) << "the child's CPU time is the run's; " << r.how_it_ended();
+    EXPECT_EQ(r.how_it_ended().rfind("CPU time limit (", 0), 0u) << r.how_it_ended();
+  }
+  // A child that computed and ended: its CPU time is the run's too.
+  const Script worker("\"$fixture\" work\nexit $?\n");
+  runner::Limits limits;
+  limits.wall_seconds = 600;
+  const auto worked = run_script(worker, limits);
+  EXPECT_TRUE(worked.exited_with(0)) << worked.how_it_ended();
+  EXPECT_GE(worked.cpu_seconds, 0.99) << "the fixture computes for 1 s of CPU time";
+}
+
+// The memory limit holds for the tree: a child's allocation behind a shell is the run's.
+TEST(Runner, AChildsMemoryIsTheRuns) {
+  const Script grower("\"$fixture\" grow\nexit $?\n");
+  runner::Limits limits;
+  limits.memory_bytes = 64 << 20;
+  limits.wall_seconds = 600;
+  const auto r = run_script(grower, limits);
+  EXPECT_TRUE(r.out_of_memory) << r.how_it_ended();
+  EXPECT_NE(r.how_it_ended().find("resident, limit 64.0 MiB)"), std::string::npos) << r.how_it_ended();
+  EXPECT_FALSE(r.timed_out);
+}
+
+// Regression: a child that sleeps used to outlive the run, and the run waited for it. Now the
+// tree is idle once nothing in it runs, and the sleeper is ended with the run.
+TEST(Runner, ASleepingChildMakesTheRunIdleAndIsEnded) {
+  const Script sleeper("\"$fixture\" sleep\nexit $?\n");
+  runner::Limits limits;
+  limits.idle_seconds = 1;
+  limits.wall_seconds = 600;
+  const auto r = run_script(sleeper, limits);
+  EXPECT_TRUE(r.idle) << r.how_it_ended();
+  EXPECT_FALSE(r.timed_out);
+  const long pid = written_pid(r);
+  ASSERT_GT(pid, 0) << "the fixture never wrote its pid";
+  EXPECT_TRUE(process_ended(pid)) << "pid " << pid << " outlived the run";
+}
+
+// Regression: a background child of a program that passed used to go on running after the run.
+// Now every process of the tree ends with the run, however it ended: a child left in the
+// background, one that left its session (setsid) and was orphaned, and one that holds the
+// standard output open, which never keeps the run waiting, whether the streams are captured
+// straight into files or relayed through pipes (under a file-size limit).
+TEST(Runner, EveryProcessLeftBehindEndsWithTheRun) {
+  const Script background("\"$fixture\" sleep &\nuntil [ -s pid ]; do :; done\necho done\n");
+  const Script detached("\"$fixture\" detach\necho done\n");
+  struct Case {
+    const char* what;
+    const Script* script;
+    std::optional<std::int64_t> file_size_bytes;
+  };
+  for (const Case& c : {Case{"background child", &background, std::nullopt},
+                        Case{"background child, streams through pipes", &background, 1 << 20},
+                        Case{"child in a session of its own", &detached, std::nullopt}}) {
+    SCOPED_TRACE(c.what);
+    runner::Limits limits;
+    limits.wall_seconds = 50;  // a backstop below the child's 60 s of sleep
+    limits.file_size_bytes = c.file_size_bytes;
+    const auto r = run_script(*c.script, limits);
+    EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
+    EXPECT_EQ(r.standard_output, "done\n");
+    const long pid = written_pid(r);
+    ASSERT_GT(pid, 0) << "the fixture never wrote its pid";
+    EXPECT_TRUE(process_ended(pid)) << "pid " << pid << " outlived the run";
+  }
+}
+
+// A file-size limit makes a write fail (EFBIG, not a signal), so the program reports it; 0 lets
+// no byte be written. Its standard error still gets through.
+TEST(Runner, FileSizeLimitMakesAWriteFail) {
+  for (const std::int64_t limit : {std::int64_t{0}, std::int64_t{100000}}) {
+    SCOPED_TRACE(limit);
+    runner::Limits limits;
+    limits.file_size_bytes = limit;
+    const auto r = run_fixture_with("fill", limits);
+    EXPECT_TRUE(r.exited_with(1)) << r.how_it_ended();
+    EXPECT_EQ(r.standard_error, "runner_fixture: big: " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_EQ(r.file("big").value_or("(none)").size(), static_cast<std::size_t>(limit));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //
 //   bench --programs build/bin --out bench              the full run, a few minutes
 //   bench --programs build/bin --quick --out DIR        tiny workloads, one run each: checks the tool
+//   bench --programs build/bin --runner-cost            the runner's cost per run only (runner_cost.cpp)
 //
 // Each point: one warm-up run of every program, then several rounds that run each program once
 // (5; 3 for a program whose run takes over half a second), so that a change of load touches the
@@ -44,7 +45,7 @@ namespace {
 
 const char kUsage[] =
     "usage: bench [--programs DIR] [--tools DIR] [--out DIR] [--quick] [--runs N] [--max-seconds S]\n"
-    "             [--task T[,T...]] [--program P[,P...]] [--no-profile] [--cpu N|any]\n"
+    "             [--task T[,T...]] [--program P[,P...]] [--no-profile] [--cpu N|any] [--runner-cost]\n"
     "  --programs DIR    the programs (default: ../bin beside this tool)\n"
     "  --tools DIR       the generators and baselines (default: this tool's folder)\n"
     "  --out DIR         where RESULTS.md, results.csv and the plots go (default: bench)\n"
@@ -55,7 +56,9 @@ const char kUsage[] =
     "  --program LIST    only these programs (and their task's baseline); repeatable\n"
     "  --no-profile      skip the callgrind profiles of a full run (taken when valgrind is installed)\n"
     "  --cpu N|any       run every program on CPU N, or wherever the system likes (default: the CPU\n"
-    "                    that runs a calibration loop fastest)\n";
+    "                    that runs a calibration loop fastest)\n"
+    "  --runner-cost     only the runner's cost per run against a bare posix_spawn + waitpid of the\n"
+    "                    same program; writes runner-cost.md into --out\n";
 
 [[noreturn]] void usage_error(const std::string& why) {
   std::cerr << "bench: " << why << "\n" << kUsage;
@@ -113,6 +116,7 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--out") o.out = value();
     else if (a == "--quick") o.quick = true;
     else if (a == "--no-profile") o.profile = false;
+    else if (a == "--runner-cost") o.runner_cost = true;
     else if (a == "--cpu") o.cpu = cpu_option(value());
     else if (a == "--runs") o.runs = static_cast<int>(number(1, 99));
     else if (a == "--max-seconds") o.time_cap = number(0.01, 3600);
@@ -205,6 +209,7 @@ int benchmark(Context& ctx, int argc, char** argv) {
     return 2;
   }
   std::cout << "running on " << info.cpu << "\n";
+  if (ctx.options.runner_cost) return measure_runner_cost(ctx);
   measure_floor(ctx);
 
   const std::vector<Series> series = make_series(info.quick);

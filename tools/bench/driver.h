@@ -21,6 +21,7 @@ struct Options {
   std::string out = "bench";
   bool quick = false;
   bool profile = true;    // a full run profiles under callgrind when valgrind is installed
+  bool runner_cost = false;  // measure only the runner's cost per run (runner_cost.cpp)
   int runs = 0;           // 0: the mode's default
   int cpu = -1;           // the CPU to run on; -1: the fastest, found by calibration; -2: any
   double time_cap = 0;    // 0: the mode's default
@@ -80,5 +81,10 @@ bool run_fixed(Context& ctx, const FixedCase& c, FixedResult& result);
 
 // ---- profile.cpp ----
 std::vector<Profile> take_profiles(Context& ctx);
+
+// ---- runner_cost.cpp ----
+// Measures the runner's cost per run against a bare posix_spawn + waitpid, prints it and writes
+// runner-cost.md into the results folder; the exit status of the benchmark (1 when a run failed).
+int measure_runner_cost(Context& ctx);
 
 }  // namespace bench
