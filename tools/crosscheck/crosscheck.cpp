@@ -2,13 +2,18 @@
 // malformed ones, and judges every run alone against the validator and the reference judge (the
 // checker for zentrofa). `crosscheck --help` explains every flag; README shows the whole flow.
 //
-// Files: options.cpp (the command line), judge.cpp (running and judging one program on one
-// input), phases.cpp (the designed tests, random tests, replay), shrink.cpp, mutations.cpp
-// (malformed inputs, as a table), report.cpp (failures and the summary), tasks.cpp (cost classes, inputs taken apart),
-// own.cpp (a person's programs: sources compiled, scripts wrapped, --stdio, their contract and
-// limits), keep.cpp (--keep, failure folders never reused, commands that work from any folder),
-// results.cpp (the records of a run, their file, --merge), html.cpp (the report page), stop.cpp
-// (an interrupting signal or the machine's trouble ends the run).
+// Files, by folder:
+//   design/  levels.cpp (the streams' order, the size levels, shrinking's smaller parameters),
+//            shapes_TASK.cpp (each task's named shapes), mutations.cpp (malformed inputs, as a
+//            table), tasks.cpp (cost classes, inputs taken apart)
+//   run/     options.cpp (the command line), judge.cpp (running and judging one program on one
+//            input), phases.cpp (the designed tests, random tests, replay), shrink.cpp, own.cpp (a
+//            person's programs: sources compiled, scripts run on the real interpreter, --stdio,
+//            their contract and limits), stop.cpp (an interrupting signal or the machine's trouble
+//            ends the run)
+//   report/  report.cpp (failures, one block per cause, and the summary), results.cpp (the records
+//            of a run, their file, --merge), html.cpp (the report page), keep.cpp (--keep, failure
+//            folders never reused, commands that work from any folder)
 //
 // Cost: the designed tests run in full first (their count is fixed by the tables of levels.h and
 // mutations.h, and by the examples); the budget (--seconds, or --tests) bounds the random tests

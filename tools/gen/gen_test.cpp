@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../crosscheck/levels.h"
+#include "levels.h"
 #include "generate.h"
 #include "random.h"
 #include "validate.h"

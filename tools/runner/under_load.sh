@@ -3,7 +3,7 @@
 # CPUs (nproc), and exits with its status. The suite's tests of IDLE, MEMORY and TIMEOUT must hold
 # on a loaded machine, which this makes on any machine:
 #
-#   tests/under_load.sh ctest --test-dir build -R Runner --output-on-failure
+#   tools/runner/under_load.sh ctest --test-dir build -R Runner --output-on-failure
 #
 # The loops are plain shell loops; they are killed on every way out (the command's end, an
 # interrupt, a termination), and each loop also stops by itself once this script is gone, so not

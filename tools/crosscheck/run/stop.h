@@ -11,7 +11,7 @@ namespace xc {
 
 // The signal that interrupted the run (SIGINT, SIGTERM); ends every run in flight.
 void stop_for_signal(int signal);
-// The machine's trouble, in one line ("cannot write /tmp/runner-x/work/tips.in: No space left on
+// The machine's trouble, in one line ("cannot write /tmp/runner-x/tips.in: No space left on
 // device"); the first one is kept. Ends every run in flight.
 void stop_for_trouble(const std::string& what);
 

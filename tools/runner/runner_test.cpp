@@ -288,7 +288,7 @@ TEST(Runner, IdleProgramsAreStoppedAndBusyOnesAreNot) {
 // after 3 s; the program runs at nice 19 meanwhile (set on the thread that starts it, which its
 // processes inherit), so it gets well under 2% of a CPU, as on a machine far busier than this one.
 // It needs 0.2 s of CPU, so it finishes only after the spinners are gone (or, beside a load that
-// stays, such as tests/under_load.sh, after some tens of seconds at under 1% of a CPU).
+// stays, such as tools/runner/under_load.sh, after some tens of seconds at under 1% of a CPU).
 TEST(Runner, LoadNeverMakesACorrectProgramIdle) {
   std::vector<pid_t> spinners;
   const long cpus = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
