@@ -1,11 +1,14 @@
 # The front door. `make` builds everything and cross-checks all four tasks; `make test` builds and
 # runs the test suite. Everything else is for CI and for measuring.
 #
-#   make              build (build/) and run the cross-checker: bundled examples + random tests;
-#                     the report page goes to build/crosscheck.html
+#   make              build (build/) and run the cross-checker: every designed test (bundled
+#                     examples, the files themselves, every named shape and scheduled mutation),
+#                     then random tests for its budget; the report page goes to build/crosscheck.html
 #   make build        build everything into build/, run nothing
 #   make test         build and run every test through CTest
 #   make test-asan    the same in build-asan/, under AddressSanitizer and UBSan
+#   make check-asan   the cross-checker on the sanitized programs: every designed test (every
+#                     capacity and costly extreme of each task), then ASAN_SECONDS of random tests
 #   make bench        benchmark every program, write bench/ tables and plots
 #   make clean        remove both build folders
 
@@ -14,6 +17,8 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_ARGS ?=
+# The sanitized cross-check's random tests, after its designed tests (which always run in full).
+ASAN_SECONDS ?= 60
 
 # Configures DIR with the given options when it has no cache yet or was configured with other
 # options: the options of the last configure are kept in DIR/cmake-args. Every project option is
@@ -24,7 +29,7 @@ define configure
 	fi
 endef
 
-.PHONY: run build test build-asan test-asan bench bench-quick clean
+.PHONY: run build test build-asan test-asan check-asan bench bench-quick clean
 
 run: build
 	$(BUILD)/tools/crosscheck --programs $(BUILD)/bin --html $(BUILD)/crosscheck.html
@@ -42,6 +47,9 @@ build-asan:
 
 test-asan: build-asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+check-asan: build-asan
+	$(ASAN_BUILD)/tools/crosscheck --programs $(ASAN_BUILD)/bin --seconds $(ASAN_SECONDS) --failures $(ASAN_BUILD)/failures
 
 bench: build
 	$(BUILD)/tools/bench --programs $(BUILD)/bin --out bench

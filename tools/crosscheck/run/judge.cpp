@@ -215,12 +215,15 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
   // The files themselves: the refusal that names the file at fault, or, for a program that binds its
   // files through a documented assertion, that assertion.
   x.admitted = !entrant.valid_only;
-  if (files == Files::output_folder) x.file = programs::output_name(task);
-  x.fault = files == Files::no_input           ? "cannot open: No such file or directory"
-            : files == Files::input_folder     ? "cannot read: Is a directory"
-            : files == Files::unreadable_input ? "cannot open: Permission denied"
-                                               : "cannot open: Is a directory";
-  if (files != Files::input_folder)
+  if (files == Files::output_folder || files == Files::unwritable_output) x.file = programs::output_name(task);
+  x.fault = files == Files::no_input            ? "cannot open: No such file or directory"
+            : files == Files::input_folder      ? "cannot read: Is a directory"
+            : files == Files::unreadable_input  ? "cannot open: Permission denied"
+            : files == Files::unwritable_output ? "cannot write the answer: File too large"
+                                                : "cannot open: Is a directory";
+  // A program of standard input and output writes no output file: nothing to try.
+  if (files == Files::unwritable_output && entrant.stdio) x.admitted = false;
+  if (files != Files::input_folder && files != Files::unwritable_output)
     for (std::string_view a : entrant.row->assertion_list())
       if (a.find("freopen(\"" + x.file + "\"") == 0) x.assertion = std::string(a);
   return x;
@@ -252,6 +255,7 @@ runner::Folder folder_of(const Test& t, bool stdio) {
     case Files::output_folder: folder.files[in] = t.input, folder.directories.push_back(out); break;
     case Files::stale_output: folder.files[in] = t.input, folder.files[out] = "stale answer of an earlier run\n"; break;
     case Files::unreadable_input: folder.files[in] = t.input, folder.unreadable.push_back(in); break;
+    case Files::unwritable_output: folder.files[in] = t.input; break;  // the file-size limit does it (run)
   }
   // A program of standard input and output reads the input there too (the file is in its folder).
   if (stdio && folder.files.count(in)) folder.standard_input = in;
@@ -269,6 +273,7 @@ void run(const Test& t, Outcome& o, double scale) {
   // The address space holds more than is resident (code, reserved but untouched pages): twice the
   // limit and 1 GiB more stops a runaway allocation long before the machine runs out.
   limits.address_space_bytes = sanitized_build() ? 0 : 2 * limits.memory_bytes + (std::int64_t{1} << 30);
+  if (t.files == Files::unwritable_output) limits.file_size_bytes = 0;
   runner::Result r;
   try {
     r = runner::run(e.path, folder_of(t, e.stdio), limits);

@@ -33,10 +33,13 @@ struct Entrant {
 // How the task files stand when a program starts. `normal`: the input file holds the test. The
 // others try the program's handling of the files themselves: no input file, the input a folder, the
 // output path a folder (it cannot be written), an output file left from an earlier run (it must
-// be replaced by the answer, or emptied on a refusal), and an input without read permission.
-enum class Files { normal, no_input, input_folder, output_folder, stale_output, unreadable_input };
+// be replaced by the answer, or emptied on a refusal), an input without read permission, and an
+// output that cannot be written: the program runs under a file-size limit of zero, so that its
+// first write of the answer fails (EFBIG, "File too large") on any machine without filling a disk;
+// it must report that write, naming its output file, never end with status 0 and no answer.
+enum class Files { normal, no_input, input_folder, output_folder, stale_output, unreadable_input, unwritable_output };
 inline constexpr const char* kFilesNames[] = {"normal", "no input file", "the input a folder", "the output a folder",
-                                              "an output file left from before", "the input unreadable"};
+                                              "an output file left from before", "the input unreadable", "the output unwritable"};
 
 // What one program must do with one input.
 struct Expectation {

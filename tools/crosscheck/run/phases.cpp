@@ -154,7 +154,8 @@ std::vector<fs::path> example_files(const Options& o, Task task) {
 // The task files themselves, once per program and run: no input file, the input a folder, the
 // output path a folder, an output file left from an earlier run, beside a small valid input (it
 // must be replaced by the answer) and beside a malformed one (it must be emptied), and, unless run
-// as root (who reads it anyway), an input without read permission. Each has one right outcome: the
+// as root (who reads it anyway), an input without read permission, and an output that cannot be
+// written (a file-size limit of zero). Each has one right outcome: the
 // refusal naming the file at fault, the documented assertion of a program that binds its files
 // through one, or the exact answer.
 std::vector<Failure> file_tests(const Context& cx, Task task) {
@@ -162,6 +163,7 @@ std::vector<Failure> file_tests(const Context& cx, Task task) {
   const std::string valid = generate(random_params(task, seed, 0));
   std::vector<std::pair<Files, std::string>> cases = {
       {Files::no_input, ""}, {Files::input_folder, ""}, {Files::output_folder, valid}, {Files::stale_output, valid}, {Files::stale_output, "x\n"},
+      {Files::unwritable_output, valid},
   };
   if (geteuid() != 0) cases.emplace_back(Files::unreadable_input, valid);  // root reads it anyway
   std::vector<Failure> tests;
