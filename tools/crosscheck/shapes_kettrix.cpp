@@ -46,7 +46,9 @@ std::int64_t fewest_ranges(__int128 product) {
 //   kettrix_segtree's node indices: at most 393,217 at n = 131,075 (19 bits); the index of a
 //     token in a refusal, n + 2 j (64 bits), passes 2^31 only in a file of 2^30 ranges (gigabytes),
 //     and a file that ends early names a small index: no edge within a sane input.
-// The totals past 2^63 are costly: 100,498 values over 43,000 to 86,000 full ranges.
+// All of them come after the limit shapes (marked costly), so a short budget still reaches the
+// capacities first; the totals past 2^63 are costly indeed: 100,498 values over 43,000 to 86,000
+// full ranges.
 void add_kettrix_formula_edges(std::vector<Limit>& t) {
   for (int bits : {31, 32, 63, 64})
     for (int sign : {1, -1})
@@ -55,7 +57,8 @@ void add_kettrix_formula_edges(std::vector<Limit>& t) {
         const std::string label = std::string("formula edge: the paired total passes ") + (sign < 0 ? "-" : "") + "2^" +
                                   std::to_string(bits) + ": total " + grouped_wide(total);
         if (bits < 63) {
-          t.push_back({label, [total](std::uint64_t s, Random& r) { return TestParams{total_of(s, r.between(2, 2000), r.between(2, 2000), total)}; }});
+          t.push_back({label, [total](std::uint64_t s, Random& r) { return TestParams{total_of(s, r.between(2, 2000), r.between(2, 2000), total)}; },
+                       true});
           continue;
         }
         // The values average about 2^31 - 2^21 in magnitude: q - 1 = |total| / (n (2^31 - 2^21)).
@@ -77,7 +80,8 @@ void add_kettrix_formula_edges(std::vector<Limit>& t) {
                      [product, q, v](std::uint64_t s, Random& r) {
                        const std::int64_t w = std::max<std::int64_t>(INT32_MIN, v - r.between(0, 2 * q - 2));
                        return TestParams{total_of(s, 2, q, product + static_cast<__int128>(q - 1) * w)};
-                     }});
+                     },
+                     true});
       }
 }
 
