@@ -83,6 +83,20 @@ class Flags {
     return parsed;
   }
 
+  // A decimal integer of at most 30 digits after an optional sign (a 128-bit value, for totals
+  // past 64 bits); absent flags yield nothing.
+  std::optional<__int128> wide_number(const std::string& name) const {
+    auto value = text(name);
+    if (!value) return std::nullopt;
+    const std::size_t sign = !value->empty() && ((*value)[0] == '-' || (*value)[0] == '+') ? 1 : 0;
+    const std::size_t digits = value->size() - sign;
+    if (digits == 0 || digits > 30 || value->find_first_not_of("0123456789", sign) != std::string::npos)
+      fail("--" + name + " needs a decimal integer of at most 30 digits, not \"" + *value + "\"");
+    __int128 magnitude = 0;
+    for (std::size_t i = sign; i < value->size(); ++i) magnitude = magnitude * 10 + ((*value)[i] - '0');
+    return (*value)[0] == '-' ? -magnitude : magnitude;
+  }
+
   std::int64_t required(const std::string& name, std::int64_t lo, std::int64_t hi) const {
     auto value = number(name, lo, hi);
     if (!value) fail("--" + name + " is required");

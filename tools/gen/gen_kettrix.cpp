@@ -8,7 +8,7 @@ namespace {
 
 const char kUsage[] =
     "usage: gen_kettrix --seed S --n N --q Q [--shape SHAPE] [--range R] [--values V]\n"
-    "                   [--reversed P] [--count C] [--form NAME]\n"
+    "                   [--reversed P] [--count C] [--total T] [--form NAME]\n"
     "Writes one kettrix input (n q, n values, q ranges l r) to standard output; the same flags always\n"
     "give the same bytes.\n"
     "  --seed S       any 64-bit integer: the random choices\n"
@@ -27,13 +27,16 @@ const char kUsage[] =
     "                 (default 0; needs N >= 2)\n"
     "  --count C      the q written in the file, C >= Q: only Q ranges follow, so the file ends\n"
     "                 early (2147483647, or 2147483648 which does not fit 32 bits)\n"
+    "  --total T      the exact answer T (up to 10^30 either way): Q - 1 ranges 1..N and one range\n"
+    "                 1..1, values made to total T (N >= 1, Q >= 2, or Q >= 1 with N = 1; --shape,\n"
+    "                 --values, --range and --reversed do not apply)\n"
     "  --help         this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* program = "gen_kettrix";
-  gen::Flags flags(program, argc, argv, {"seed", "n", "q", "shape", "range", "values", "reversed", "count"}, kUsage);
+  gen::Flags flags(program, argc, argv, {"seed", "n", "q", "shape", "range", "values", "reversed", "count", "total"}, kUsage);
   gen::KettrixParams p;
   p.seed = flags.seed();
   p.n = flags.required("n", 0, INT32_MAX);
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
   p.values = flags.text("values").value_or(p.values);
   p.reversed = static_cast<int>(flags.number("reversed", 0, 100).value_or(0));
   p.count = flags.number("count", 0, INT64_MAX);
+  p.total = flags.wide_number("total");
   p.form = flags.form();
   try {
     return gen::write_out(program, gen::kettrix(p));

@@ -452,7 +452,7 @@ __int128 number_after(const std::string& name, const std::string& key) {
 // passes 2^b, and the input holds the goal and bound (zentrofa) or the total (kettrix) it names.
 bool formula_edge_holds(Task task, const std::string& name, const Numbers& v) {
   const int bits = static_cast<int>(number_after(name, "passes 2^"));
-  const __int128 power = static_cast<__int128>(1) << bits;
+  const __int128 power = bits >= 0 ? static_cast<__int128>(1) << bits : 0;
   const auto t = [](__int128 k) { return k * (k + 1) * (k + 2); };
   const auto term = [](__int128 l) { return (l / 2) * ((l + 1) / 2); };
   if (const __int128 k = number_after(name, "at k = "); k > 0 && !(t(k) >= power && t(k - 1) < power)) return false;
@@ -464,7 +464,39 @@ bool formula_edge_holds(Task task, const std::string& name, const Numbers& v) {
     const __int128 bound = name.find("bound k + 1") != std::string::npos ? k + 1 : number_after(name, "bound ");
     return v[0] == goal && (bound < 0 ? v.size() == 1 || v[1] != bound : v.size() == 2 && v[1] == bound);
   }
-  return false;
+  // "passes 2^b" or "passes -2^b" ... ": total T": the input's answer is T, within one of +-2^b;
+  // "one position covered q times": n = 1 and q ranges.
+  if (task == Task::kettrix) {
+    const int b = static_cast<int>(number_after(name, "2^"));
+    const __int128 edge = (name.find("passes -2^") != std::string::npos ? -1 : 1) * (static_cast<__int128>(1) << b);
+    const __int128 total = number_after(name, ": total ");
+    if (const __int128 q = number_after(name, " covered "); q > 0) {  // ": value V covered Q times = P"
+      const __int128 top = number_after(name, ": value "), product = number_after(name, " times = ");
+      const Numbers x(v.begin() + 2, v.begin() + 4);
+      return v[0] == 2 && v[1] == q && *std::max_element(x.begin(), x.end()) == top && top * q == product && product - edge >= -1 &&
+             product - edge <= 1 && kettrix_total(v) == product + (q - 1) * *std::min_element(x.begin(), x.end());
+    }
+    return total - edge >= -1 && total - edge <= 1 && kettrix_total(v) == total;
+  }
+  // tips, "a + b around X: pair A B, sum S": the text holds the pair A B, A + B = S within one of
+  // X; "4 n bytes passes 2^b at n = F: n = N": the file states N pairs and holds fewer, 4 F is
+  // the first multiple of 4 at or past 2^b.
+  if (const __int128 first = number_after(name, "at n = "); first > 0) {
+    const __int128 n = number_after(name, ": n = ");
+    return 4 * first >= power && 4 * (first - 1) < power && v[0] == n && static_cast<__int128>(v.size() - 1) / 2 < n;
+  }
+  const std::size_t around = name.find("around ");
+  const std::size_t at_pair = name.find(": pair ");
+  if (around == std::string::npos || at_pair == std::string::npos) return false;
+  const std::string x = name.substr(around + 7, at_pair - around - 7);
+  const __int128 edge = x == "2^31" ? (__int128{1} << 31) : x == "-2^31" ? -(__int128{1} << 31) : x == "-2^32" ? -(__int128{1} << 32)
+                        : x == "2^32 - 2" ? (__int128{1} << 32) - 2 : 0;
+  const __int128 a = number_after(name, ": pair ");
+  const __int128 b = number_after(name, name.substr(at_pair, name.find(' ', at_pair + 7) + 1 - at_pair));
+  const __int128 sum = number_after(name, ", sum ");
+  bool held = false;
+  for (std::size_t j = 1; j + 1 < v.size(); j += 2) held = held || (v[j] == a && v[j + 1] == b);
+  return edge != 0 && held && a + b == sum && sum - edge >= -1 && sum - edge <= 1;
 }
 
 TEST(Schedule, OpeningHoldsEveryStructuredExtremeOfEveryTask) {
@@ -569,8 +601,8 @@ TEST(Generators, AnswerHelpWithEveryFlag) {
   const std::map<std::string, std::vector<std::string>> flags = {
       {"gen_buckets", {"--seed", "--items", "--ops", "--shape", "--crowd", "--count", "--form", "--help"}},
       {"gen_zentrofa", {"--seed", "--goal-min", "--goal-max", "--bound", "--shape", "--form", "--help"}},
-      {"gen_tips", {"--seed", "--pairs", "--shape", "--distinct", "--range", "--count", "--form", "--help"}},
-      {"gen_kettrix", {"--seed", "--n", "--q", "--shape", "--range", "--values", "--reversed", "--count", "--form", "--help"}},
+      {"gen_tips", {"--seed", "--pairs", "--shape", "--distinct", "--range", "--count", "--planted-a", "--planted-b", "--form", "--help"}},
+      {"gen_kettrix", {"--seed", "--n", "--q", "--shape", "--range", "--values", "--reversed", "--count", "--total", "--form", "--help"}},
   };
   for (const auto& [tool, names] : flags) {
     int status = -1;
@@ -582,6 +614,32 @@ TEST(Generators, AnswerHelpWithEveryFlag) {
     run_command(std::string(TOOL_DIR) + "/" + tool + " --seed 1 --form sideways 2>/dev/null", status);
     EXPECT_EQ(WEXITSTATUS(status), 2) << tool;
   }
+}
+
+// kettrix' --total: the answer is the total asked for, over totals of every sign and size the
+// values can make (at n = 1 a multiple of q); one that 32-bit values cannot make is refused.
+TEST(Generators, KettrixTotalIsExact) {
+  tools::Random random(7);
+  const __int128 two63 = static_cast<__int128>(1) << 63;
+  for (int k = 0; k < 300; ++k) {
+    gen::KettrixParams p;
+    p.seed = static_cast<std::uint64_t>(k), p.n = random.between(2, 300), p.q = random.between(2, 300);
+    const __int128 reach = static_cast<__int128>(p.n) * (p.q - 1) * ((1 << 30) + (1 << 29));  // three quarters of the values' reach
+    const __int128 pick[] = {0, random.between(-5, 5), random.between(INT64_MIN, INT64_MAX) % reach, reach, -reach, reach - 1};
+    p.total = pick[k % 6];
+    const Numbers v = numbers_of(gen::kettrix(p));
+    EXPECT_EQ(kettrix_total(v), *p.total) << "n " << p.n << " q " << p.q << " total " << gen::wide_text(*p.total);
+  }
+  gen::KettrixParams one;
+  one.n = 1, one.q = 3, one.total = -6442450944;  // 3 x -2^31
+  EXPECT_EQ(kettrix_total(numbers_of(gen::kettrix(one))), -6442450944);
+  one.total = 4;  // 3 does not divide it
+  EXPECT_THROW(gen::kettrix(one), std::invalid_argument);
+  gen::KettrixParams past;
+  past.n = 10, past.q = 10, past.total = two63;  // needs values past 32 bits
+  EXPECT_THROW(gen::kettrix(past), std::invalid_argument);
+  past.total = -two63;
+  EXPECT_THROW(gen::kettrix(past), std::invalid_argument);
 }
 
 TEST(Generators, ShapesHoldWhatTheySay) {

@@ -8,7 +8,7 @@ namespace {
 
 const char kUsage[] =
     "usage: gen_tips --seed S --pairs N [--shape SHAPE] [--distinct D] [--range R] [--count C]\n"
-    "                [--form NAME]\n"
+    "                [--planted-a A --planted-b B] [--form NAME]\n"
     "Writes one tips input (n, then n pairs a b) to standard output; the same flags always give the\n"
     "same bytes.\n"
     "  --seed S       any 64-bit integer: the random choices\n"
@@ -27,13 +27,15 @@ const char kUsage[] =
     "  --count C      the n written in the file, C >= N: only N pairs follow, so the file ends early\n"
     "                 (1073741823, 1073741824, 2147483647: the capacities; 2147483648 does not fit\n"
     "                 32 bits)\n"
+    "  --planted-a A  with --planted-b B: one pair A B (each within the 32-bit range, the sum\n"
+    "  --planted-b B  any) in place of the pair at a random place (none when N is 0)\n"
     "  --help         this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* program = "gen_tips";
-  gen::Flags flags(program, argc, argv, {"seed", "pairs", "shape", "distinct", "range", "count"}, kUsage);
+  gen::Flags flags(program, argc, argv, {"seed", "pairs", "shape", "distinct", "range", "count", "planted-a", "planted-b"}, kUsage);
   gen::TipsParams p;
   p.seed = flags.seed();
   p.pairs = flags.required("pairs", 0, (std::int64_t{1} << 30) - 1);
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
   p.distinct = flags.number("distinct", 1, INT64_MAX);
   p.range = flags.number("range", 0, INT32_MAX).value_or(p.range);
   p.count = flags.number("count", 0, INT64_MAX);
+  const auto planted_a = flags.number("planted-a", INT32_MIN, INT32_MAX), planted_b = flags.number("planted-b", INT32_MIN, INT32_MAX);
+  if (planted_a.has_value() != planted_b.has_value()) flags.fail("--planted-a and --planted-b go together");
+  if (planted_a) p.planted = std::pair{*planted_a, *planted_b};
   p.form = flags.form();
   try {
     return gen::write_out(program, gen::tips(p));

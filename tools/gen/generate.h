@@ -18,10 +18,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "forms.h"
 
 namespace gen {
+
+// `value` in decimal, a leading "-" when negative: for the 128-bit totals of kettrix.
+inline std::string wide_text(__int128 value) {
+  unsigned __int128 magnitude = value < 0 ? 0 - static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return value < 0 ? "-" + digits : digits;
+}
 
 // buckets: "n m / n buckets / n colours / m pairs x y", every bucket and colour 1..3.
 //   random:  items in random buckets with random colours; the operations are either uniform
@@ -96,6 +108,8 @@ inline constexpr std::int64_t kSamplerCapacity = 100009;
 // distinct sums, shuffled unless the shape orders them.
 // `count`: the n written in the file when it differs from `pairs`; only `pairs` pairs follow, so
 // the file ends early (2^30 - 1, 2^30, 2^31 - 1: the capacities, without a file of gigabytes).
+// `planted`: one pair a b (each within the 32-bit range, their sum any) written in place of the
+// shape's pair at a random place (none with no pairs): a sum at a formula's edge among ordinary ones.
 struct TipsParams {
   std::uint64_t seed = 1;
   std::int64_t pairs = 0;  // 0 .. 2^30 - 1
@@ -103,6 +117,7 @@ struct TipsParams {
   std::optional<std::int64_t> distinct;  // >= 1
   std::int64_t range = 1000000000;       // 0 .. 2^31 - 1
   std::optional<std::int64_t> count;     // >= pairs
+  std::optional<std::pair<std::int64_t, std::int64_t>> planted{};  // a and b, see above
   std::string form{};                      // an input form of forms.h, or empty (canonical)
 };
 std::string tips(const TipsParams& p);
@@ -117,6 +132,15 @@ std::string tips(const TipsParams& p);
 // both ends of that span included once n >= 2; range >= 1; with range 2^31 - 1 negative values
 // span -2^31..-1); ascending, descending (uniform within
 // +-range, sorted).
+// `total` (exact, any 128-bit value the values can make): the answer is exactly `total`. The ranges
+// are q - 1 full ranges 1..n and one range 1..1 at a random place, so position 1 is covered q
+// times and every other position q - 1 times; the largest value v (paired with count q) is the
+// least value >= total / ((q - 1) n + 1) with v = total mod (q - 1), and the n - 1 others split
+// S - v as evenly as they can, S = (total - v) / (q - 1) the sum of all values: the answer is
+// (q - 1) S + v = total. With n = 1 the q ranges are all 1..1 and the value is total / q (q must
+// divide it). Needs n >= 1, q >= 2 (q >= 1 when n = 1), reversed 0; `shape`, `values` and `range`
+// do not apply. Bad parameters: a total no 32-bit values meet this way (|total| too large for n
+// and q).
 // n = 0 allows no range, so q must then be 0. `count`: the q written in the file when it differs
 // from `q`; only `q` ranges follow, so the file ends early.
 struct KettrixParams {
@@ -128,6 +152,7 @@ struct KettrixParams {
   int reversed = 0;                 // 0..100
   std::string values = "uniform";
   std::optional<std::int64_t> count;  // >= q
+  std::optional<__int128> total{};    // the exact answer, see above
   std::string form{};                   // an input form of forms.h, or empty (canonical)
 };
 std::string kettrix(const KettrixParams& p);

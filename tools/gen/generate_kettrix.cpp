@@ -64,6 +64,36 @@ std::pair<std::int64_t, std::int64_t> range_of(Random& random, const KettrixPara
   return {l, r};
 }
 
+// Floor and ceiling of a / b for b > 0, whatever the sign of a.
+__int128 floor_div(__int128 a, __int128 b) { return a / b - (a % b < 0 ? 1 : 0); }
+__int128 ceil_div(__int128 a, __int128 b) { return -floor_div(-a, b); }
+
+// The n values whose answer is exactly p.total over q - 1 full ranges and one range 1..1 (see
+// generate.h), in shuffled order. The largest value v goes with count q, the others with q - 1:
+// v >= total / D (D = (q - 1) n + 1, the total of n values all equal to 1) is what keeps every
+// other value at most v, so that the rank-by-rank pairing gives (q - 1) S + v. O(n).
+std::vector<std::int64_t> values_for_total(Random& random, const KettrixParams& p) {
+  const __int128 total = *p.total;
+  const std::string what = "no " + std::to_string(p.n) + " 32-bit values over " + std::to_string(p.q) + " ranges total " + wide_text(total);
+  if (p.n == 1) {
+    need(total % p.q == 0 && total / p.q >= INT32_MIN && total / p.q <= INT32_MAX, what + " (with n = 1, q must divide it)");
+    return {static_cast<std::int64_t>(total / p.q)};
+  }
+  need(p.q >= 2, "--total needs --q 2 or more when --n is 2 or more");
+  const __int128 m = p.q - 1;
+  const __int128 least = ceil_div(total, m * p.n + 1);
+  const __int128 v = least + (((total - least) % m) + m) % m;  // the least v >= least with v = total mod m
+  const __int128 others = (total - v) / m - v;                 // S - v
+  const __int128 base = floor_div(others, p.n - 1);
+  const __int128 above = others - base * (p.n - 1);  // this many others get base + 1
+  need(v <= INT32_MAX && base >= INT32_MIN && base + (above > 0 ? 1 : 0) <= v, what);
+  std::vector<std::int64_t> values(static_cast<std::size_t>(p.n), static_cast<std::int64_t>(base));
+  values[0] = static_cast<std::int64_t>(v);
+  for (std::int64_t i = 1; i <= static_cast<std::int64_t>(above); ++i) values[static_cast<std::size_t>(i)] += 1;
+  random.shuffle(values);
+  return values;
+}
+
 // The range turned around so that it covers nothing (n >= 2): r l, or a neighbour pair for l = r.
 std::pair<std::int64_t, std::int64_t> reversed(std::int64_t l, std::int64_t r, std::int64_t n) {
   if (l < r) return {r, l};
@@ -82,6 +112,7 @@ std::string canonical(const KettrixParams& p) {
   need(std::find(std::begin(kValues), std::end(kValues), p.values) != std::end(kValues),
        "--values must be uniform, top, bottom, ends, equal, negative, positive, ascending or descending");
   need(p.range >= 1 || (p.values != "negative" && p.values != "positive"), "--values " + p.values + " needs --range 1 or more");
+  need(!p.total || (p.n >= 1 && p.q >= 1 && p.reversed == 0), "--total needs --n and --q 1 or more and no --reversed");
   Random random(p.seed);
   std::string text;
   text.reserve(static_cast<std::size_t>(48 + 12 * p.n + 16 * p.q));
@@ -89,12 +120,17 @@ std::string canonical(const KettrixParams& p) {
   text += ' ';
   put(text, stated_count(p.count, p.q, "--count"));
   text += '\n';
-  for (std::int64_t value : values_of(random, p)) {
+  for (std::int64_t value : p.total ? values_for_total(random, p) : values_of(random, p)) {
     if (text.back() != '\n') text += ' ';
     put(text, value);
   }
   text += '\n';
+  const std::int64_t point_at = p.total ? random.between(0, p.q - 1) : -1;  // the range 1..1 of a total
   for (std::int64_t j = 0; j < p.q; ++j) {
+    if (p.total) {
+      put_pair(text, 1, j == point_at ? 1 : p.n);
+      continue;
+    }
     auto [l, r] = range_of(random, p);
     if (p.reversed > 0 && p.n >= 2 && random.chance(p.reversed, 100)) std::tie(l, r) = reversed(l, r, p.n);
     put_pair(text, l, r);

@@ -53,7 +53,29 @@ std::vector<std::int64_t> extreme_sums(Random& random, std::int64_t pairs, bool 
   return sums;
 }
 
+// The text with pair `at` (from 0; line at + 2) replaced by a b. O(text).
+std::string with_pair(std::string text, std::int64_t at, std::int64_t a, std::int64_t b) {
+  std::size_t start = text.find('\n') + 1;
+  for (std::int64_t j = 0; j < at; ++j) start = text.find('\n', start) + 1;
+  std::string pair;
+  put(pair, a);
+  pair += ' ';
+  put(pair, b);
+  return text.replace(start, text.find('\n', start) - start, pair);
+}
+
+std::string shaped(const TipsParams& p);
+
 std::string canonical(const TipsParams& p) {
+  if (!p.planted) return shaped(p);
+  const auto [a, b] = *p.planted;
+  need(a >= INT32_MIN && a <= INT32_MAX && b >= INT32_MIN && b <= INT32_MAX, "--planted-a and --planted-b must be within the 32-bit range");
+  if (p.pairs == 0) return shaped(p);  // no pair to replace (a reduction of a test may reach 0)
+  Random random(tools::mix_seed(p.seed, 0x9A1B));
+  return with_pair(shaped(p), random.between(0, p.pairs - 1), a, b);
+}
+
+std::string shaped(const TipsParams& p) {
   need(p.pairs >= 0 && p.pairs <= (std::int64_t{1} << 30) - 1, "--pairs must be within 0..1073741823");
   need(p.range >= 0 && p.range <= INT32_MAX, "--range must be within 0..2147483647");
   need(!p.distinct || *p.distinct >= 1, "--distinct must be 1 or more");

@@ -353,7 +353,8 @@ std::vector<TestParams> smaller_params(const TestParams& params) {
       }
   } else if (const auto* t = std::get_if<gen::TipsParams>(&params)) {
     tips_reductions(out, *t);
-  } else if (const auto* k = std::get_if<gen::KettrixParams>(&params)) {
+  } else if (const auto* k = std::get_if<gen::KettrixParams>(&params); k && !k->total) {
+    // An exact total keeps its n and q (fewer cannot make the same total): only its text shrinks.
     add_reductions(out, *k, &gen::KettrixParams::q, 0);
     add_count_reductions(out, *k, k->q);
     add_reductions(out, *k, &gen::KettrixParams::n, 1);
@@ -375,11 +376,13 @@ std::string describe_canonical(const TestParams& params) {
            number(z->goal_max) + (z->bound ? " --bound " + number(*z->bound) : "") + " --shape " + z->shape;
   if (const auto* t = std::get_if<gen::TipsParams>(&params))
     return "gen_tips --seed " + std::to_string(t->seed) + " --pairs " + number(t->pairs) + " --shape " + t->shape +
-           (t->distinct ? " --distinct " + number(*t->distinct) : "") + " --range " + number(t->range) + count(t->count);
+           (t->distinct ? " --distinct " + number(*t->distinct) : "") + " --range " + number(t->range) + count(t->count) +
+           (t->planted ? " --planted-a " + number(t->planted->first) + " --planted-b " + number(t->planted->second) : "");
   const auto& k = std::get<gen::KettrixParams>(params);
   return "gen_kettrix --seed " + std::to_string(k.seed) + " --n " + number(k.n) + " --q " + number(k.q) + " --shape " + k.shape +
          " --range " + number(k.range) + (k.values != "uniform" ? " --values " + k.values : "") +
-         (k.reversed > 0 ? " --reversed " + number(k.reversed) : "") + count(k.count);
+         (k.reversed > 0 ? " --reversed " + number(k.reversed) : "") + count(k.count) +
+         (k.total ? " --total " + gen::wide_text(*k.total) : "");
 }
 
 }  // namespace

@@ -34,13 +34,14 @@ struct Limit {
   bool costly = false;
 };
 
-// 1,024 as "1,024".
-inline std::string grouped(std::int64_t value) {
-  std::string digits = std::to_string(value);
+// 1,024 as "1,024"; grouped_wide for 128-bit values ("-18,446,744,073,709,551,617").
+inline std::string grouped_digits(std::string digits) {
   for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
     digits.insert(static_cast<std::size_t>(at), ",");
   return digits;
 }
+inline std::string grouped(std::int64_t value) { return grouped_digits(std::to_string(value)); }
+inline std::string grouped_wide(__int128 value) { return grouped_digits(gen::wide_text(value)); }
 
 // The sizes at powers of two from 1,024 to 131,072 and one either side of 1,024, 65,536 (16-bit
 // counts) and 131,072; the cheap ones (up to 16,384) come before the limit shapes.

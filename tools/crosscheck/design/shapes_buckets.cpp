@@ -36,6 +36,19 @@ const std::vector<Limit>& buckets_limits() {
   return limits;
 }
 
+// The formulas the buckets programs compute, and where an intermediate value passes 31, 32, 63 and
+// 64 bits within the contract (n <= 57 items, m <= 2^31 - 1 operations); none gives an edge of its
+// own within a sane input:
+//   buckets_packed's key, 9 cells of 6 bits (key * 64 + cell, cell (1,1) at bits 48..53, counts
+//     <= 55 < 64): below 2^54, so never 63 bits; it passes 2^31 and 2^32 as soon as bucket 1 holds
+//     an item (cells of bucket 1 lie at bits 36 and up), which nearly every test has.
+//   buckets_keyset's key, buckets 1 and 2 in 6 cells of 6 bits (36 bits) and its goal key (colour
+//     totals at bits 0 and 24, below 2^30): passes 2^31 once bucket 2 holds 2 items of colour 3
+//     (bit 30), 2^32 at 4, again reached by ordinary tests; never 63 bits.
+//   the reachable set (at most 19,285 members, 3 candidates each, buffers of 1,000,010 keys) and
+//     the operation count m (32 bits, refused past 2^31 - 1: "m = 2^31" above) stay within 31 bits.
+//   the index of a token in a refusal, 2 + 2 (n + j) (64 bits), passes 2^31 only in a file of 2^30
+//     operations (gigabytes); a file that ends early names a small index.
 // buckets: no items, with and without operations; one item; no operations at the capacity; every
 // item alike; m at powers of two (3 to 5 items on a walk that ends home).
 const std::vector<Limit>& buckets_extremes() {

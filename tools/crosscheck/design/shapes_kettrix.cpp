@@ -13,7 +13,77 @@ gen::KettrixParams extreme_total(std::uint64_t seed, std::int64_t n, std::int64_
   return p;
 }
 
+gen::KettrixParams total_of(std::uint64_t seed, std::int64_t n, std::int64_t q, __int128 total) {
+  gen::KettrixParams p = positions_of(seed, n, q, "full");
+  p.total = total;
+  return p;
+}
+
+// The fewest ranges q >= 2 (at most 1,000) that divide `product` into a 32-bit value; 0 when none
+// does (2^31 - 1 and -2^31 + 1 are prime).
+std::int64_t fewest_ranges(__int128 product) {
+  for (std::int64_t q = 2; q <= 1000; ++q)
+    if (product % q == 0 && product / q >= INT32_MIN && product / q <= INT32_MAX) return q;
+  return 0;
+}
+
 }  // namespace
+
+// The formulas the kettrix programs compute, and where an intermediate value first passes 31, 32,
+// 63 and 64 bits within the contract (n <= 131,075, q <= 2^31 - 1, values 32-bit):
+//   the paired total, the sum of value x count over the ranks (128 bits in every program and the
+//     reference): its magnitude reaches n q 2^31, about 2^78, so it passes +-2^31, +-2^32, +-2^63
+//     and +-2^64 within the contract. The edges below hit each of those totals and one either side
+//     exactly (gen's `total`: q - 1 full ranges and one range 1..1). A total of 2^63 needs a range
+//     length of n (q - 1) >= 2^32 (values below 2^31), 2^64 twice that: at n = 100,498, q is about
+//     42,800 and 85,600; kettrix_naive (range length <= 5e9) takes the first and skips the second.
+//   one product count x value (64 bits): |count x value| <= 2^31 (2^31 - 1) < 2^62, so it passes
+//     2^31 and 2^32 (most random tests, and the edges below: the top value v covered q times, q v
+//     at and one either side of +-2^31 and +-2^32, the fewest q >= 2 dividing it; 2^31 - 1 and
+//     -2^31 + 1 are prime, so only the total edges hit them) but never 2^63.
+//   coverage counts, kettrix_diff's running sum and kettrix_segtree's node marks (32 bits): within
+//     -q..q, q <= 2^31 - 1, so they never pass 31 bits; q = 2^31 is refused ("q = 2^31" above).
+//   kettrix_segtree's node indices: at most 393,217 at n = 131,075 (19 bits); the index of a
+//     token in a refusal, n + 2 j (64 bits), passes 2^31 only in a file of 2^30 ranges (gigabytes),
+//     and a file that ends early names a small index: no edge within a sane input.
+// All of them come after the limit shapes (marked costly), so a short budget still reaches the
+// capacities first; the totals past 2^63 are costly indeed: 100,498 values over 43,000 to 86,000
+// full ranges.
+void add_kettrix_formula_edges(std::vector<Limit>& t) {
+  for (int bits : {31, 32, 63, 64})
+    for (int sign : {1, -1})
+      for (int delta : {-1, 0, 1}) {
+        const __int128 total = sign * (static_cast<__int128>(1) << bits) + delta;
+        const std::string label = std::string("formula edge: the paired total passes ") + (sign < 0 ? "-" : "") + "2^" +
+                                  std::to_string(bits) + ": total " + grouped_wide(total);
+        if (bits < 63) {
+          t.push_back({label, [total](std::uint64_t s, Random& r) { return TestParams{total_of(s, r.between(2, 2000), r.between(2, 2000), total)}; },
+                       true});
+          continue;
+        }
+        // The values average about 2^31 - 2^21 in magnitude: q - 1 = |total| / (n (2^31 - 2^21)).
+        const __int128 magnitude = total < 0 ? -total : total;
+        const auto q = static_cast<std::int64_t>(magnitude / (static_cast<__int128>(kDiffCapacity) * (kInt32Max + 1 - (1 << 21)))) + 2;
+        t.push_back({label, [total, q](std::uint64_t s, Random&) { return TestParams{total_of(s, kDiffCapacity, q, total)}; }, true});
+      }
+  // Two positions: q - 1 full ranges and one range 1..1 give the value v counts q, the other value
+  // w = v - d (0 <= d <= 2q - 2, so the total construction keeps v on top) q - 1.
+  for (int bits : {31, 32})
+    for (int sign : {1, -1})
+      for (int delta : {-1, 0, 1}) {
+        const __int128 product = sign * (static_cast<__int128>(1) << bits) + delta;
+        const std::int64_t q = fewest_ranges(product);
+        if (q == 0) continue;
+        const auto v = static_cast<std::int64_t>(product / q);
+        t.push_back({std::string("formula edge: count x value passes ") + (sign < 0 ? "-" : "") + "2^" + std::to_string(bits) + ": value " +
+                         grouped(v) + " covered " + grouped(q) + " times = " + grouped_wide(product),
+                     [product, q, v](std::uint64_t s, Random& r) {
+                       const std::int64_t w = std::max<std::int64_t>(INT32_MIN, v - r.between(0, 2 * q - 2));
+                       return TestParams{total_of(s, 2, q, product + static_cast<__int128>(q - 1) * w)};
+                     },
+                     true});
+      }
+}
 
 // kettrix: n at and past every capacity, with reversed ranges mixed in; totals past +2^63 and
 // -2^63 (extreme values over full ranges: q * n * 2^31 > 2^63 from q = 42,736 at n = 100,498); q at
@@ -80,6 +150,7 @@ const std::vector<Limit>& kettrix_extremes() {
                      return TestParams{p};
                    },
                    true});
+    add_kettrix_formula_edges(t);
     return t;
   }();
   return table;

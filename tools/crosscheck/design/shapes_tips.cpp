@@ -13,7 +13,50 @@ gen::TipsParams ends_early(std::uint64_t seed, Random& random, std::int64_t coun
   return p;
 }
 
+gen::TipsParams planted(std::uint64_t seed, Random& random, std::int64_t a, std::int64_t b) {
+  gen::TipsParams p = pairs_of(seed, random.between(1, 2000), "random");
+  p.planted = std::pair{a, b};
+  return p;
+}
+
 }  // namespace
+
+// The formulas the tips programs compute, and where an intermediate value first passes 31, 32, 63
+// and 64 bits within the contract (n <= 2^30 - 1 pairs, tips_set 2^31 - 1; values 32-bit):
+//   a + b, formed in 64 bits and refused outside the 32-bit range: it passes 2^31 - 1 at 2^31 and
+//     -2^31 at -2^31 - 1 (the edges below: a = +-2^30, b = a - 1, a, a + 1, where a 32-bit sum
+//     wraps from one end of the range to the other), and reaches -2^32 at a = b = -2^31 and 2^32 - 2 at a = b =
+//     2^31 - 1 (a 32-bit sum wraps to 0 and -2, which a slip would take for answers); one either
+//     side is -2^32 + 1 and 2^32 - 3, the other side lies past the values. It never passes 33 bits.
+//   4 n, the bytes of the sum array (64 bits): passes 2^31 at n = 2^29 and 2^32 at n = 2^30, past
+//     the capacity ("n = 2^30" above); the edges at 2^29 state the count in a file that ends early,
+//     so the array is allocated and the refusal names the missing pair.
+//   the distinct count (at most n) and the token index 2 j (64 bits, passes 2^31 only in a file of
+//     2^30 pairs, gigabytes): no edge within a sane input.
+// The 4 n edges are costly: 2 GB of address space each, which a sanitized build pays for.
+void add_tips_formula_edges(std::vector<Limit>& t) {
+  // "around X": the sum lies within one of X.
+  const auto pair_edge = [&t](const char* around, std::int64_t a, std::int64_t b) {
+    t.push_back({std::string("formula edge: a + b around ") + around + ": pair " + grouped(a) + " " + grouped(b) + ", sum " + grouped(a + b),
+                 [a, b](std::uint64_t s, Random& r) { return TestParams{planted(s, r, a, b)}; }});
+  };
+  const std::int64_t half = std::int64_t{1} << 30;
+  for (int delta : {-1, 0, 1}) pair_edge("2^31", half, half + delta);
+  for (int delta : {-1, 0, 1}) pair_edge("-2^31", -half, -half + delta);
+  pair_edge("-2^32", INT32_MIN, INT32_MIN);
+  pair_edge("-2^32", INT32_MIN, INT32_MIN + 1);
+  pair_edge("2^32 - 2", INT32_MAX, INT32_MAX - 1);
+  pair_edge("2^32 - 2", INT32_MAX, INT32_MAX);
+  const std::int64_t first = std::int64_t{1} << 29;
+  for (std::int64_t n = first - 1; n <= first + 1; ++n)
+    t.push_back({"formula edge: 4 n bytes passes 2^31 at n = " + grouped(first) + ": n = " + grouped(n) + ", file ends early",
+                 [n](std::uint64_t s, Random& r) {
+                   gen::TipsParams p = pairs_of(s, r.between(0, 50), "random");
+                   p.count = n;
+                   return TestParams{p};
+                 },
+                 true});
+}
 
 // tips: sums at both 32-bit ends and one past; the counts at and past both capacities with a file
 // that ends early; more than 65,536 distinct sums within tips_quadratic's cost class. The costly
@@ -74,6 +117,7 @@ const std::vector<Limit>& tips_extremes() {
                        return TestParams{p};
                      },
                      true});
+    add_tips_formula_edges(t);
     return t;
   }();
   return table;
