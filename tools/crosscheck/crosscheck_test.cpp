@@ -257,6 +257,7 @@ const Planted kPlanted[] = {
     {"refuses_a_file_without_a_final_line_end", programs::Task::zentrofa, "fault_final_line_end", {"zentrofa_greedy_100k"}},
     {"out_of_cpu_on_ascending_input", programs::Task::tips, "fault_ascending", {"tips_sorted"}},
     {"wrong_only_at_a_power_of_two", programs::Task::kettrix, "fault_power_of_two", {"kettrix_segtree"}},
+    {"an_unwritable_output_reported_as_success", programs::Task::zentrofa, "fault_unchecked_write", {"zentrofa_bisect"}},
 };
 
 void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }
@@ -286,6 +287,7 @@ TEST(PlantedFault, ReportsMemoryFlakyAndIdleUnderTheirOwnVerdicts) {
       {programs::Task::tips, "fault_flaky", "tips_set", " runs failed; failing: WRONG"},
       {programs::Task::zentrofa, "fault_sleeper", "zentrofa_greedy_100k", "zentrofa_greedy_100k IDLE: idle"},
       {programs::Task::tips, "fault_words", "tips_quadratic", " is out of range -2147483648..2147483647\", expected \"tips_quadratic: tips.in: "},
+      {programs::Task::zentrofa, "fault_unchecked_write", "zentrofa_bisect", "zentrofa_bisect ERROR: answered \"\" where it must refuse: cannot write the answer: File too large"},
   };
   for (const auto& row : rows) {
     const Programs folder({{row.program, row.standin}}, row.task);
@@ -347,7 +349,7 @@ TEST(Crosscheck, RunsEveryDesignedTestWhateverTheBudget) {
   std::ofstream(examples / "tips" / "a.ans") << "1\n";
   std::ofstream(examples / "tips" / "b.in") << "1\n-5 5\n";
   std::ofstream(examples / "tips" / "b.ans") << "1\n";
-  const long files = geteuid() == 0 ? 5 : 6;  // root reads an unreadable input: that case is left out
+  const long files = geteuid() == 0 ? 6 : 7;  // root reads an unreadable input: that case is left out
   const long opening = xc::opening_count(programs::Task::tips), schedule = xc::scheduled_mutation_count(programs::Task::tips);
   ASSERT_GT(opening, 24);  // so that --tests 24 cuts the opening
   auto share = [](long count, long shard, long shards) { return count > shard - 1 ? (count - shard + shards) / shards : 0L; };

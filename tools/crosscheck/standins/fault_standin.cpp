@@ -28,10 +28,13 @@
 //  20 sleeper    waits without using CPU (a sleep) before it runs the real program
 //  21 missing    a missing input file reported as the output file: "NAME: TASK.out: cannot open: ..."
 //  22 words      a refusal in its own words: "is out of range" in place of "is outside"
+//  23 unchecked_write  the answer's write is never checked: where no byte can be written (a
+//                file-size limit of zero), it ends with status 0 and an empty output file
 // Built only for the tests; never a deliverable. Cost: the real program's, plus one read of the input.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -288,6 +291,14 @@ int main(int, char** argv) {
       break;
     }
     case 20: sleep(3600); break;
+    case 23: {
+      rlimit file_size{};
+      if (getrlimit(RLIMIT_FSIZE, &file_size) == 0 && file_size.rlim_cur == 0) {
+        write_file(task + ".out", "");  // created and emptied; the answer's bytes are lost unseen
+        return 0;
+      }
+      break;
+    }
     case 22: {
       std::string err;
       const int status = run_real(&err);
