@@ -21,9 +21,9 @@
 #include "runner.h"
 
 #include "figures.h"
+#include "folder.h"
 #include "process_tree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -54,90 +54,10 @@ extern char** environ;
 
 namespace runner {
 namespace fs = std::filesystem;
+using namespace folder;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-[[noreturn]] void setup_failure(const std::string& what, const std::string& path, int error) {
-  throw SetupError("cannot " + what + " " + path + ": " + std::strerror(error));
-}
-
-// A descriptor closed when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  explicit Fd(int f) : fd(f) {}
-  Fd(Fd&& other) noexcept : fd(other.fd) { other.fd = -1; }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd, other.fd);
-    return *this;
-  }
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
-
-Fd open_or_throw(const std::string& path, int flags, const char* what) {
-  Fd f(open(path.c_str(), flags | O_CLOEXEC, 0644));
-  if (f.fd < 0) setup_failure(what, path, errno);
-  return f;
-}
-
-// Reads what the descriptor's file holds, from its start; throws SetupError naming `path`.
-std::string read_from_start(int fd, const std::string& path) {
-  std::string bytes;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
-  for (off_t offset = 0;;) {
-    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
-    if (got == 0) return bytes;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) setup_failure("read", path, errno);
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    offset += got;
-  }
-}
-
-// Reads a regular file without following a link; throws SetupError naming the path and reason.
-std::string read_whole(const fs::path& path) {
-  const Fd f = open_or_throw(path.string(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, "read");
-  return read_from_start(f.fd, path.string());
-}
-
-// A capture file for a standard stream, in `folder` but without a name (O_TMPFILE), so that the
-// program never sees it among its files and nothing has to remove it; where the file system has
-// no unnamed files, a named one removed at once.
-Fd capture_file(const fs::path& folder) {
-  Fd f(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-  if (f.fd >= 0) return f;
-  std::string pattern = (folder / ".runner-capture-XXXXXX").string();
-  f = Fd(mkostemp(pattern.data(), O_CLOEXEC));
-  if (f.fd < 0) setup_failure("create", pattern, errno);
-  if (unlink(pattern.c_str()) != 0) setup_failure("remove", pattern, errno);
-  return f;
-}
-
-// Writes a file with open/write/close (a stream would lose errno); throws SetupError naming the
-// path and the reason, e.g. "cannot write /tmp/runner-Ab12/tips.in: No space left on device".
-void write_whole(const fs::path& path, const std::string& bytes) {
-  Fd f = open_or_throw(path.string(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "write");
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = write(f.fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) setup_failure("write", path.string(), errno);
-    done += static_cast<std::size_t>(wrote);
-  }
-  const int fd = f.fd;
-  f.fd = -1;
-  if (close(fd) != 0) setup_failure("write", path.string(), errno);
-}
-
-void make_directory(const fs::path& path) {
-  if (mkdir(path.c_str(), 0755) != 0) setup_failure("create", path.string(), errno);
-}
 
 // The child's environment: ours, plus sanitizer settings that keep status 1 free for refusals.
 std::vector<std::string> child_environment() {
@@ -296,38 +216,6 @@ std::string scratch_root() {
 }
 
 namespace {
-
-// Removes a folder and everything in it when it goes out of scope, on every path out of run().
-// A run's folder holds a few files: each is unlinked by name (one call), and only what is not a
-// file (a folder the program made) goes through the general removal.
-struct Cleanup {
-  fs::path path;
-  ~Cleanup() {
-    if (path.empty()) return;
-    if (DIR* folder = opendir(path.c_str())) {
-      while (const dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (unlinkat(dirfd(folder), name.c_str(), 0) != 0) {
-          std::error_code ignored;
-          fs::remove_all(path / name, ignored);
-        }
-      }
-      closedir(folder);
-    }
-    if (rmdir(path.c_str()) != 0) {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  }
-};
-
-fs::path make_scratch_folder(const std::string& prefix) {
-  const std::string root = scratch_root();
-  std::string pattern = root + "/" + prefix + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) setup_failure("create a folder in", root, errno);
-  return pattern;
-}
 
 // The registry of runs in progress: each trampoline's pid, which is also its process group's.
 std::mutex registry_mutex;
@@ -521,31 +409,6 @@ void set_ending(const std::string& program, const Limits& limits, Ending ending,
   } else if (WIFSIGNALED(wstatus)) {
     result.signal = WTERMSIG(wstatus);
   }
-}
-
-// Every entry of the folder: regular files read back, the others only named. Types come from the
-// directory listing where the file system gives them (no call per entry).
-void collect_files(const fs::path& work, Result& result) {
-  std::error_code error;
-  fs::directory_iterator entries(work, error);
-  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    const std::string name = entries->path().filename().string();
-    if (entries->is_symlink(error) || !entries->is_regular_file(error)) result.others.push_back(name);
-    else result.files[name] = read_whole(entries->path());
-  }
-  if (error) setup_failure("list", work.string(), error.value());
-}
-
-// A run whose writes failed for want of space may be judged only if the scratch disk has room:
-// with less than 1 MiB free (or no inode) the failure is the machine's, not the program's.
-void check_not_full(const fs::path& work, const std::string& standard_error) {
-  struct statvfs disk {};
-  if (statvfs(work.c_str(), &disk) != 0) setup_failure("examine", work.string(), errno);
-  const bool no_blocks = static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize) < 1 << 20;
-  const bool no_inodes = disk.f_files > 0 && disk.f_favail == 0;
-  if (!no_blocks && !no_inodes) return;
-  const char* reason = standard_error.find("Disk quota exceeded") != std::string::npos ? "Disk quota exceeded" : std::strerror(ENOSPC);
-  throw SetupError("the scratch folder " + work.parent_path().string() + " is full: " + reason);
 }
 
 }  // namespace

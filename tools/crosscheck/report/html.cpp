@@ -15,39 +15,15 @@
 #include <set>
 #include <tuple>
 
+#include "html_parts.h"
 #include "levels.h"
 #include "session.h"
 
 namespace fs = std::filesystem;
 
 namespace xc {
-namespace {
 
-// The groups of the page in the order a run meets them: the examples, the files themselves, the
-// valid stream's groups (levels.h), the malformed stream. group_of() names a test's group.
-const std::vector<std::string>& groups() {
-  static const std::vector<std::string> all = [] {
-    std::vector<std::string> out = {"examples", "the files themselves"};
-    for (const char* name : kGroupNames) out.push_back(std::string(name) + "s");
-    out.push_back("malformed");
-    return out;
-  }();
-  return all;
-}
-
-// The place of a test's group in groups(): with its number, the test order of the page's matrix
-// and of its failures.
-long group_rank(const TestRecord& t) {
-  const std::vector<std::string>& all = groups();
-  return std::find(all.begin(), all.end(), group_of(t)) - all.begin();
-}
-
-// One colour per verdict, by index (kVerdictNames may grow: later verdicts take the later colours).
-const char* const kColours[] = {"#cfeccf", "#f4a4a4", "#f7c68a", "#d3a6f0", "#f0e08a", "#a6c8f0", "#f0a6d8", "#c8c8a6"};
-
-// Text for the page: HTML's special characters as entities, and every byte outside printable ASCII
-// but the line end as \xNN, as the console shows it (excerpt(), the judge's quotes): a byte from a
-// malformed test is shown as it is, never as a broken character.
+// The helpers html_parts.h shares with html_tested.cpp.
 std::string esc(const std::string& text) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
@@ -79,6 +55,33 @@ std::string mib(double kib) { return fixed(kib / 1024.0, 1) + " MiB"; }
 
 std::string task_text(Task task) { return std::string(programs::task_name(task)); }
 
+std::string count_cell(int verdict, long count) {
+  if (count == 0) return std::string("<td class=\"count dim\" data-verdict=") + kVerdictNames[verdict] + ">0";
+  return std::string("<td class=\"count") + (verdict != 0 ? std::string(" v-") + kVerdictNames[verdict] : "") + "\" data-verdict=" +
+         kVerdictNames[verdict] + ">" + std::to_string(count);
+}
+
+namespace {
+
+// The groups of the page in the order a run meets them: the examples, the files themselves, the
+// valid stream's groups (levels.h), the malformed stream. group_of() names a test's group.
+const std::vector<std::string>& groups() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> out = {"examples", "the files themselves"};
+    for (const char* name : kGroupNames) out.push_back(std::string(name) + "s");
+    out.push_back("malformed");
+    return out;
+  }();
+  return all;
+}
+
+// The place of a test's group in groups(): with its number, the test order of the page's matrix
+// and of its failures.
+long group_rank(const TestRecord& t) {
+  const std::vector<std::string>& all = groups();
+  return std::find(all.begin(), all.end(), group_of(t)) - all.begin();
+}
+
 std::string verdict_class(const RunRecord& run) { return run.ran ? std::string("v-") + kVerdictNames[run.verdict] : "v-none"; }
 
 // The id of a failure's section, so that its matrix row and the FAILED line link to it.
@@ -86,33 +89,8 @@ std::string failure_id(Task task, int origin, long index) {
   return "failure-" + task_text(task) + "-" + kOriginNames[origin] + "-" + std::to_string(index);
 }
 
-// A count of runs with one verdict: coloured as its verdict when it is a failing verdict and not
-// zero, so that a failing count stands out from the zeros around it.
-std::string count_cell(int verdict, long count) {
-  if (count == 0) return std::string("<td class=\"count dim\" data-verdict=") + kVerdictNames[verdict] + ">0";
-  return std::string("<td class=\"count") + (verdict != 0 ? std::string(" v-") + kVerdictNames[verdict] : "") + "\" data-verdict=" +
-         kVerdictNames[verdict] + ">" + std::to_string(count);
-}
-
-// A mutation's kind: its text with numbers and quoted tokens taken out ("token # \"...\" replaced by \"...\"").
-std::string mutation_kind(const std::string& what) {
-  std::string out;
-  bool quoted = false;
-  for (std::size_t i = 0; i < what.size(); ++i) {
-    const char c = what[i];
-    if (c == '"') {
-      out += quoted ? "\"" : "\"...";
-      quoted = !quoted;
-    } else if (quoted) {
-      continue;
-    } else if (c >= '0' && c <= '9') {
-      if (out.empty() || out.back() != '#') out += '#';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// One colour per verdict, by index (kVerdictNames may grow: later verdicts take the later colours).
+const char* const kColours[] = {"#cfeccf", "#f4a4a4", "#f7c68a", "#d3a6f0", "#f0e08a", "#a6c8f0", "#f0a6d8", "#c8c8a6"};
 
 // The page fits a window 1280 px wide: wide texts wrap or scroll inside their own box (pre), the
 // matrix's columns have fixed widths and its "what" column cuts its text.
@@ -170,197 +148,6 @@ for(var j=0;j<buttons.length;j++)buttons[j].addEventListener('click',function(e)
 });
 })();
 )";
-
-// A histogram of fractions of a limit on a log scale, 10^-4 .. 1 and one bin past the limit; the red
-// line is the limit, the dark tick the worst run.
-std::string limit_plot(const std::vector<double>& fractions) {
-  constexpr int kBins = 40, kWidth = 170, kHeight = 24;
-  int counts[kBins + 1] = {};
-  double worst = 0;
-  for (double f : fractions) {
-    worst = std::max(worst, f);
-    const double x = f <= 1e-4 ? 0 : std::log10(f) + 4;  // 0 .. 4 below the limit
-    const int bin = f > 1 ? kBins : std::clamp(static_cast<int>(x / 4 * kBins), 0, kBins - 1);
-    ++counts[bin];
-  }
-  int most = 1;
-  for (int c : counts) most = std::max(most, c);
-  const double step = static_cast<double>(kWidth - 8) / (kBins + 1);
-  std::string svg = "<svg width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) + "\" role=\"img\"><title>" +
-                    std::to_string(fractions.size()) + " runs; worst " + fixed(100 * worst, 2) +
-                    "% of the limit; scale 0.01% .. 100%, log</title><rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>";
-  for (int b = 0; b <= kBins; ++b) {
-    if (counts[b] == 0) continue;
-    const double h = (kHeight - 2) * std::log1p(counts[b]) / std::log1p(most);
-    svg += "<rect x=\"" + fixed(b * step, 1) + "\" y=\"" + fixed(kHeight - h, 1) + "\" width=\"" + fixed(step, 1) + "\" height=\"" + fixed(h, 1) +
-           "\" fill=\"" + (b == kBins ? "#d03030" : "#5a7fb0") + "\"/>";
-  }
-  const double limit_x = kBins * step;
-  svg += "<line x1=\"" + fixed(limit_x, 1) + "\" x2=\"" + fixed(limit_x, 1) + "\" y1=\"0\" y2=\"" + std::to_string(kHeight) +
-         "\" stroke=\"#d03030\" stroke-width=\"1.5\"/>";
-  if (!fractions.empty()) {
-    const double wx = worst > 1 ? limit_x + step / 2 : worst <= 1e-4 ? 0 : (std::log10(worst) + 4) / 4 * kBins * step;
-    svg += "<line x1=\"" + fixed(wx, 1) + "\" x2=\"" + fixed(wx, 1) + "\" y1=\"0\" y2=\"6\" stroke=\"#222\" stroke-width=\"2\"/>";
-  }
-  return svg + "</svg>";
-}
-
-struct TaskView {
-  Task task;
-  const std::vector<std::string>* names;
-  std::vector<const TestRecord*> tests;  // in test order: by group, then number
-  long failing = 0;                      // tests with a failing run
-};
-
-// The runs of each verdict over a set of tests: "48 runs" and the verdicts' counts, as cells.
-void verdict_cells(std::string& out, const long (&verdicts)[kVerdictCount]) {
-  for (int k = 0; k < kVerdictCount; ++k) out += count_cell(k, verdicts[k]);
-}
-
-void verdict_heads(std::string& out) {
-  for (int k = 0; k < kVerdictCount; ++k) out += std::string("<th>") + kVerdictNames[k];
-}
-
-// Each program's runs, those that passed and those that failed by verdict (only the verdicts it
-// met, so that the table stays narrow), then its CPU time and memory against its limits: a
-// histogram each and the worst run.
-void limits_table(std::string& out, const TaskView& v) {
-  out += "<h3>Programs against their limits</h3><table class=\"list limits\"><tr><th>program<th>runs<th>OK<th>failing runs<th>CPU time / limit<th>worst CPU<th>memory / limit<th>worst memory</tr>";
-  for (std::size_t p = 0; p < v.names->size(); ++p) {
-    long runs = 0, verdicts[kVerdictCount] = {};
-    std::vector<double> cpu, memory;
-    double worst_cpu = 0, cpu_limit = 0, worst_fraction = 0;
-    long worst_rss = 0;
-    std::int64_t memory_limit_then = 0;
-    for (const TestRecord* t : v.tests) {
-      const RunRecord& run = t->runs[p];
-      if (!run.ran) continue;
-      ++runs, ++verdicts[run.verdict];
-      cpu.push_back(run.cpu / run.cpu_limit);
-      const double m = run.memory_limit > 0 ? static_cast<double>(run.rss) * 1024.0 / static_cast<double>(run.memory_limit) : 0;
-      memory.push_back(m);
-      if (run.cpu >= worst_cpu) worst_cpu = run.cpu, cpu_limit = run.cpu_limit;
-      if (m >= worst_fraction) worst_fraction = m, worst_rss = run.rss, memory_limit_then = run.memory_limit;
-    }
-    out += "<tr><td>" + esc((*v.names)[p]) + "<td class=count>" + std::to_string(runs) + "<td class=count>" + std::to_string(verdicts[0]) + "<td>";
-    std::string failing;
-    for (int k = 1; k < kVerdictCount; ++k)
-      if (verdicts[k]) failing += std::string(" <span class=\"count v-") + kVerdictNames[k] + "\" data-verdict=" + kVerdictNames[k] + ">" +
-                                  std::to_string(verdicts[k]) + " " + kVerdictNames[k] + "</span>";
-    out += failing.empty() ? "<span class=dim>none</span>" : failing.substr(1);
-    out += "<td>" + limit_plot(cpu) + "<td>" + fixed(worst_cpu, 3) + " s of " + fixed(cpu_limit, 0) + " s";
-    out += "<td>" + limit_plot(memory) + "<td>" + mib(static_cast<double>(worst_rss)) + " of " +
-           mib(static_cast<double>(memory_limit_then) / 1024.0) + "</tr>";
-  }
-  out += "</table><p class=dim>Each bar: how many runs used that fraction of their own limit (log scale, 0.01% to 100%; the red line is "
-         "the limit, a red bar past it a run over it; the black tick the worst run). Memory limits grow with the input's size.</p>";
-}
-
-std::string base64(const std::string& bytes) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
-    out += digits[v >> 18 & 63];
-    out += digits[v >> 12 & 63];
-    out += i + 1 < bytes.size() ? digits[v >> 6 & 63] : '=';
-    out += i + 2 < bytes.size() ? digits[v & 63] : '=';
-  }
-  return out;
-}
-
-// A file's path as a link from the page's folder: relative, each byte outside the unreserved set
-// percent-encoded, so that a page moved together with what it links to keeps its links.
-std::string relative_link(const fs::path& target, const fs::path& page_dir) {
-  std::error_code ec;
-  const fs::path from = fs::weakly_canonical(page_dir, ec);
-  const fs::path to = fs::weakly_canonical(target, ec);
-  const std::string path = to.lexically_relative(from).generic_string();
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || std::strchr("-._~/", c)) out += c;
-    else out += std::string("%") + hex[byte >> 4] + hex[byte & 15];
-  }
-  return out;
-}
-
-// The benchmark's plots of the task (bench/TASK-*.svg in the source tree, as `make bench` writes
-// them): embedded in the page when small (the plots are some 20 to 40 KB each), so that a copied
-// or mailed page keeps them; a larger one, and the tables, linked relative to the page.
-void bench_plots(std::string& out, Task task, const fs::path& page_dir) {
-#ifdef BENCH_DIR
-  constexpr std::uintmax_t kEmbedBytes = 128 * 1024;
-  std::error_code ec;
-  std::vector<fs::path> plots;
-  for (const auto& entry : fs::directory_iterator(BENCH_DIR, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() == ".svg" && name.rfind(task_text(task) + "-", 0) == 0) plots.push_back(entry.path());
-  }
-  if (plots.empty()) return;
-  std::sort(plots.begin(), plots.end());
-  std::string figures, links;
-  for (const fs::path& plot : plots) {
-    const std::string name = esc(plot.stem().string());
-    std::ifstream in(plot, std::ios::binary);
-    const std::string svg(std::istreambuf_iterator<char>(in), {});
-    if (in && !svg.empty() && svg.size() <= kEmbedBytes)
-      figures += "<figure><img class=plot alt=\"" + name + "\" src=\"data:image/svg+xml;base64," + base64(svg) + "\"><figcaption>" + name +
-                 "</figcaption></figure>";
-    else
-      links += " <a class=plot href=\"" + esc(relative_link(plot, page_dir)) + "\">" + name + "</a>";
-  }
-  out += "<h3>Benchmark plots</h3><p class=dim>How fast each method is (<code>make bench</code>";
-  const fs::path tables = fs::path(BENCH_DIR) / "RESULTS.md";
-  if (fs::exists(tables, ec)) out += ", tables in <a href=\"" + esc(relative_link(tables, page_dir)) + "\">RESULTS.md</a>";
-  out += ")" + std::string(links.empty() ? "" : ":" + links) + "</p>" + figures;
-#else
-  (void)out, (void)task, (void)page_dir;
-#endif
-}
-
-void coverage_table(std::string& out, const TaskView& v) {
-  struct Count {
-    long tests = 0, failing = 0;
-  };
-  std::map<long, Count> shapes;
-  std::map<std::string, Count> levels, mutations, files;
-  Count examples;
-  for (const TestRecord* t : v.tests) {
-    const std::string group = group_of(*t);
-    Count* c = group == "examples"                ? &examples
-               : group == "the files themselves" ? &files[t->what]
-               : group == "malformed"            ? &mutations[mutation_kind(t->what)]
-               : group == "random levels"        ? &levels[t->what]
-                                                  : &shapes[t->index];
-    ++c->tests;
-    c->failing += t->failed();
-  }
-  auto row = [&](const std::string& group, const std::string& what, const Count& c) {
-    out += "<tr class=\"" + std::string(c.failing ? "fail" : "ok") + (c.tests ? "" : " dim") + "\"><td>" + esc(group) + "<td>" + esc(what) +
-           "<td>" + (c.tests ? std::to_string(c.tests) : std::string("not reached")) + "<td>" +
-           (c.failing ? "<b class=failed-line>" + std::to_string(c.failing) + "</b>" : "") + "</tr>";
-  };
-  out += "<h3>The groups and shapes</h3><table class=\"list coverage\"><tr><th>group<th>what<th>tests<th>failing</tr>";
-  row("examples", "bundled examples", examples);
-  for (const auto& [what, c] : files) row("the files themselves", what, c);
-  // Every named shape of the valid stream's opening, reached or not, under its group.
-  const std::vector<Shape>& opening_shapes = opening(v.task);
-  long reached = 0;
-  for (long i = 0; i < static_cast<long>(opening_shapes.size()); ++i) {
-    const Shape& shape = opening_shapes[static_cast<std::size_t>(i)];
-    reached += shapes.count(i) > 0;
-    row(std::string(kGroupNames[static_cast<int>(shape.group)]) + "s", shape.name, shapes.count(i) ? shapes[i] : Count{});
-  }
-  for (const auto& [what, c] : levels) row("random levels", what, c);
-  for (const auto& [what, c] : mutations) row("malformed", what, c);
-  out += "</table><p>" + std::to_string(reached) + " of " + std::to_string(opening_shapes.size()) +
-         " named shapes (input forms, limit shapes, structured extremes) reached.</p>";
-}
 
 std::string cell(const RunRecord& run) {
   if (!run.ran) return "<td class=\"c v-none\" title=\"not run: outside its cost class\">-</td>";
