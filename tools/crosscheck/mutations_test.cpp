@@ -171,3 +171,20 @@ TEST(ScheduledMutations, PutNPlusOneAtTheLastRangesR) {
 }
 
 }  // namespace
+
+// Reports name each scheduled row by its label ("what the tests reached", the report page), so two
+// rows of a task must never share one. Regression: the labels were read from a table of four words
+// indexed by the kind of change; the double-fault and byte rows read past its end.
+TEST(ScheduledMutations, HaveOneLabelEachThatSaysWhatTheyChange) {
+  for (Task task : {Task::buckets, Task::zentrofa, Task::tips, Task::kettrix}) {
+    std::set<std::string> labels;
+    for (const xc::Scheduled& row : xc::scheduled_mutations(task)) {
+      const std::string label = xc::scheduled_label(row);
+      EXPECT_TRUE(labels.insert(label).second) << "two rows labelled " << label;
+      EXPECT_EQ(label.rfind(std::string(row.kind) + ", ", 0), 0u) << label;
+    }
+  }
+  EXPECT_EQ(xc::scheduled_label({"pair", Where::first, Change::then_missing}), "pair, first: out of range, then the file ends");
+  EXPECT_EQ(xc::scheduled_label({"value", Where::middle, Change::byte, '\x7f'}), "value, middle: the byte \\x7f");
+  EXPECT_EQ(xc::scheduled_label({"range r", Where::last, Change::above}), "range r, last: one above");
+}

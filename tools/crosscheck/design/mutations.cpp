@@ -379,4 +379,24 @@ std::span<const Scheduled> scheduled_mutations(Task task) { return schedule(task
 
 long scheduled_mutation_count(Task task) { return static_cast<long>(schedule(task).size()); }
 
+std::string scheduled_label(const Scheduled& row) {
+  std::string where;
+  switch (row.where) {  // every enumerator named, no default: a new one fails the build (-Wswitch)
+    case Where::first: where = "first"; break;
+    case Where::middle: where = "middle"; break;
+    case Where::last: where = "last"; break;
+  }
+  std::string change;
+  switch (row.change) {
+    case Change::below: change = "one below"; break;
+    case Change::above: change = "one above"; break;
+    case Change::glued: change = "letters glued"; break;
+    case Change::one_more: change = "one more than its records"; break;
+    case Change::then_malformed: change = "out of range, then a malformed token"; break;
+    case Change::then_missing: change = "out of range, then the file ends"; break;
+    case Change::byte: change = "the byte " + quoted_byte(row.byte); break;
+  }
+  return std::string(row.kind) + ", " + where + ": " + change;
+}
+
 }  // namespace xc

@@ -59,5 +59,8 @@ struct Scheduled {
 // (one malformed token a byte, at a middle token of the task's first list, or the goal).
 std::span<const Scheduled> scheduled_mutations(Task task);
 long scheduled_mutation_count(Task task);
+// A scheduled row in a few words, as reports name it: "range r, last: one above", "pair, first: out
+// of range, then the file ends", "item bucket, middle: the byte \x7f". Distinct within a task.
+std::string scheduled_label(const Scheduled& row);
 
 }  // namespace xc

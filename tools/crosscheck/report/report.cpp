@@ -253,12 +253,6 @@ void report_failures(Context& cx, const std::vector<Failure*>& failures, bool sh
                 std::string(programs::task_name(failures[0]->test.task)).c_str());
 }
 
-// A scheduled mutation in a few words: "range r, last: one above".
-std::string mutation_label(const Scheduled& row) {
-  static const char* const where[] = {"first", "middle", "last"};
-  static const char* const change[] = {"one below", "one above", "letters glued", "one more than its records"};
-  return std::string(row.kind) + ", " + where[static_cast<int>(row.where)] + ": " + change[static_cast<int>(row.change)];
-}
 
 // What the streams of a task reached: per group of named shapes, how many of them came up and in
 // how many tests; the shapes not run by name; the scheduled mutations likewise. A shard counts only
@@ -295,7 +289,7 @@ void coverage(Context& cx, Task task) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!mine(i)) continue;
     ++owned, reached += rows[i][0] > 0;
-    sort_out(rows[i], "mutation \"" + mutation_label(scheduled[i]) + "\"");
+    sort_out(rows[i], "mutation \"" + scheduled_label(scheduled[i]) + "\"");
   }
   if (owned > 0) std::printf("    %-22s %3ld of %3zu reached\n", "scheduled mutations", reached, owned);
   // Quiet: the first few by name, the rest counted (the report page lists every one).
