@@ -70,6 +70,7 @@ void measure_own_floor(Context& ctx, const std::string& name, const std::string&
 bool run_into(Context& ctx, Measurement& m, const Workload& w);
 void check_tokens_read(Measurement& m, const Workload& w);
 std::vector<Measurement> measure_together(Context& ctx, const std::vector<std::string>& names, const Workload& w);
+// A time for the console, in three significant figures: "0.0123 s".
 std::string seconds_text(double s);
 void print_progress(const std::string& name, const std::string& where, const Measurement& m);
 // False when programs of the task disagree; the differing ones are marked failed and printed.

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "driver.h"
+#include "figures.h"
 #include "fit.h"
 #include "runner.h"
 
@@ -233,11 +234,7 @@ std::vector<Measurement> measure_together(Context& ctx, const std::vector<std::s
   return all;
 }
 
-std::string seconds_text(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, s < 0.1 ? "%.4f s" : "%.3f s", s);
-  return text;
-}
+std::string seconds_text(double s) { return tools::significant(s) + " s"; }
 
 void print_progress(const std::string& name, const std::string& where, const Measurement& m) {
   char line[256];
