@@ -381,8 +381,10 @@ TEST(Crosscheck, RunsEveryDesignedTestWhateverTheBudget) {
 TEST(Crosscheck, ChecksOnesOwnProgram) {
   const Programs programs(std::map<std::string, std::string>{}, programs::Task::tips);
   const std::string standins = STANDIN_DIR;
+  // The shrink ends when it converges; its limit only bounds a slow machine (a sanitized build
+  // beside the rest of the suite took more than 60 s to get there).
   const Command run = programs.crosscheck("--program tips_mine=" + standins + "/tips_wrong --program tips_good=" + standins +
-                                          "/tips_right --tests 16 --shrink-seconds 60");
+                                          "/tips_right --tests 16 --shrink-seconds 300");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_mine"}) << run.output;
   EXPECT_LE(tokens(programs.shrunk()), 7) << programs.shrunk();
