@@ -158,12 +158,10 @@ inline std::vector<const Program*> programs_of(Task task) {
 // past the capacity: the program must refuse it before it holds anything, so the base alone).
 // A sanitized build keeps shadow memory (an eighth of what is used), red zones around every block
 // and a quarantine of freed blocks (256 MiB by default): a program that allocates small blocks by
-// the million (buckets_nested, buckets_gridset on the largest set) holds 450-480 MiB there alone,
-// and up to 956 MiB was sampled for buckets_gridset in a sanitized suite on a loaded machine. The
-// limit is then scaled by kSanitizedMemoryFactor and kSanitizerMib added; a plain build judges the
-// memory the programs' own way, so this only has to stop a runaway hog.
+// the million (buckets_nested, buckets_gridset on the largest set) holds 450-480 MiB there. The
+// limit is then scaled by kSanitizedMemoryFactor and kSanitizerMib added.
 inline constexpr std::int64_t kSanitizedMemoryFactor = 4;
-inline constexpr std::int64_t kSanitizerMib = 1536;
+inline constexpr std::int64_t kSanitizerMib = 512;
 constexpr std::int64_t memory_limit_bytes(const Program& program, std::optional<std::int64_t> size, bool sanitized) {
   const std::int64_t items = size && *size > 0 && *size <= program.capacity ? *size : 0;
   const std::int64_t plain = (program.memory_mib << 20) + program.bytes_per_item * items;

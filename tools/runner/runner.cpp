@@ -25,6 +25,7 @@
 #include "process_tree.h"
 
 #include <fcntl.h>
+#include <linux/kcmp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <signal.h>
@@ -144,9 +145,16 @@ bool read_stat(pid_t pid, ProcSample& s) {
   return parse_stat(text, s);
 }
 
+// Whether two processes share one address space (clone with CLONE_VM without a new thread group:
+// LeakSanitizer's tracer at a sanitized program's exit, vfork before exec). Such a process's
+// resident pages are its parent's and are counted once. False when the kernel cannot tell (no
+// kcmp), so that a tree is never judged on less than it holds.
+bool same_address_space(pid_t a, pid_t b) { return syscall(SYS_kcmp, a, b, KCMP_VM, 0, 0) == 0; }
+
 // The tree below the trampoline at one moment. CPU time counts every process of the tree, ended
 // or not: the live ones' own, what each has reaped, and what the trampoline reaped (orphans of
-// the tree that ended). The trampoline's own time is not the program's, and is left out.
+// the tree that ended). The trampoline's own time is not the program's, and is left out. Memory
+// counts each address space once.
 struct TreeSample {
   unsigned long long cpu_ticks = 0;
   long rss_pages = 0;
@@ -158,17 +166,19 @@ TreeSample sample_tree(pid_t trampoline) {
   TreeSample tree;
   ProcSample root;
   if (read_stat(trampoline, root)) tree.cpu_ticks = root.child_ticks;
-  std::vector<pid_t> processes;
+  std::vector<pid_t> processes, parents;  // parents[i]: the process whose children list held processes[i]
   process_tree::children_of(trampoline, processes);
+  parents.assign(processes.size(), trampoline);
   for (std::size_t next = 0; next < processes.size() && processes.size() < 100000; ++next) {
     ProcSample s;
     if (!read_stat(processes[next], s)) continue;
     tree.any = true;
     tree.cpu_ticks += s.cpu_ticks + s.child_ticks;
     if (s.state == 'Z') continue;  // ended: its time still counts, its memory is gone
-    tree.rss_pages += s.rss_pages;
+    if (!same_address_space(processes[next], parents[next])) tree.rss_pages += s.rss_pages;
     tree.active = tree.active || s.state == 'R' || s.state == 'D';
     process_tree::children_of(processes[next], processes);
+    parents.resize(processes.size(), processes[next]);
   }
   return tree;
 }

@@ -6,7 +6,12 @@
 // blocks reading a pipe nobody writes, "cat" copies standard input to standard output, "work"
 // computes for 1 s of CPU time (or the seconds that follow the word: "work 0.2") and exits 0, "fill" writes to "big" until a write fails and reports
 // the failure on standard error with status 1, "detach" starts a child that leaves its session
-// (setsid), writes its pid to "pid" and sleeps 60 s, and exits 0 once the pid is written.
+// (setsid), writes its pid to "pid" and sleeps 60 s, and exits 0 once the pid is written; "share"
+// touches 64 MiB, then starts a child in the same address space (clone with CLONE_VM, as
+// LeakSanitizer's tracer is started) that sleeps 1 s, waits for it and exits 0.
+#include <sched.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +58,19 @@ int main(int argc, char** argv) {
     std::vector<char> block(64u << 20);
     std::memset(block.data(), 1, block.size());
     return block[12345] == 1 ? 0 : 2;
+  } else if (mode == "share") {
+    static std::vector<char> block(64u << 20);
+    std::memset(block.data(), 1, block.size());
+    static char child_stack[1 << 16];
+    // The child calls nothing of the C library: it shares this process's memory, errno included.
+    const auto nap = [](void*) -> int {
+      const timespec second{1, 0};
+      syscall(SYS_nanosleep, &second, nullptr);
+      return 0;
+    };
+    const pid_t child = clone(nap, child_stack + sizeof child_stack, CLONE_VM | SIGCHLD, nullptr);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && block[12345] == 1 ? 0 : 2;
   } else if (mode == "stack") {
     return deep(50 * 1024) == 0 ? 0 : 0;
   } else if (mode == "grow") {

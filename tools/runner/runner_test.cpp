@@ -448,6 +448,19 @@ TEST(Runner, AChildsMemoryIsTheRuns) {
   EXPECT_FALSE(r.timed_out);
 }
 
+// Regression: a process that shares its parent's address space (LeakSanitizer's tracer, started
+// at every sanitized program's exit) had its resident pages counted again, so the tree's total
+// read twice the memory: buckets_gridset's 498 MiB under the sanitizers was judged as 995 MiB.
+TEST(Runner, AnAddressSpaceSharedWithAChildIsCountedOnce) {
+  runner::Limits limits;
+  limits.memory_bytes = 100 << 20;  // 64 MiB held; counted twice it would be past the limit
+  limits.wall_seconds = 600;
+  const auto r = run_fixture_with("share", limits);
+  EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
+  EXPECT_FALSE(r.out_of_memory) << r.how_it_ended();
+  EXPECT_LT(r.peak_rss_kib, 100 << 10) << r.how_it_ended();
+}
+
 // Regression: a child that sleeps used to outlive the run, and the run waited for it. Now the
 // tree is idle once nothing in it runs, and the sleeper is ended with the run.
 TEST(Runner, ASleepingChildMakesTheRunIdleAndIsEnded) {

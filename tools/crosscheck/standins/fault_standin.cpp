@@ -23,7 +23,7 @@
 //                a check by hand would look (the input is rewritten before the real program reads it)
 //  17 range_past_n the range check lets a position n + 1 through, taken as n (kettrix: the input is
 //                rewritten before the real program reads it)
-//  18 hog        holds 640 MiB (touched; 3 GiB in a sanitized build) before it runs the real program
+//  18 hog        holds 640 MiB (touched; 2 GiB in a sanitized build) before it runs the real program
 //  19 flaky      a wrong answer in about one run of six (the chance drawn from /dev/urandom)
 //  20 sleeper    waits without using CPU (a sleep) before it runs the real program
 //  21 missing    a missing input file reported as the output file: "NAME: TASK.out: cannot open: ..."
@@ -272,9 +272,9 @@ int main(int, char** argv) {
       break;
     case 18: {
       // Every page written through a volatile pointer, so that no compiler drops the allocation. A
-      // sanitized build allows a program four times its memory and 1536 MiB more: there it holds 3 GiB.
+      // sanitized build allows a program four times its memory and 512 MiB more: there it holds 2 GiB.
 #if defined(__SANITIZE_ADDRESS__)
-      const std::size_t bytes = std::size_t{3072} << 20;
+      const std::size_t bytes = std::size_t{2048} << 20;
 #else
       const std::size_t bytes = std::size_t{640} << 20;
 #endif
