@@ -305,14 +305,14 @@ void coverage(Context& cx, Task task) {
 }
 
 int summary(Context& cx, double seconds) {
+  // The counts of results.h, the ones results.tsv and the page give too.
   long tests = 0, runs = 0;
+  std::map<Task, Counts> counts;
   for (Task task : cx.options.tasks) {
-    long by_origin[kOriginCount] = {};
-    for (const auto& [name, t] : cx.tallies[task])
-      for (int k = 0; k < kOriginCount; ++k) by_origin[k] = std::max(by_origin[k], t.tests[k]), runs += t.tests[k];
-    tests += cx.tests[task];
-    std::printf("\n%s: %ld tests (%ld examples, %ld of the files themselves, %ld generated, %ld malformed)\n", task_text(task).c_str(), cx.tests[task],
-                by_origin[0], by_origin[3], by_origin[1], by_origin[2]);
+    const Counts& c = counts[task] = task_counts(cx.results, task);
+    tests += c.tests, runs += c.runs;
+    std::printf("\n%s: %ld tests (%ld examples, %ld of the files themselves, %ld generated, %ld malformed)\n", task_text(task).c_str(), c.tests,
+                c.by_origin[0], c.by_origin[3], c.by_origin[1], c.by_origin[2]);
     std::printf("  %-22s %6s", "program", "runs");
     for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*s", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), kVerdictNames[v]);
     std::printf(" %8s %7s %10s %10s %9s  %s\n", "answered", "refused", "cpu median", "cpu worst", "peak mem", "cost class");
@@ -353,7 +353,7 @@ int summary(Context& cx, double seconds) {
     return 1;
   }
   for (Task task : cx.options.tasks)
-    if (cx.tests[task] == 0) {
+    if (counts[task].tests == 0) {
       std::printf("crosscheck: nothing was checked for %s: no test ran (see --tests, --only, --seconds)\n", task_text(task).c_str());
       return 2;
     }

@@ -9,6 +9,7 @@
 // Memory: the records stay in memory until the run ends, about 400 bytes per test of four programs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -79,6 +80,26 @@ struct Results {
   std::vector<FailureRecord> failures;
   std::map<std::string, long> blamed;  // as Context::blamed: program (or "(the judges)") -> failing tests
 };
+
+// The counts of one task's tests, the one definition that the console, results.tsv, a merge and
+// the page all show: a test counts when some program of the run was given it (ran); a test that
+// came up but went to no program (each must refuse it and none is held to refusals, or its cost
+// class keeps it from all) is counted apart, as `ungiven`, never among the tests. Runs and verdicts
+// count the runs that happened, a verdict by its index in kVerdictNames, so that a new verdict is
+// counted with no new code. Invariants: the origins sum to `tests`, the verdicts to `runs`.
+struct Counts {
+  long tests = 0;
+  std::array<long, 4> by_origin = {};  // indexed by Origin (kOriginCount of them)
+  long runs = 0;
+  std::array<long, kVerdictCount> verdicts = {};
+  long failing = 0;                    // tests with a failing run
+  long ungiven = 0;
+  void add(const TestRecord& t);
+  bool operator==(const Counts&) const = default;
+};
+
+// The counts of `task` over the records of a run or a merge. Cost: one pass over the records.
+Counts task_counts(const Results& r, Task task);
 
 // The first `lines` lines of a text, each cut at 120 bytes, unprintable bytes shown as \xNN (as in
 // refusals), "..." when more follow.
