@@ -71,15 +71,10 @@ std::string test_name(const Context& cx, const Failure& f) {
   return task_text(f.test.task) + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
 }
 
-// The name suggested for keeping a failure as an example: found_SEED_K (found_SEED_mK).
-std::string keep_name(const Context& cx, const Failure& f) {
-  return "found_" + std::to_string(cx.options.seed) + "_" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
-}
-
 // Prints the commands that replay and keep `file`, and adds them to the failure's info.txt.
 void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs::path& file) {
   const std::string lines = "  reproduce: " + replay_command(cx, f.test, file.string()) + "\n  keep: " +
-                            keep_command(cx.options, f.test.task, file.string(), keep_name(cx, f)) + "\n";
+                            keep_command(cx.options, f.test.task, file.string(), keep_name(cx.options, f.test.task, dir.string())) + "\n";
   std::printf("%s", lines.c_str());
   std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << lines;
 }
@@ -172,7 +167,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
   if (trouble()) return;  // an interrupt keeps the commands: the saved input replays as it is
   kept.reproduce = replay_command(cx, f.test, replayed.string());
-  kept.keep = keep_command(cx.options, f.test.task, replayed.string(), keep_name(cx, f));
+  kept.keep = keep_command(cx.options, f.test.task, replayed.string(), keep_name(cx.options, f.test.task, dir.string()));
   show_commands(cx, f, dir, replayed);
   std::fflush(stdout);
 }
