@@ -365,16 +365,19 @@ std::string html_report(const Results& r, const std::string& file) {
   return out;
 }
 
-bool write_html(const Results& r, const std::string& file) {
+std::optional<std::string> write_html(const Results& r, const std::string& file) {
   const std::string page = html_report(r, file);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return std::string(std::strerror(errno));
   out.write(page.data(), static_cast<std::streamsize>(page.size()));
   out.flush();
   if (!out) {
-    std::fprintf(stderr, "crosscheck: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
-    return false;
+    const std::string why = std::strerror(errno);
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(file, ec))) fs::remove(file, ec);  // a page cut short would read as a whole one; a device stays
+    return why;
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace xc

@@ -1,6 +1,10 @@
 // The records of a run, their file, and the merge of a split run's shards; see results.h.
 #include "results.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -358,11 +362,29 @@ TestRecord test_record(const Context& cx, const Failure& f) {
   return t;
 }
 
-bool write_results(const Results& r, const std::string& dir, bool finished) {
+std::optional<std::string> cannot_write_file(const std::string& file) {
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
+    const int fd = open(file.c_str(), O_WRONLY);
+    if (fd < 0) return std::string(std::strerror(errno));
+    close(fd);
+    return std::nullopt;
+  }
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return std::string(std::strerror(errno));
+  close(fd);
+  unlink(file.c_str());
+  return std::nullopt;
+}
+
+std::optional<std::string> write_results(const Results& r, const std::string& dir, bool finished) {
   std::error_code ec;
   fs::create_directories(dir, ec);
+  if (ec) return ec.message();
   const fs::path file = fs::path(dir) / "results.tsv";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return std::string(std::strerror(errno));
   const RunHeader& h = r.header;
   out << kFormat << "\nseed\t" << h.seed << "\ntests\t" << (h.tests ? std::to_string(*h.tests) : "-") << "\nseconds\t" << number(h.seconds)
       << "\nshard\t" << h.shard << "\t" << h.shards << "\nkeep_going\t" << h.keep_going << "\ntime_scale\t" << number(h.time_scale) << "\n";
@@ -390,11 +412,8 @@ bool write_results(const Results& r, const std::string& dir, bool finished) {
   for (const auto& [name, count] : r.blamed) out << "blamed\t" << escaped(name) << "\t" << count << "\n";
   if (finished) out << "end\n";
   out.flush();
-  if (!out) {
-    std::fprintf(stderr, "crosscheck: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
-    return false;
-  }
-  return true;
+  if (!out) return std::string(std::strerror(errno));
+  return std::nullopt;
 }
 
 int merge(Context& cx) {
@@ -475,17 +494,21 @@ int finish(Context& cx, int status, double seconds) {
       for (const Entrant* e : cx.entrants_of(task)) h.programs[task].push_back(e->name);
     cx.results.blamed = cx.blamed;
   }
-  bool written = true;
+  // What could not be written goes last, so that the last line never reads as a pass.
+  std::string unwritten;
   if (cx.options.results_dir && cx.options.merge.empty()) {
-    written = write_results(cx.results, *cx.options.results_dir, !stopping()) && written;
-    if (written) std::printf("results: %s\n", (fs::path(*cx.options.results_dir) / "results.tsv").c_str());
+    if (const auto why = write_results(cx.results, *cx.options.results_dir, !stopping()))
+      unwritten += "crosscheck: --results " + *cx.options.results_dir + ": cannot write: " + *why + "\n";
+    else
+      std::printf("results: %s\n", (fs::path(*cx.options.results_dir) / "results.tsv").c_str());
   }
   if (cx.options.html) {
-    const bool page = write_html(cx.results, *cx.options.html);
-    written = page && written;
-    if (page) std::printf("report: %s\n", cx.options.html->c_str());
+    if (const auto why = write_html(cx.results, *cx.options.html)) unwritten += "crosscheck: --html " + *cx.options.html + ": cannot write: " + *why + "\n";
+    else std::printf("report: %s\n", cx.options.html->c_str());
   }
-  return !written && status == 0 ? 2 : status;
+  std::printf("%s", unwritten.c_str());
+  std::fflush(stdout);
+  return !unwritten.empty() && status == 0 ? 2 : status;
 }
 
 }  // namespace xc
