@@ -707,12 +707,25 @@ TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
   }
 }
 
+// A tool's command (a file of TOOL_DIR and its arguments) and the one line it must refuse it with.
+struct Refusal {
+  std::string command, line;
+};
+
+// Each command ends with status 2 and exactly its line.
+template <std::size_t N>
+void expect_refusals(const Refusal (&rows)[N]) {
+  for (const Refusal& row : rows) {
+    const Command c = shell(tool(row.command));
+    EXPECT_EQ(c.status, 2) << row.command;
+    EXPECT_EQ(c.output, row.line + "\n") << row.command;
+  }
+}
+
 // A mistyped flag, task or program name gets the nearest name in the one line of its refusal, and
 // a far one gets none (a far guess misleads): the cross-checker, the generators and the validator.
 TEST(Crosscheck, SuggestsTheNearestNameForAnUnknownOne) {
-  const struct {
-    std::string command, line;
-  } rows[] = {
+  const Refusal rows[] = {
       {"crosscheck --test 3", "crosscheck: unknown flag \"--test\" (did you mean --tests?)"},
       {"crosscheck --shrink 3", "crosscheck: unknown flag \"--shrink\" (did you mean --shrink-seconds?)"},
       {"crosscheck --jbos 2", "crosscheck: unknown flag \"--jbos\" (did you mean --jobs?)"},
@@ -729,11 +742,7 @@ TEST(Crosscheck, SuggestsTheNearestNameForAnUnknownOne) {
       {"validate tips /dev/null --program tips_sortd", "validate: unknown program \"tips_sortd\" (did you mean tips_sorted?)"},
       {"validate tips /dev/null --porgram tips_sorted", "validate: unknown flag \"--porgram\" (did you mean --program?)"},
   };
-  for (const auto& row : rows) {
-    const Command c = shell(tool(row.command));
-    EXPECT_EQ(c.status, 2) << row.command;
-    EXPECT_EQ(c.output, row.line + "\n") << row.command;
-  }
+  expect_refusals(rows);
   // The rules themselves: a short name allows one edit, a longer one two; a prefix of one name alone.
   const std::vector<std::string> flags = {"--seed", "--seconds", "--shard", "--shrink-seconds", "--stdio", "--strict"};
   EXPECT_EQ(tools::nearest("--sed", flags), "--seed");
@@ -976,9 +985,7 @@ TEST(KeepNames, NeverCollideWithinARunAcrossRunsOrWithTheExamples) {
 // Every flag that takes a value takes --flag=value; one that takes none refuses a value. A near
 // miss names every flag equally near and prefers those whose value's shape fits.
 TEST(CommandLine, TakesFlagEqualsValueAndSuggestsTheFlagWhoseShapeFits) {
-  const struct {
-    std::string command, line;
-  } rows[] = {
+  const Refusal rows[] = {
       {"crosscheck --programs=/no/such/folder --task=tips", "crosscheck: --programs /no/such/folder: no such folder"},
       {"crosscheck --programs /tmp --cpu-limit=x", "crosscheck: --cpu-limit needs a number within 0..3600, not \"x\" (see crosscheck --help)"},
       {"crosscheck --programs /tmp --stdio=1", "crosscheck: --stdio takes no value, not \"1\" (see crosscheck --help)"},
@@ -990,11 +997,7 @@ TEST(CommandLine, TakesFlagEqualsValueAndSuggestsTheFlagWhoseShapeFits) {
       {"gen_tips --seed=1 --pairs=x", "gen_tips: --pairs needs a decimal integer, not \"x\""},
       {"validate tips /dev/null --program=tips_sortd", "validate: unknown program \"tips_sortd\" (did you mean tips_sorted?)"},
   };
-  for (const auto& row : rows) {
-    const Command c = shell(tool(row.command));
-    EXPECT_EQ(c.status, 2) << row.command;
-    EXPECT_EQ(c.output, row.line + "\n") << row.command;
-  }
+  expect_refusals(rows);
   EXPECT_EQ(shell(tool("gen_kettrix") + " --seed=4 --n=9 --q=3 --shape=short").output, shell(tool("gen_kettrix") + " --seed 4 --n 9 --q 3 --shape short").output);
   const Command bench = shell(tool("bench") + " --runs=x");
   EXPECT_EQ(bench.status, 2);
