@@ -366,7 +366,7 @@ std::optional<std::string> cannot_write_file(const std::string& file) {
   struct stat st;
   if (stat(file.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
-    const int fd = open(file.c_str(), O_WRONLY);
+    const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK);  // a FIFO without a reader fails at once rather than waits
     if (fd < 0) return std::string(std::strerror(errno));
     close(fd);
     return std::nullopt;
