@@ -1002,11 +1002,12 @@ TEST(CommandLine, TakesFlagEqualsValueAndSuggestsTheFlagWhoseShapeFits) {
   const Command bench = shell(tool("bench") + " --runs=x");
   EXPECT_EQ(bench.status, 2);
   EXPECT_EQ(bench.output.rfind("bench: --runs x is not a number in range\n", 0), 0u) << bench.output;
-  // A value past "=" reaches the run: --cpu-limit=2 is the limit its table line states.
+  // A value past "=" reaches the run: the table line states a limit set by --cpu-limit (2 s times
+  // the build's time scale), not the principal's.
   const Command limited = shell(tool("crosscheck") + " --program=tips_mine=" + std::string(PROGRAM_DIR) + "/tips_sorted --tests=2 --cpu-limit=2 --failures " +
                                 "/tmp/crosscheck-unused-failures");
   EXPECT_EQ(limited.status, 0) << limited.output;
-  EXPECT_NE(limited.output.find("CPU-time limit 2"), std::string::npos) << limited.output;
+  EXPECT_NE(limited.output.find(" s (--cpu-limit)"), std::string::npos) << limited.output;
   EXPECT_EQ(tools::nearest_all("--programm", {"--programs", "--program"}), (std::vector<std::string>{"--programs", "--program"}));
   EXPECT_EQ(tools::nearest("--programm", {"--programs", "--program"}, [](const std::string& f) { return f == "--program"; }), "--program");
 }
