@@ -3,20 +3,27 @@
 //
 // Close means: the edit distance (insertions, deletions, substitutions and swaps of two adjacent
 // letters, case ignored, leading dashes left out) is at most 1 for a name of up to 4 letters and at
-// most 2 for a longer one; or the typed name (3 letters or more) starts exactly one candidate. The
-// nearest close candidate wins, the first in the given order on a tie; nothing is suggested when
-// none is close, since a far guess misleads more than silence.
+// most 2 for a longer one; or the typed name (3 letters or more) starts exactly one candidate.
+// Nothing is suggested when none is close, since a far guess misleads more than silence.
+//
+// Of the close candidates, those whose shape fits what was typed (`fits`: a flag that takes the
+// kind of value given after it, say) are preferred; of those, the nearest are named, every one of
+// them when several are equally near, in the given order ("--programs or --program"), so that a
+// tie is never settled by the order of a list.
 //
 //   nearest("--test", {"--tests", "--task"}) == "--tests"      nearest("tip", tasks) == "tips"
 //   nearest("--shrink", flags) == "--shrink-seconds"            nearest("chess", tasks) == ""
+//   did_you_mean("--programm", {"--programs", "--program"}) == " (did you mean --programs or --program?)"
 //
 // Cost: O(|word| x |candidate|) time per candidate, O(|candidate|) memory.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tools {
@@ -39,30 +46,50 @@ inline std::size_t edit_distance(std::string_view a, std::string_view b) {
   return above[b.size()];
 }
 
-// The close candidate nearest to `word` (see above), or "" when none is close.
-inline std::string nearest(std::string_view word, const std::vector<std::string>& candidates) {
+// The close candidates nearest to `word` (see above), in the given order; those for which `fits`
+// holds are preferred when there are any. Empty when none is close.
+inline std::vector<std::string> nearest_all(std::string_view word, const std::vector<std::string>& candidates,
+                                            const std::function<bool(const std::string&)>& fits = nullptr) {
   auto core = [](std::string_view s) { return s.substr(std::min(s.find_first_not_of('-'), s.size())); };
   const std::string_view typed = core(word);
-  if (typed.empty()) return "";
+  if (typed.empty()) return {};
   const std::size_t most = typed.size() <= 4 ? 1 : 2;
-  std::string best;
-  std::size_t best_distance = most + 1, prefixed = 0;
-  std::string prefix_of;
+  std::vector<std::pair<std::string, std::size_t>> close;  // candidate, distance
+  std::vector<std::string> prefixed;
   for (const std::string& candidate : candidates) {
     const std::string_view name = core(candidate);
     if (name == typed) continue;  // the word itself is no suggestion
     const std::size_t d = edit_distance(typed, name);
-    if (d < best_distance) best_distance = d, best = candidate;
-    if (typed.size() >= 3 && name.size() > typed.size() && name.substr(0, typed.size()) == typed) ++prefixed, prefix_of = candidate;
+    if (d <= most) close.emplace_back(candidate, d);
+    if (typed.size() >= 3 && name.size() > typed.size() && name.substr(0, typed.size()) == typed) prefixed.push_back(candidate);
   }
-  if (!best.empty()) return best;
-  return prefixed == 1 ? prefix_of : "";
+  if (close.empty() && prefixed.size() == 1) close.emplace_back(prefixed[0], most + 1);
+  if (fits && std::any_of(close.begin(), close.end(), [&](const auto& c) { return fits(c.first); }))
+    close.erase(std::remove_if(close.begin(), close.end(), [&](const auto& c) { return !fits(c.first); }), close.end());
+  std::size_t least = most + 1;
+  for (const auto& c : close) least = std::min(least, c.second);
+  std::vector<std::string> out;
+  for (const auto& c : close)
+    if (c.second == least) out.push_back(c.first);
+  return out;
 }
 
-// " (did you mean NAME?)" for the nearest close candidate, or "" when none is close.
-inline std::string did_you_mean(std::string_view word, const std::vector<std::string>& candidates) {
-  const std::string name = nearest(word, candidates);
-  return name.empty() ? "" : " (did you mean " + name + "?)";
+// The first of nearest_all(), or "" when none is close: for a caller that completes one name.
+inline std::string nearest(std::string_view word, const std::vector<std::string>& candidates,
+                           const std::function<bool(const std::string&)>& fits = nullptr) {
+  const std::vector<std::string> all = nearest_all(word, candidates, fits);
+  return all.empty() ? "" : all.front();
+}
+
+// " (did you mean A?)", " (did you mean A or B?)", " (did you mean A, B or C?)" for the nearest
+// close candidates, or "" when none is close.
+inline std::string did_you_mean(std::string_view word, const std::vector<std::string>& candidates,
+                                const std::function<bool(const std::string&)>& fits = nullptr) {
+  const std::vector<std::string> names = nearest_all(word, candidates, fits);
+  if (names.empty()) return "";
+  std::string text = names[0];
+  for (std::size_t i = 1; i < names.size(); ++i) text += (i + 1 == names.size() ? " or " : ", ") + names[i];
+  return " (did you mean " + text + "?)";
 }
 
 }  // namespace tools

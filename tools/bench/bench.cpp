@@ -30,11 +30,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver.h"
+#include "nearest.h"
 #include "programs.h"
 
 namespace bench {
@@ -99,8 +101,14 @@ Options parse_options(int argc, char** argv) {
   o.tools = self.string();
   o.programs = (self.parent_path() / "bin").string();
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+    // "--flag=value" is "--flag value"; a flag that takes no value refuses one.
+    std::string a = argv[i];
+    std::optional<std::string> inline_value;
+    if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) inline_value = a.substr(eq + 1), a.resize(eq);
+    bool value_taken = false;
     auto value = [&]() -> std::string {
+      value_taken = true;
+      if (inline_value) return *inline_value;
       if (i + 1 >= argc) usage_error(a + " needs a value");
       return argv[++i];
     };
@@ -125,7 +133,12 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       std::exit(0);
-    } else usage_error("unknown argument \"" + a + "\"");
+    } else {
+      usage_error("unknown argument \"" + a + "\"" +
+                  tools::did_you_mean(a, {"--programs", "--tools", "--out", "--quick", "--no-profile", "--runner-cost", "--cpu", "--runs",
+                                          "--max-seconds", "--task", "--program", "--help"}));
+    }
+    if (inline_value && !value_taken) usage_error(a + " takes no value, not \"" + *inline_value + "\"");
   }
   settle(o);
   return o;

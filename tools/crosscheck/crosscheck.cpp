@@ -172,9 +172,25 @@ Clock::time_point after(Clock::time_point from, double seconds) {
   return from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
 }
 
+// The files a run or a merge will write, tried before anything runs: --html and --results, one line
+// and status 2 for the first that cannot be written. Nothing is left behind by the trying.
+void check_outputs(const Options& o) {
+  if (o.html)
+    if (const auto why = cannot_write_file(*o.html)) {
+      std::printf("crosscheck: --html %s: cannot write: %s\n", o.html->c_str(), why->c_str());
+      std::exit(2);
+    }
+  if (o.results_dir && o.merge.empty())
+    if (const auto why = cannot_write(*o.results_dir)) {
+      std::printf("crosscheck: --results %s: %s\n", o.results_dir->c_str(), why->c_str());
+      std::exit(2);
+    }
+}
+
 int main_job(int argc, char** argv) {
   Context cx;
   cx.options = parse_options(argc, argv);
+  if (!cx.options.keep && !cx.options.replay) check_outputs(cx.options);
   if (!cx.options.merge.empty()) {
     const int status = merge(cx);
     return cx.results.header.shard == 0 ? finish(cx, status, cx.results.header.seconds) : status;  // 0: joined
@@ -191,14 +207,16 @@ int main_job(int argc, char** argv) {
   cx.tty = isatty(1) != 0;
   find_all_entrants(cx);
   for (auto& [task, entrants] : cx.entrants) apply_own(cx.options, entrants);
-  preflight(cx);
-  if (cx.options.replay) return replay(cx);
-  for (Task task : cx.options.tasks) {
-    const fs::path dir = fs::path(cx.options.examples_dir) / programs::task_name(task);
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) nothing_to_check("no examples folder " + dir.string() + " (see --examples)");
+  if (!cx.options.replay) {
+    for (Task task : cx.options.tasks) {
+      const fs::path dir = fs::path(cx.options.examples_dir) / programs::task_name(task);
+      std::error_code ec;
+      if (!fs::is_directory(dir, ec)) nothing_to_check("no examples folder " + dir.string() + " (see --examples)");
+    }
+    if (const auto why = cannot_write(cx.options.failures_dir)) machine_trouble(*why + " (the failures folder, see --failures)");
   }
-  if (const auto why = cannot_write(cx.options.failures_dir)) machine_trouble(*why + " (the failures folder, see --failures)");
+  preflight(cx);  // runs a person's programs once: after every folder and file the run needs is known to be there
+  if (cx.options.replay) return replay(cx);
   const auto start = Clock::now();
   const Options& o = cx.options;
   std::printf("crosscheck: seed %llu, %d jobs, %s, CPU-time limits x%.3g, shrink %.0f s%s\n", static_cast<unsigned long long>(o.seed), o.jobs,

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "generate.h"
 #include "levels.h"
@@ -705,12 +707,25 @@ TEST(Crosscheck, NeverPassesWhenNothingWasChecked) {
   }
 }
 
+// A tool's command (a file of TOOL_DIR and its arguments) and the one line it must refuse it with.
+struct Refusal {
+  std::string command, line;
+};
+
+// Each command ends with status 2 and exactly its line.
+template <std::size_t N>
+void expect_refusals(const Refusal (&rows)[N]) {
+  for (const Refusal& row : rows) {
+    const Command c = shell(tool(row.command));
+    EXPECT_EQ(c.status, 2) << row.command;
+    EXPECT_EQ(c.output, row.line + "\n") << row.command;
+  }
+}
+
 // A mistyped flag, task or program name gets the nearest name in the one line of its refusal, and
 // a far one gets none (a far guess misleads): the cross-checker, the generators and the validator.
 TEST(Crosscheck, SuggestsTheNearestNameForAnUnknownOne) {
-  const struct {
-    std::string command, line;
-  } rows[] = {
+  const Refusal rows[] = {
       {"crosscheck --test 3", "crosscheck: unknown flag \"--test\" (did you mean --tests?)"},
       {"crosscheck --shrink 3", "crosscheck: unknown flag \"--shrink\" (did you mean --shrink-seconds?)"},
       {"crosscheck --jbos 2", "crosscheck: unknown flag \"--jbos\" (did you mean --jobs?)"},
@@ -727,11 +742,7 @@ TEST(Crosscheck, SuggestsTheNearestNameForAnUnknownOne) {
       {"validate tips /dev/null --program tips_sortd", "validate: unknown program \"tips_sortd\" (did you mean tips_sorted?)"},
       {"validate tips /dev/null --porgram tips_sorted", "validate: unknown flag \"--porgram\" (did you mean --program?)"},
   };
-  for (const auto& row : rows) {
-    const Command c = shell(tool(row.command));
-    EXPECT_EQ(c.status, 2) << row.command;
-    EXPECT_EQ(c.output, row.line + "\n") << row.command;
-  }
+  expect_refusals(rows);
   // The rules themselves: a short name allows one edit, a longer one two; a prefix of one name alone.
   const std::vector<std::string> flags = {"--seed", "--seconds", "--shard", "--shrink-seconds", "--stdio", "--strict"};
   EXPECT_EQ(tools::nearest("--sed", flags), "--seed");
@@ -761,6 +772,278 @@ TEST(Crosscheck, RefusesBadUsage) {
                            "--cpu-limit", "--memory-limit", "--cxxflags", "--keep", "--name", "--repeat", "--html", "--shard",
                            "--results", "--merge", "--python"})
     EXPECT_NE(help.output.find(std::string("\n  ") + flag), std::string::npos) << flag;
+}
+
+// ---- One count everywhere, keep names, command-line habits ----
+
+// A task's counts as one place shows them: tests by origin, runs, runs of each verdict by name.
+struct Seen {
+  long tests = -1, examples = -1, files = -1, generated = -1, malformed = -1, runs = 0;
+  std::map<std::string, long> verdicts;
+  bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+  out << s.tests << " tests (" << s.examples << " examples, " << s.files << " files, " << s.generated << " generated, " << s.malformed << " malformed), "
+      << s.runs << " runs:";
+  for (const auto& [name, n] : s.verdicts) out << " " << name << " " << n;
+  return out;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+bool is_number(const std::string& w) { return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos; }
+
+// From the console (of a run or of a merge): the task's line "T: N tests (A examples, B of the files
+// themselves, C generated, D malformed)", then its table, whose heading names the verdicts, one row
+// per program; runs and verdicts are the rows' sums. Also the verdict names, in their order.
+std::map<std::string, Seen> console_counts(const std::string& output, std::vector<std::string>& verdict_names) {
+  std::map<std::string, Seen> out;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    char task[32];
+    long n, a, b, c, d;
+    if (std::sscanf(line.c_str(), "%31[a-z]: %ld tests (%ld examples, %ld of the files themselves, %ld generated, %ld malformed)", task, &n, &a, &b, &c, &d) != 6)
+      continue;
+    Seen& s = out[task];
+    s.tests = n, s.examples = a, s.files = b, s.generated = c, s.malformed = d;
+    if (!std::getline(in, line)) break;
+    const std::vector<std::string> head = split_words(line);
+    verdict_names.clear();
+    for (std::size_t k = 2; k < head.size() && head[k] != "answered"; ++k) verdict_names.push_back(head[k]);
+    for (const std::string& v : verdict_names) s.verdicts[v] = 0;
+    while (std::getline(in, line)) {
+      const std::vector<std::string> row = split_words(line);
+      if (row.size() < 2 + verdict_names.size() || !is_number(row[1])) break;
+      s.runs += std::stol(row[1]);
+      for (std::size_t k = 0; k < verdict_names.size(); ++k) s.verdicts[verdict_names[k]] += std::stol(row[2 + k]);
+    }
+  }
+  return out;
+}
+
+// From results.tsv's test records, by the definition: a test counts when some program ran on it.
+std::map<std::string, Seen> file_counts(const fs::path& file, const std::vector<std::string>& verdict_names) {
+  std::map<std::string, Seen> out;
+  std::map<std::string, std::size_t> programs_of;
+  std::istringstream in(read_file(file));
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    for (std::size_t at = 0;;) {
+      const std::size_t tab = line.find('\t', at);
+      f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    if (f[0] == "programs") {
+      programs_of[f[1]] = f.size() - 2;
+      Seen& s = out[f[1]];
+      s.tests = s.examples = s.files = s.generated = s.malformed = 0;
+      for (const std::string& v : verdict_names) s.verdicts[v] = 0;
+    }
+    if (f[0] != "test") continue;
+    Seen& s = out[f[1]];
+    long ran = 0;
+    for (std::size_t k = 0; k < programs_of[f[1]]; ++k)  // nine fields a run: ran, verdict, ...
+      if (f[5 + 9 * k] == "1") ++ran, ++s.verdicts[verdict_names.at(std::stoul(f[6 + 9 * k]))];
+    if (ran == 0) continue;
+    ++s.tests, s.runs += ran;
+    ++(f[2] == "0" ? s.examples : f[2] == "1" ? s.generated : f[2] == "2" ? s.malformed : s.files);
+  }
+  return out;
+}
+
+// From the page: each task's line under its heading and its row of the summary table (runs and
+// the runs of each verdict).
+std::map<std::string, Seen> page_counts(const std::string& page, const std::vector<std::string>& tasks) {
+  std::map<std::string, Seen> out;
+  for (const std::string& task : tasks) {
+    Seen& s = out[task];
+    const std::size_t line = page.find("<section class=task id=\"task-" + task + "\"");
+    if (line == std::string::npos) continue;
+    const std::size_t counts = page.find("<p class=counts>", line);
+    long runs = -1;
+    std::sscanf(page.c_str() + counts, "<p class=counts>%ld tests (%ld examples, %ld of the files themselves, %ld generated, %ld malformed), %ld runs", &s.tests,
+                &s.examples, &s.files, &s.generated, &s.malformed, &runs);
+    const std::size_t row = page.find("<tr><td><a href=\"#task-" + task + "\">");
+    const std::size_t end = page.find("</tr>", row);
+    const std::vector<std::string> cells = [&] {
+      std::vector<std::string> c;
+      for (std::size_t at = page.find("<td class=count>", row); at < end; at = page.find("<td class=count>", at + 1)) c.push_back(page.substr(at + 16, 12));
+      return c;
+    }();
+    s.runs = cells.size() >= 3 ? std::stol(cells[2]) : -1;  // tests, failing, runs
+    EXPECT_EQ(s.runs, runs) << task << ": the summary row and the task's line differ";
+    for (std::size_t at = page.find(" data-verdict=", row); at < end; at = page.find(" data-verdict=", at + 1)) {
+      const std::size_t name = at + 14, close = page.find('>', name);
+      s.verdicts[page.substr(name, close - name)] = std::stol(page.substr(close + 1));
+    }
+  }
+  return out;
+}
+
+// The console, results.tsv, a merge of that folder and the page give the same tests, runs and
+// verdicts for every task: for the seventeen programs, and for one person's program alone, which
+// is given only the inputs it must answer (the page once counted the rest as its tests).
+TEST(Counts, AreTheSameOnTheConsoleInResultsInAMergeAndOnThePage) {
+  const struct {
+    std::string flags;
+    bool one_program;
+  } rows[] = {
+      {"--programs " + std::string(PROGRAM_DIR) + " --tests 6", false},
+      {"--program kettrix_mine=" + std::string(PROGRAM_DIR) + "/kettrix_diff --tests 60", true},
+  };
+  for (const auto& row : rows) {
+    char pattern[] = "/tmp/crosscheck-counts-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    const Command run = shell(tool("crosscheck") + " " + row.flags + " --keep-going --shrink-seconds 0 --results " + (dir / "r").string() + " --html " +
+                              (dir / "page.html").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> verdict_names;
+    const auto console = console_counts(run.output, verdict_names);
+    ASSERT_EQ(console.size(), row.one_program ? 1u : 4u) << run.output;
+    ASSERT_GE(verdict_names.size(), 2u) << run.output;
+    std::vector<std::string> tasks;
+    long tests = 0, runs = 0;
+    for (const auto& [task, s] : console) {
+      tasks.push_back(task), tests += s.tests, runs += s.runs;
+      EXPECT_EQ(s.examples + s.files + s.generated + s.malformed, s.tests) << task;
+      long verdicts = 0;
+      for (const auto& [name, n] : s.verdicts) verdicts += n;
+      EXPECT_EQ(verdicts, s.runs) << task;
+      if (row.one_program) {
+        EXPECT_EQ(s.runs, s.tests) << "a test counts only when the program was given it: " << s;
+      }
+    }
+    EXPECT_NE(run.output.find("OK: " + std::to_string(tests) + " tests, " + std::to_string(runs) + " runs"), std::string::npos) << run.output;
+    const Command merged = shell(tool("crosscheck") + " --merge " + (dir / "r").string() + " --html " + (dir / "merged.html").string());
+    EXPECT_EQ(merged.status, 0) << merged.output;
+    std::vector<std::string> merged_names;
+    EXPECT_EQ(console_counts(merged.output, merged_names), console) << merged.output;
+    EXPECT_EQ(file_counts(dir / "r" / "results.tsv", verdict_names), console);
+    EXPECT_EQ(page_counts(read_file(dir / "page.html"), tasks), console);
+    EXPECT_EQ(page_counts(read_file(dir / "merged.html"), tasks), console);
+    fs::remove_all(dir);
+  }
+}
+
+// A results file whose counts are not those of its own records is refused by a merge.
+TEST(Counts, AMergeRefusesAFileWhoseCountsDisagreeWithItsRecords) {
+  char pattern[] = "/tmp/crosscheck-counts-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const Command run = shell(tool("crosscheck") + " --programs " + std::string(PROGRAM_DIR) + " --task tips --tests 3 --results " + (dir / "r").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string text = read_file(dir / "r" / "results.tsv");
+  const std::size_t at = text.find("\ncounts\ttips\ttests\t");
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+  text.insert(at + std::string("\ncounts\ttips\ttests\t").size(), "1");  // 23 tests become 123
+  std::ofstream(dir / "r" / "results.tsv", std::ios::binary | std::ios::trunc) << text;
+  const Command merged = shell(tool("crosscheck") + " --merge " + (dir / "r").string());
+  EXPECT_EQ(merged.status, 2) << merged.output;
+  EXPECT_NE(merged.output.find("are not those of its test records"), std::string::npos) << merged.output;
+  fs::remove_all(dir);
+}
+
+// Every keep: name a run suggests is one no example has and no other failure of the run was given;
+// a later run of the same seed (the same test numbers) into the same failures folder, after one of
+// the names was kept, suggests none of the earlier names either. With the failures folder emptied
+// the folders' names repeat: the names then differ from the examples and among themselves.
+TEST(KeepNames, NeverCollideWithinARunAcrossRunsOrWithTheExamples) {
+  const Programs programs({{"tips_sorted", "tips_wrong"}}, programs::Task::tips);
+  const fs::path examples = programs.dir / "examples";
+  fs::create_directories(examples);
+  fs::copy(fs::path(STANDIN_SOURCES).parent_path().parent_path().parent_path() / "tests" / "examples" / "tips", examples / "tips");  // the bundled ones
+  auto run = [&](std::set<std::string>& suggested) {
+    const Command c = programs.crosscheck("--task tips --tests 40 --keep-going --shrink-seconds 0 --examples " + examples.string());
+    EXPECT_EQ(c.status, 1) << c.output;
+    std::vector<std::string> commands;
+    for (std::size_t at = c.output.find("  keep: "); at != std::string::npos; at = c.output.find("  keep: ", at + 1)) {
+      const std::string command = c.output.substr(at + 8, c.output.find('\n', at) - at - 8);
+      const std::string name = command.substr(command.find(" --name ") + 8, command.find(' ', command.find(" --name ") + 8) - command.find(" --name ") - 8);
+      EXPECT_FALSE(fs::exists(examples / "tips" / (name + ".in"))) << name << " is an example already";
+      EXPECT_TRUE(suggested.insert(name).second) << name << " was suggested twice";
+      commands.push_back(command);
+    }
+    EXPECT_GE(commands.size(), 2u) << c.output;
+    return commands;
+  };
+  std::set<std::string> suggested, after_emptying;
+  const std::vector<std::string> first = run(suggested);
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(shell(first[0]).status, 0) << first[0];
+  run(suggested);
+  fs::remove_all(programs.dir / "failures");
+  run(after_emptying);
+}
+
+// Every flag that takes a value takes --flag=value; one that takes none refuses a value. A near
+// miss names every flag equally near and prefers those whose value's shape fits.
+TEST(CommandLine, TakesFlagEqualsValueAndSuggestsTheFlagWhoseShapeFits) {
+  const Refusal rows[] = {
+      {"crosscheck --programs=/no/such/folder --task=tips", "crosscheck: --programs /no/such/folder: no such folder"},
+      {"crosscheck --programs /tmp --cpu-limit=x", "crosscheck: --cpu-limit needs a number within 0..3600, not \"x\" (see crosscheck --help)"},
+      {"crosscheck --programs /tmp --stdio=1", "crosscheck: --stdio takes no value, not \"1\" (see crosscheck --help)"},
+      {"crosscheck --programm x=y.cpp", "crosscheck: unknown flag \"--programm\" (did you mean --program?)"},
+      {"crosscheck --programm=x=y.cpp", "crosscheck: unknown flag \"--programm\" (did you mean --program?)"},
+      {"crosscheck --programm /tmp", "crosscheck: unknown flag \"--programm\" (did you mean --programs?)"},
+      {"crosscheck --programm", "crosscheck: unknown flag \"--programm\" (did you mean --programs or --program?)"},
+      {"crosscheck --tets=5", "crosscheck: unknown flag \"--tets\" (did you mean --tests?)"},
+      {"gen_tips --seed=1 --pairs=x", "gen_tips: --pairs needs a decimal integer, not \"x\""},
+      {"validate tips /dev/null --program=tips_sortd", "validate: unknown program \"tips_sortd\" (did you mean tips_sorted?)"},
+  };
+  expect_refusals(rows);
+  EXPECT_EQ(shell(tool("gen_kettrix") + " --seed=4 --n=9 --q=3 --shape=short").output, shell(tool("gen_kettrix") + " --seed 4 --n 9 --q 3 --shape short").output);
+  const Command bench = shell(tool("bench") + " --runs=x");
+  EXPECT_EQ(bench.status, 2);
+  EXPECT_EQ(bench.output.rfind("bench: --runs x is not a number in range\n", 0), 0u) << bench.output;
+  // A value past "=" reaches the run: the table line states a limit set by --cpu-limit (2 s times
+  // the build's time scale), not the principal's.
+  const Command limited = shell(tool("crosscheck") + " --program=tips_mine=" + std::string(PROGRAM_DIR) + "/tips_sorted --tests=2 --cpu-limit=2 --failures " +
+                                "/tmp/crosscheck-unused-failures");
+  EXPECT_EQ(limited.status, 0) << limited.output;
+  EXPECT_NE(limited.output.find(" s (--cpu-limit)"), std::string::npos) << limited.output;
+  EXPECT_EQ(tools::nearest_all("--programm", {"--programs", "--program"}), (std::vector<std::string>{"--programs", "--program"}));
+  EXPECT_EQ(tools::nearest("--programm", {"--programs", "--program"}, [](const std::string& f) { return f == "--program"; }), "--program");
+}
+
+// The files a run writes are tried before the first test: status 2 and one line, nothing left
+// behind; make's own command from a folder without build/ too. A write that fails only at the end
+// is the last line, never an OK.
+TEST(CommandLine, TriesEveryFileItWillWriteBeforeTheFirstTest) {
+  char pattern[] = "/tmp/crosscheck-outputs-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  std::ofstream(dir / "plain") << "a plain file\n";
+  const std::string run = "cd " + dir.string() + " && " + tool("crosscheck") + " ", programs = "--programs " + std::string(PROGRAM_DIR) + " ";
+  const struct {
+    std::string flags, line;
+  } rows[] = {
+      {programs + "--html nowhere/page.html", "crosscheck: --html nowhere/page.html: cannot write: No such file or directory"},
+      {programs + "--html build/crosscheck.html", "crosscheck: --html build/crosscheck.html: cannot write: No such file or directory"},  // make's own
+      {programs + "--html .", "crosscheck: --html .: cannot write: Is a directory"},
+      {programs + "--results plain/r", "crosscheck: --results plain/r: cannot create " + (dir / "plain" / "r").string() + ": Not a directory"},
+      {"--merge plain --html nowhere/page.html", "crosscheck: --html nowhere/page.html: cannot write: No such file or directory"},
+  };
+  for (const auto& row : rows) {
+    const Command c = shell(run + row.flags);
+    EXPECT_EQ(c.status, 2) << row.flags;
+    EXPECT_EQ(c.output, row.line + "\n") << row.flags;
+  }
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{"plain"});
+  if (fs::exists("/dev/full")) {
+    const Command late = shell(run + programs + "--task tips --tests 3 --html /dev/full");
+    EXPECT_EQ(late.status, 2) << late.output;
+    EXPECT_EQ(late.output.substr(late.output.rfind('\n', late.output.size() - 2) + 1),
+              "crosscheck: --html /dev/full: cannot write: No space left on device\n") << late.output;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

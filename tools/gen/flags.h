@@ -1,4 +1,4 @@
-// Command-line flags of the generators: "--name value" pairs, each name at most once. "--help"
+// Command-line flags of the generators: "--name value" (or "--name=value") pairs, each name at most once. "--help"
 // anywhere prints the usage text to standard output and ends the program with status 0. Unknown,
 // repeated or malformed flags end the program with one line on standard error and status 2 (an
 // unknown flag close to a known one names it: "(did you mean --pairs?)").
@@ -43,8 +43,11 @@ class Flags {
         std::exit(std::fflush(stdout) == 0 ? 0 : 1);
       }
     for (int i = 1; i < argc; ++i) {
-      const std::string word = argv[i];
+      // "--name=value" is "--name value".
+      std::string word = argv[i];
+      std::optional<std::string> inline_value;
       if (word.rfind("--", 0) != 0) fail("unexpected argument \"" + word + "\"");
+      if (const std::size_t eq = word.find('='); eq != std::string::npos) inline_value = word.substr(eq + 1), word.resize(eq);
       const std::string name = word.substr(2);
       if (known.count(name) == 0) {
         std::vector<std::string> flags;
@@ -53,6 +56,10 @@ class Flags {
         fail("unknown flag \"" + word + "\"" + (suggestion.empty() ? " (see --help)" : suggestion));
       }
       if (values_.count(name) != 0) fail("flag \"" + word + "\" given twice");
+      if (inline_value) {
+        values_[name] = *inline_value;
+        continue;
+      }
       if (i + 1 >= argc) fail("flag \"" + word + "\" needs a value");
       values_[name] = argv[++i];
     }

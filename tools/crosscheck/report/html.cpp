@@ -262,14 +262,11 @@ void summary_table(std::string& out, const std::vector<TaskView>& views) {
   verdict_heads(out);
   out += "</tr>";
   for (const TaskView& v : views) {
-    long runs = 0, verdicts[kVerdictCount] = {};
-    for (const TestRecord* t : v.tests)
-      for (const RunRecord& run : t->runs)
-        if (run.ran) ++runs, ++verdicts[run.verdict];
-    out += "<tr><td><a href=\"#task-" + task_text(v.task) + "\">" + task_text(v.task) + "</a><td class=count>" + std::to_string(v.tests.size()) +
-           "<td class=count>" + (v.failing ? "<b class=failed-line>" + std::to_string(v.failing) + "</b>" : std::string("0")) +
-           "<td class=count>" + std::to_string(runs);
-    verdict_cells(out, verdicts);
+    const Counts& c = v.counts;
+    out += "<tr><td><a href=\"#task-" + task_text(v.task) + "\">" + task_text(v.task) + "</a><td class=count>" + std::to_string(c.tests) +
+           "<td class=count>" + (c.failing ? "<b class=failed-line>" + std::to_string(c.failing) + "</b>" : std::string("0")) +
+           "<td class=count>" + std::to_string(c.runs);
+    verdict_cells(out, c.verdicts);
     out += "</tr>";
   }
   out += "</table>";
@@ -304,9 +301,10 @@ std::string html_report(const Results& r, const std::string& file) {
   std::set<std::string> failure_ids;
   for (const FailureRecord& x : r.failures) failure_ids.insert(failure_id(x.task, x.origin, x.index));
   for (const auto& [task, names] : h.programs) {
-    TaskView v{task, &names, {}, 0};
+    TaskView v{task, &names, {}, {}, task_counts(r, task)};
     for (const TestRecord& t : r.tests)
-      if (t.task == task && t.runs.size() == names.size()) v.tests.push_back(&t), v.failing += t.failed();
+      if (t.task == task && t.runs.size() == names.size())
+        (std::any_of(t.runs.begin(), t.runs.end(), [](const RunRecord& one) { return one.ran; }) ? v.tests : v.ungiven).push_back(&t);
     std::stable_sort(v.tests.begin(), v.tests.end(), [&](const TestRecord* a, const TestRecord* b) {
       return order(a->task, group_rank(*a), a->index) < order(b->task, group_rank(*b), b->index);
     });
@@ -344,15 +342,17 @@ std::string html_report(const Results& r, const std::string& file) {
   failure_sections(out, failures);
   const fs::path page_dir = fs::absolute(fs::path(file)).parent_path();
   for (const TaskView& v : views) {
-    long per_origin[kOriginCount] = {};
-    for (const TestRecord* t : v.tests) ++per_origin[t->origin];
-    out += "<section class=task id=\"task-" + task_text(v.task) + "\" data-failing=" + std::to_string(v.failing) + "><h2>" + task_text(v.task) +
-           "</h2><p>" + std::to_string(v.tests.size()) + " tests (" + std::to_string(per_origin[0]) + " examples, " + std::to_string(per_origin[3]) +
-           " of the files themselves, " + std::to_string(per_origin[1]) + " generated, " + std::to_string(per_origin[2]) + " malformed), " +
-           (v.failing ? "<b class=failed-line>" + std::to_string(v.failing) + " failing</b>" : std::string("none failing")) + "</p>";
+    const Counts& c = v.counts;
+    out += "<section class=task id=\"task-" + task_text(v.task) + "\" data-failing=" + std::to_string(c.failing) + "><h2>" + task_text(v.task) +
+           "</h2><p class=counts>" + std::to_string(c.tests) + " tests (" + std::to_string(c.by_origin[0]) + " examples, " +
+           std::to_string(c.by_origin[3]) + " of the files themselves, " + std::to_string(c.by_origin[1]) + " generated, " +
+           std::to_string(c.by_origin[2]) + " malformed), " + std::to_string(c.runs) + " runs, " +
+           (c.failing ? "<b class=failed-line>" + std::to_string(c.failing) + " failing</b>" : std::string("none failing")) +
+           (c.ungiven ? "; " + std::to_string(c.ungiven) + " more inputs came up and were given to no program (outside every contract or cost class run here)" : "") +
+           "</p>";
     matrix(out, v, failure_ids);
     // What the run tested: folded for a task that passed.
-    out += std::string("<details class=tested") + (v.failing ? " open" : "") + "><summary>What the run tested: programs against their limits, " +
+    out += std::string("<details class=tested") + (c.failing ? " open" : "") + "><summary>What the run tested: programs against their limits, " +
            "the groups and shapes reached, benchmark plots</summary>";
     limits_table(out, v);
     coverage_table(out, v);
@@ -365,16 +365,19 @@ std::string html_report(const Results& r, const std::string& file) {
   return out;
 }
 
-bool write_html(const Results& r, const std::string& file) {
+std::optional<std::string> write_html(const Results& r, const std::string& file) {
   const std::string page = html_report(r, file);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return std::string(std::strerror(errno));
   out.write(page.data(), static_cast<std::streamsize>(page.size()));
   out.flush();
   if (!out) {
-    std::fprintf(stderr, "crosscheck: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
-    return false;
+    const std::string why = std::strerror(errno);
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(file, ec))) fs::remove(file, ec);  // a page cut short would read as a whole one; a device stays
+    return why;
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace xc

@@ -18,6 +18,7 @@
 // (each program's worst CPU time and memory), so a long run's page stays a few MB.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "results.h"
@@ -31,8 +32,9 @@ inline constexpr std::size_t kMaxFailingRowsPerGroup = 500;
 // folder). Every text from the run (inputs, answers, commands) is escaped.
 std::string html_report(const Results& r, const std::string& file);
 
-// Writes html_report(r) to `file`; false, with a message on standard error, when it cannot.
-bool write_html(const Results& r, const std::string& file);
+// Writes html_report(r) to `file`; the system's reason when it cannot (a page cut short by a full
+// disk is removed), else nothing.
+std::optional<std::string> write_html(const Results& r, const std::string& file);
 
 // The group of a test in the page: "examples", "the files themselves", "input forms", "limit
 // shapes", "structured extremes", "random levels" (the valid stream's groups, levels.h), "malformed".

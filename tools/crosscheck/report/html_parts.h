@@ -23,15 +23,18 @@ std::string task_text(Task task);
 std::string count_cell(int verdict, long count);
 
 // One task's part of the page.
+// Its tests are those some program was given (Counts, results.h); those that came up and went to
+// no program are kept apart, for the coverage table alone.
 struct TaskView {
   Task task;
   const std::vector<std::string>* names;
-  std::vector<const TestRecord*> tests;  // in test order: by group, then number
-  long failing = 0;                      // tests with a failing run
+  std::vector<const TestRecord*> tests;    // in test order: by group, then number
+  std::vector<const TestRecord*> ungiven;  // given to no program
+  Counts counts;                           // of `tests`, as the console and results.tsv give them
 };
 
 // The runs of each verdict over a set of tests, as cells, and their heads.
-void verdict_cells(std::string& out, const long (&verdicts)[kVerdictCount]);
+void verdict_cells(std::string& out, const std::array<long, kVerdictCount>& verdicts);
 void verdict_heads(std::string& out);
 // Each program's runs and verdicts, its CPU time and memory against its limits.
 void limits_table(std::string& out, const TaskView& v);

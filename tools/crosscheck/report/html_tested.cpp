@@ -77,8 +77,8 @@ std::string limit_plot(const std::vector<double>& fractions) {
 }  // namespace
 
 // The runs of each verdict over a set of tests: "48 runs" and the verdicts' counts, as cells.
-void verdict_cells(std::string& out, const long (&verdicts)[kVerdictCount]) {
-  for (int k = 0; k < kVerdictCount; ++k) out += count_cell(k, verdicts[k]);
+void verdict_cells(std::string& out, const std::array<long, kVerdictCount>& verdicts) {
+  for (int k = 0; k < kVerdictCount; ++k) out += count_cell(k, verdicts[static_cast<std::size_t>(k)]);
 }
 
 void verdict_heads(std::string& out) {
@@ -192,26 +192,33 @@ void bench_plots(std::string& out, Task task, const fs::path& page_dir) {
 }
 
 void coverage_table(std::string& out, const TaskView& v) {
+  // A row's tests are those some program was given; those that came up and went to no program are
+  // said apart, as the console's "given to no program" line says them.
   struct Count {
-    long tests = 0, failing = 0;
+    long tests = 0, failing = 0, ungiven = 0;
   };
   std::map<long, Count> shapes;
   std::map<std::string, Count> levels, mutations, files;
   Count examples;
+  auto count_of = [&](const TestRecord& t) -> Count& {
+    const std::string group = group_of(t);
+    return group == "examples"                ? examples
+           : group == "the files themselves" ? files[t.what]
+           : group == "malformed"            ? mutations[mutation_kind(t.what)]
+           : group == "random levels"        ? levels[t.what]
+                                              : shapes[t.index];
+  };
   for (const TestRecord* t : v.tests) {
-    const std::string group = group_of(*t);
-    Count* c = group == "examples"                ? &examples
-               : group == "the files themselves" ? &files[t->what]
-               : group == "malformed"            ? &mutations[mutation_kind(t->what)]
-               : group == "random levels"        ? &levels[t->what]
-                                                  : &shapes[t->index];
-    ++c->tests;
-    c->failing += t->failed();
+    Count& c = count_of(*t);
+    ++c.tests;
+    c.failing += t->failed();
   }
+  for (const TestRecord* t : v.ungiven) ++count_of(*t).ungiven;
   auto row = [&](const std::string& group, const std::string& what, const Count& c) {
-    out += "<tr class=\"" + std::string(c.failing ? "fail" : "ok") + (c.tests ? "" : " dim") + "\"><td>" + esc(group) + "<td>" + esc(what) +
-           "<td>" + (c.tests ? std::to_string(c.tests) : std::string("not reached")) + "<td>" +
-           (c.failing ? "<b class=failed-line>" + std::to_string(c.failing) + "</b>" : "") + "</tr>";
+    const std::string ungiven = c.ungiven ? std::to_string(c.ungiven) + " given to no program" : "";
+    out += "<tr class=\"" + std::string(c.failing ? "fail" : "ok") + (c.tests ? "" : " dim") + "\"><td>" + esc(group) + "<td>" + esc(what) + "<td>" +
+           (c.tests ? std::to_string(c.tests) + (ungiven.empty() ? "" : " (and " + ungiven + ")") : ungiven.empty() ? std::string("not reached") : ungiven) +
+           "<td>" + (c.failing ? "<b class=failed-line>" + std::to_string(c.failing) + "</b>" : "") + "</tr>";
   };
   out += "<h3>The groups and shapes</h3><table class=\"list coverage\"><tr><th>group<th>what<th>tests<th>failing</tr>";
   row("examples", "bundled examples", examples);

@@ -10,11 +10,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "reference.h"
 #include "validate.h"
@@ -76,6 +80,29 @@ std::string shell_word(const std::string& word) {
 }
 
 std::string from_start(const Options& o, const std::string& command) { return "cd " + shell_word(o.start_dir) + " && " + command; }
+
+std::string keep_name(const Options& o, Task task, const std::string& folder) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> given;  // failure folder -> its name, for this process's run
+  static std::set<std::string> taken;               // "TASK/NAME" given so far
+  const std::lock_guard<std::mutex> lock(mutex);
+  const std::string absolute = fs::absolute(folder).lexically_normal().string();
+  if (const auto it = given.find(absolute); it != given.end()) return it->second;
+  std::string base = "found_" + fs::path(absolute).filename().string();
+  for (char& c : base)
+    if (c == '-') c = '_';
+    else if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';  // keep_example()'s rule for a name
+  const fs::path dir = fs::path(o.examples_dir) / programs::task_name(task);
+  auto free = [&](const std::string& name) {
+    std::error_code ec;
+    return !taken.count(std::string(programs::task_name(task)) + "/" + name) && !fs::exists(fs::symlink_status(dir / (name + ".in"), ec)) &&
+           !fs::exists(fs::symlink_status(dir / (name + ".ans"), ec));
+  };
+  std::string name = base;
+  for (int k = 2; !free(name); ++k) name = base + "_" + std::to_string(k);
+  taken.insert(std::string(programs::task_name(task)) + "/" + name);
+  return given[absolute] = name;
+}
 
 std::string keep_command(const Options& o, Task task, const std::string& file, const std::string& name) {
   std::string command = shell_word(o.self) + " --keep " + shell_word(file) + " --task " + std::string(programs::task_name(task)) + " --name " + name;

@@ -21,6 +21,13 @@ std::string shell_word(const std::string& word);
 // A command line that works from any folder: "cd START && COMMAND" (START where the run began).
 std::string from_start(const Options& o, const std::string& command);
 
+// The name suggested for keeping the failure saved in `folder` as an example of `task`: "found_"
+// and the folder's name, dashes as underscores ("found_tips_20261217_m3_2": the task, the seed, the
+// test and the run's own folder, which no earlier run had), or that with _2, _3, ... while the
+// examples folder holds the name (NAME.in or NAME.ans) or another failure of this run was given it.
+// The same folder always gets the same name (thread-safe).
+std::string keep_name(const Options& o, Task task, const std::string& folder);
+
 // The command that keeps `file` as an example of `task` named `name`.
 std::string keep_command(const Options& o, Task task, const std::string& file, const std::string& name);
 

@@ -71,15 +71,10 @@ std::string test_name(const Context& cx, const Failure& f) {
   return task_text(f.test.task) + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
 }
 
-// The name suggested for keeping a failure as an example: found_SEED_K (found_SEED_mK).
-std::string keep_name(const Context& cx, const Failure& f) {
-  return "found_" + std::to_string(cx.options.seed) + "_" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
-}
-
 // Prints the commands that replay and keep `file`, and adds them to the failure's info.txt.
 void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs::path& file) {
   const std::string lines = "  reproduce: " + replay_command(cx, f.test, file.string()) + "\n  keep: " +
-                            keep_command(cx.options, f.test.task, file.string(), keep_name(cx, f)) + "\n";
+                            keep_command(cx.options, f.test.task, file.string(), keep_name(cx.options, f.test.task, dir.string())) + "\n";
   std::printf("%s", lines.c_str());
   std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << lines;
 }
@@ -172,7 +167,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
   if (trouble()) return;  // an interrupt keeps the commands: the saved input replays as it is
   kept.reproduce = replay_command(cx, f.test, replayed.string());
-  kept.keep = keep_command(cx.options, f.test.task, replayed.string(), keep_name(cx, f));
+  kept.keep = keep_command(cx.options, f.test.task, replayed.string(), keep_name(cx.options, f.test.task, dir.string()));
   show_commands(cx, f, dir, replayed);
   std::fflush(stdout);
 }
@@ -305,14 +300,14 @@ void coverage(Context& cx, Task task) {
 }
 
 int summary(Context& cx, double seconds) {
+  // The counts of results.h, the ones results.tsv and the page give too.
   long tests = 0, runs = 0;
+  std::map<Task, Counts> counts;
   for (Task task : cx.options.tasks) {
-    long by_origin[kOriginCount] = {};
-    for (const auto& [name, t] : cx.tallies[task])
-      for (int k = 0; k < kOriginCount; ++k) by_origin[k] = std::max(by_origin[k], t.tests[k]), runs += t.tests[k];
-    tests += cx.tests[task];
-    std::printf("\n%s: %ld tests (%ld examples, %ld of the files themselves, %ld generated, %ld malformed)\n", task_text(task).c_str(), cx.tests[task],
-                by_origin[0], by_origin[3], by_origin[1], by_origin[2]);
+    const Counts& c = counts[task] = task_counts(cx.results, task);
+    tests += c.tests, runs += c.runs;
+    std::printf("\n%s: %ld tests (%ld examples, %ld of the files themselves, %ld generated, %ld malformed)\n", task_text(task).c_str(), c.tests,
+                c.by_origin[0], c.by_origin[3], c.by_origin[1], c.by_origin[2]);
     std::printf("  %-22s %6s", "program", "runs");
     for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*s", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), kVerdictNames[v]);
     std::printf(" %8s %7s %10s %10s %9s  %s\n", "answered", "refused", "cpu median", "cpu worst", "peak mem", "cost class");
@@ -353,7 +348,7 @@ int summary(Context& cx, double seconds) {
     return 1;
   }
   for (Task task : cx.options.tasks)
-    if (cx.tests[task] == 0) {
+    if (counts[task].tests == 0) {
       std::printf("crosscheck: nothing was checked for %s: no test ran (see --tests, --only, --seconds)\n", task_text(task).c_str());
       return 2;
     }

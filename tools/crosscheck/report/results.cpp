@@ -1,6 +1,10 @@
 // The records of a run, their file, and the merge of a split run's shards; see results.h.
 #include "results.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -22,8 +26,30 @@ namespace fs = std::filesystem;
 namespace xc {
 namespace {
 
-// 2: a failure carries its keep command, a shard the designed tests it owes.
-constexpr const char* kFormat = "crosscheck-results 2";
+// 2: a failure carries its keep command, a shard the designed tests it owes. 3: each task's counts
+// (Counts) as a "counts" record, checked against the file's own test records when it is read. A
+// file of format 2 is still read: its counts follow from its records alone.
+constexpr const char* kFormat = "crosscheck-results 3";
+constexpr const char* kFormatWithoutCounts = "crosscheck-results 2";
+static_assert(std::tuple_size<decltype(Counts::by_origin)>::value == kOriginCount);
+
+// A "counts" record's fields after the task: name, value pairs, so that a reader finds each by its
+// name and a new verdict is written and read with no new code.
+std::vector<std::pair<std::string, long>> count_fields(const Counts& c) {
+  std::vector<std::pair<std::string, long>> out = {{"tests", c.tests}};
+  for (int k = 0; k < kOriginCount; ++k) out.emplace_back(kOriginNames[k], c.by_origin[static_cast<std::size_t>(k)]);
+  out.emplace_back("ungiven", c.ungiven);
+  out.emplace_back("runs", c.runs);
+  for (int k = 0; k < kVerdictCount; ++k) out.emplace_back(kVerdictNames[k], c.verdicts[static_cast<std::size_t>(k)]);
+  out.emplace_back("failing", c.failing);
+  return out;
+}
+
+std::string count_text(const Counts& c) {
+  std::string out;
+  for (const auto& [name, value] : count_fields(c)) out += (out.empty() ? "" : " ") + name + " " + std::to_string(value);
+  return out;
+}
 
 std::string escaped(const std::string& field) {
   std::string out;
@@ -113,8 +139,10 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
   std::string line;
   long number_of_line = 0;
   bool ended = false;
+  std::map<Task, std::string> counted;  // each task's "counts" record, as count_text() gives it
   try {
-    if (!std::getline(in, line) || line != kFormat) throw BadFile{"not a results file (its first line is not \"" + std::string(kFormat) + "\")"};
+    if (!std::getline(in, line) || (line != kFormat && line != kFormatWithoutCounts))
+      throw BadFile{"not a results file (its first line is not \"" + std::string(kFormat) + "\")"};
     ++number_of_line;
     while (std::getline(in, line)) {
       ++number_of_line;
@@ -171,6 +199,12 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
         x.task = task_of(f[1]), x.origin = origin_of(f[2]), x.index = whole(f[3]);
         x.header = f[4], x.blame = f[5], x.input = f[6], x.shrunk = f[7], x.outcomes = f[8], x.reproduce = f[9], x.keep = f[10];
         r.failures.push_back(std::move(x));
+      } else if (kind == "counts") {
+        need(2);
+        if (f.size() % 2 != 0) throw BadFile{"a counts record needs a value after each name"};
+        std::string text;
+        for (std::size_t k = 2; k < f.size(); k += 2) text += (k > 2 ? " " : "") + f[k] + " " + std::to_string(whole(f[k + 1]));
+        counted[task_of(f[1])] = text;
       } else if (kind == "blamed") {
         need(3);
         r.blamed[f[1]] += whole(f[2]);
@@ -179,6 +213,11 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
       }
     }
     if (!ended) throw BadFile{"the file ends without its \"end\" line: the shard did not finish"};
+    // The counts the run printed must be those of the records it kept: a file edited or joined by
+    // hand that disagrees with itself is refused rather than merged into wrong totals.
+    for (const auto& [task, text] : counted)
+      if (const std::string own = count_text(task_counts(r, task)); own != text)
+        throw BadFile{"the counts of " + std::string(programs::task_name(task)) + " (" + text + ") are not those of its test records (" + own + ")"};
   } catch (const BadFile& bad) {
     error = file.string() + ": line " + std::to_string(number_of_line) + ": " + bad.what;
     return std::nullopt;
@@ -225,6 +264,25 @@ void fill_context(Context& cx, const Results& r) {
 }
 
 }  // namespace
+
+void Counts::add(const TestRecord& t) {
+  long ran = 0;
+  for (const RunRecord& run : t.runs)
+    if (run.ran) ++ran, ++verdicts[static_cast<std::size_t>(run.verdict)];
+  if (ran == 0) {
+    ++ungiven;
+    return;
+  }
+  ++tests, runs += ran, ++by_origin[static_cast<std::size_t>(t.origin)];
+  failing += t.failed();
+}
+
+Counts task_counts(const Results& r, Task task) {
+  Counts c;
+  for (const TestRecord& t : r.tests)
+    if (t.task == task) c.add(t);
+  return c;
+}
 
 void count_test(Context& cx, const TestRecord& t, const std::vector<std::string>& names) {
   bool any = false;
@@ -304,11 +362,29 @@ TestRecord test_record(const Context& cx, const Failure& f) {
   return t;
 }
 
-bool write_results(const Results& r, const std::string& dir, bool finished) {
+std::optional<std::string> cannot_write_file(const std::string& file) {
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
+    const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK);  // a FIFO without a reader fails at once rather than waits
+    if (fd < 0) return std::string(std::strerror(errno));
+    close(fd);
+    return std::nullopt;
+  }
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return std::string(std::strerror(errno));
+  close(fd);
+  unlink(file.c_str());
+  return std::nullopt;
+}
+
+std::optional<std::string> write_results(const Results& r, const std::string& dir, bool finished) {
   std::error_code ec;
   fs::create_directories(dir, ec);
+  if (ec) return ec.message();
   const fs::path file = fs::path(dir) / "results.tsv";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return std::string(std::strerror(errno));
   const RunHeader& h = r.header;
   out << kFormat << "\nseed\t" << h.seed << "\ntests\t" << (h.tests ? std::to_string(*h.tests) : "-") << "\nseconds\t" << number(h.seconds)
       << "\nshard\t" << h.shard << "\t" << h.shards << "\nkeep_going\t" << h.keep_going << "\ntime_scale\t" << number(h.time_scale) << "\n";
@@ -316,6 +392,11 @@ bool write_results(const Results& r, const std::string& dir, bool finished) {
   for (const auto& [task, names] : h.programs) {
     out << "programs\t" << programs::task_name(task);
     for (const std::string& name : names) out << "\t" << escaped(name);
+    out << "\n";
+  }
+  for (const auto& [task, names] : h.programs) {
+    out << "counts\t" << programs::task_name(task);
+    for (const auto& [name, value] : count_fields(task_counts(r, task))) out << "\t" << name << "\t" << value;
     out << "\n";
   }
   for (const TestRecord& t : r.tests) {
@@ -331,11 +412,8 @@ bool write_results(const Results& r, const std::string& dir, bool finished) {
   for (const auto& [name, count] : r.blamed) out << "blamed\t" << escaped(name) << "\t" << count << "\n";
   if (finished) out << "end\n";
   out.flush();
-  if (!out) {
-    std::fprintf(stderr, "crosscheck: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
-    return false;
-  }
-  return true;
+  if (!out) return std::string(std::strerror(errno));
+  return std::nullopt;
 }
 
 int merge(Context& cx) {
@@ -416,17 +494,21 @@ int finish(Context& cx, int status, double seconds) {
       for (const Entrant* e : cx.entrants_of(task)) h.programs[task].push_back(e->name);
     cx.results.blamed = cx.blamed;
   }
-  bool written = true;
+  // What could not be written goes last, so that the last line never reads as a pass.
+  std::string unwritten;
   if (cx.options.results_dir && cx.options.merge.empty()) {
-    written = write_results(cx.results, *cx.options.results_dir, !stopping()) && written;
-    if (written) std::printf("results: %s\n", (fs::path(*cx.options.results_dir) / "results.tsv").c_str());
+    if (const auto why = write_results(cx.results, *cx.options.results_dir, !stopping()))
+      unwritten += "crosscheck: --results " + *cx.options.results_dir + ": cannot write: " + *why + "\n";
+    else
+      std::printf("results: %s\n", (fs::path(*cx.options.results_dir) / "results.tsv").c_str());
   }
   if (cx.options.html) {
-    const bool page = write_html(cx.results, *cx.options.html);
-    written = page && written;
-    if (page) std::printf("report: %s\n", cx.options.html->c_str());
+    if (const auto why = write_html(cx.results, *cx.options.html)) unwritten += "crosscheck: --html " + *cx.options.html + ": cannot write: " + *why + "\n";
+    else std::printf("report: %s\n", cx.options.html->c_str());
   }
-  return !written && status == 0 ? 2 : status;
+  std::printf("%s", unwritten.c_str());
+  std::fflush(stdout);
+  return !unwritten.empty() && status == 0 ? 2 : status;
 }
 
 }  // namespace xc

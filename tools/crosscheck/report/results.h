@@ -9,6 +9,7 @@
 // Memory: the records stay in memory until the run ends, about 400 bytes per test of four programs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -80,6 +81,26 @@ struct Results {
   std::map<std::string, long> blamed;  // as Context::blamed: program (or "(the judges)") -> failing tests
 };
 
+// The counts of one task's tests, the one definition that the console, results.tsv, a merge and
+// the page all show: a test counts when some program of the run was given it (ran); a test that
+// came up but went to no program (each must refuse it and none is held to refusals, or its cost
+// class keeps it from all) is counted apart, as `ungiven`, never among the tests. Runs and verdicts
+// count the runs that happened, a verdict by its index in kVerdictNames, so that a new verdict is
+// counted with no new code. Invariants: the origins sum to `tests`, the verdicts to `runs`.
+struct Counts {
+  long tests = 0;
+  std::array<long, 4> by_origin = {};  // indexed by Origin (kOriginCount of them)
+  long runs = 0;
+  std::array<long, kVerdictCount> verdicts = {};
+  long failing = 0;                    // tests with a failing run
+  long ungiven = 0;
+  void add(const TestRecord& t);
+  bool operator==(const Counts&) const = default;
+};
+
+// The counts of `task` over the records of a run or a merge. Cost: one pass over the records.
+Counts task_counts(const Results& r, Task task);
+
 // The first `lines` lines of a text, each cut at 120 bytes, unprintable bytes shown as \xNN (as in
 // refusals), "..." when more follow.
 std::string excerpt(const std::string& text, std::size_t lines = 12);
@@ -92,10 +113,14 @@ TestRecord test_record(const Context& cx, const Failure& f);
 // counts each test as it is judged, a merge each record it reads. Not thread-safe: the caller locks.
 void count_test(Context& cx, const TestRecord& t, const std::vector<std::string>& names);
 
-// Writes DIR/results.tsv (and DIR itself). False, with a message on standard error, on failure. The
+// Writes DIR/results.tsv (and DIR itself); the system's reason when it cannot, else nothing. The
 // file of a run that did not finish (interrupted, or the machine's trouble) has no "end" line, so
 // that a merge refuses it rather than count its tests as the whole share.
-bool write_results(const Results& r, const std::string& dir, bool finished = true);
+std::optional<std::string> write_results(const Results& r, const std::string& dir, bool finished = true);
+
+// Why `file` could not be written, or nothing: opened for writing as it is (an existing file is
+// left unchanged) or created and removed again, so that a check leaves no file behind.
+std::optional<std::string> cannot_write_file(const std::string& file);
 
 // `crosscheck --merge DIR...`: reads each shard's results, refuses shards of different runs and
 // names a missing or duplicated shard (status 2), then prints the failures and the summary of the
@@ -103,8 +128,9 @@ bool write_results(const Results& r, const std::string& dir, bool finished = tru
 int merge(Context& cx);
 
 // The end of a run or a merge: fills the records' header (a run), writes --results and --html, and
-// prints their paths. Returns `status`, or 2 when a file asked for could not be written on a run
-// that found no failure.
+// prints their paths. A file that could not be written is said on the last line
+// ("crosscheck: --html FILE: cannot write: REASON"), never after it. Returns `status`, or 2 when a
+// file asked for could not be written on a run that found no failure.
 int finish(Context& cx, int status, double seconds);
 
 }  // namespace xc

@@ -43,7 +43,9 @@ const char kHelp[] =
     "it must refuse (status 1, one line \"PROGRAM: TASK.in: ...\", no answer) or stop at one of its\n"
     "documented assertions. zentrofa answers go to the checker. A failure is saved, shrunk and printed\n"
     "with a command that replays it. Status 0: everything checked was right; 1: a failure; 2: bad usage,\n"
-    "or nothing to check (no program of a task, no examples folder, no test run).\n"
+    "or nothing to check (no program of a task, no examples folder, no test run). Every flag that takes a\n"
+    "value takes it as --flag=value too. --html, --results and the failures folder are tried before the\n"
+    "first test.\n"
     "\n"
     "  --programs DIR        folder of the built programs (build/bin); every program of the table found\n"
     "                        there is run, a missing one is named and skipped\n"
@@ -132,12 +134,49 @@ const char kHelp[] =
   std::exit(2);
 }
 
-// Every flag parse_options() takes, for the suggestion after an unknown one.
-const std::vector<std::string> kFlags = {
-    "--help", "--programs", "--program", "--task", "--only", "--tests", "--seconds", "--seed", "--jobs", "--failures",
-    "--malformed", "--examples", "--time-scale", "--shrink-seconds", "--keep-going", "--replay", "--repeat", "--stdio",
-    "--strict", "--cpu-limit", "--memory-limit", "--cxxflags", "--python", "--keep", "--name", "--shard", "--results",
-    "--html", "--merge"};
+// Every flag parse_options() takes, with the shape of its value, for the suggestion after an
+// unknown one: the flags whose shape fits what follows it are named first.
+enum class Takes { nothing, number, name_path, folder, file, text };
+const std::vector<std::pair<std::string, Takes>> kFlagShapes = {
+    {"--help", Takes::nothing},        {"--programs", Takes::folder},     {"--program", Takes::name_path},     {"--task", Takes::text},
+    {"--only", Takes::text},           {"--tests", Takes::number},        {"--seconds", Takes::number},        {"--seed", Takes::number},
+    {"--jobs", Takes::number},         {"--failures", Takes::folder},     {"--malformed", Takes::nothing},     {"--examples", Takes::folder},
+    {"--time-scale", Takes::number},   {"--shrink-seconds", Takes::number}, {"--keep-going", Takes::nothing}, {"--replay", Takes::file},
+    {"--repeat", Takes::number},       {"--stdio", Takes::nothing},       {"--strict", Takes::nothing},        {"--cpu-limit", Takes::number},
+    {"--memory-limit", Takes::number}, {"--cxxflags", Takes::text},       {"--python", Takes::file},           {"--keep", Takes::file},
+    {"--name", Takes::text},           {"--shard", Takes::text},          {"--results", Takes::folder},        {"--html", Takes::file},
+    {"--merge", Takes::folder}};
+
+std::vector<std::string> flag_names() {
+  std::vector<std::string> out;
+  for (const auto& [name, takes] : kFlagShapes) out.push_back(name);
+  return out;
+}
+
+// Whether `value` (what followed an unknown flag: after its "=", or the next argument; none when
+// the next argument is another flag or there is none) has the shape of `takes`. A folder flag fits
+// an existing folder or a path that is not one, a file flag an existing file or a path that is not
+// one; neither fits a NAME=PATH.
+bool fits(Takes takes, const std::optional<std::string>& value) {
+  if (takes == Takes::nothing) return !value;
+  if (!value) return false;
+  std::error_code ec;
+  const auto status = std::filesystem::status(*value, ec);
+  const bool has_eq = value->find('=') != std::string::npos;
+  switch (takes) {
+    case Takes::number: {
+      char* end = nullptr;
+      std::strtod(value->c_str(), &end);
+      return !value->empty() && *end == '\0';
+    }
+    case Takes::name_path: return has_eq && value->front() != '=';
+    case Takes::folder: return !has_eq && (std::filesystem::is_directory(status) || !std::filesystem::exists(status));
+    case Takes::file: return !has_eq && !std::filesystem::is_directory(status);
+    case Takes::text: return true;
+    case Takes::nothing: break;
+  }
+  return false;
+}
 
 std::vector<std::string> task_names() {
   std::vector<std::string> out;
@@ -256,11 +295,29 @@ Options parse_options(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> own;
   bool have_seconds = false, have_failures = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
+    // "--flag=value" is "--flag value"; a flag that takes no value refuses one.
+    std::string flag = argv[i];
+    std::optional<std::string> inline_value;
+    if (const std::size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos)
+      inline_value = flag.substr(eq + 1), flag.resize(eq);
+    bool value_taken = false;
     auto value = [&]() -> std::string {
+      value_taken = true;
+      if (inline_value) return *inline_value;
       if (i + 1 >= argc) usage(flag + " needs a value");
       return argv[++i];
     };
+    const auto shape = std::find_if(kFlagShapes.begin(), kFlagShapes.end(), [&](const auto& f) { return f.first == flag; });
+    if (shape == kFlagShapes.end() && flag != "-h") {
+      const std::optional<std::string> given =
+          inline_value ? inline_value : i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0 ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
+      auto fitting = [&](const std::string& name) {
+        const auto f = std::find_if(kFlagShapes.begin(), kFlagShapes.end(), [&](const auto& k) { return k.first == name; });
+        return f != kFlagShapes.end() && fits(f->second, given);
+      };
+      usage("unknown flag \"" + flag + "\"", tools::did_you_mean(flag, flag_names(), fitting));
+    }
+    if (inline_value && shape->second == Takes::nothing) usage(flag + " takes no value, not \"" + *inline_value + "\"");
     if (flag == "--help" || flag == "-h") {
       std::printf("%s%s", kUsage, kHelp);
       std::exit(0);
@@ -333,11 +390,12 @@ Options parse_options(int argc, char** argv) {
     } else if (flag == "--html") {
       o.html = value();
     } else if (flag == "--merge") {
+      if (inline_value) o.merge.push_back(*inline_value);
       while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.merge.push_back(argv[++i]);
-      if (o.merge.empty()) usage("--merge needs the results folders of a split run");
-    } else {
-      usage("unknown flag \"" + flag + "\"", tools::did_you_mean(flag, kFlags));
+      if (o.merge.empty() || o.merge.front().empty()) usage("--merge needs the results folders of a split run");
+      value_taken = true;
     }
+    if (inline_value && !value_taken) usage(flag + " takes no value, not \"" + *inline_value + "\"");
   }
   if (!o.merge.empty()) {
     if (o.programs_dir || !own.empty() || o.replay || o.keep || o.shards > 1 || o.results_dir) usage("--merge takes only results folders and --html");
