@@ -504,7 +504,11 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
 
 std::optional<std::string> input_of(const Context& cx, Task task, Origin origin, long index, const std::string& what) {
   if (origin == Origin::example) return read_file(fs::path(cx.options.examples_dir) / programs::task_name(task) / what);
-  if (origin == Origin::files) return std::nullopt;
+  if (origin == Origin::files) {
+    std::vector<Failure> layouts = file_tests(cx, task);
+    if (index < 0 || index >= static_cast<long>(layouts.size())) return std::nullopt;
+    return layouts[static_cast<std::size_t>(index)].test.input;
+  }
   return make_test(cx, task, origin, index).test.input;
 }
 

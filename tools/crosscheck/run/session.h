@@ -125,7 +125,7 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline);
 int replay(Context& cx);
 
 // The input of a judged test, made again from the seed and its number (an example read from its
-// file, `what` its file name); none for a test of the files themselves.
+// file, `what` its file name; a test of the files themselves: the input beside its layout).
 std::optional<std::string> input_of(const Context& cx, Task task, Origin origin, long index, const std::string& what);
 
 // Prints a failure, saves it under --failures, shrinks it (when `shrink`), prints a replay command.
