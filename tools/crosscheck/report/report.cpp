@@ -306,14 +306,13 @@ void coverage(Context& cx, Task task) {
 
 namespace {
 
-// How the console names a test: an example by its name, a generated test by its number (a designed
-// shape's name beside it), a mutated one by m and its number.
+// How the console names a test: an example by its name, a generated test by its number (designed
+// or random, as the failure blocks list them), a mutated one by m and its number.
 std::string named_test(const TestRecord& t) {
   switch (static_cast<Origin>(t.origin)) {
     case Origin::example: return "example " + fs::path(t.what).stem().string();
     case Origin::files: return "files test \"" + t.what + "\"";
-    case Origin::valid:
-      return "test " + std::to_string(t.index) + (designed_test(t.task, Origin::valid, t.index) ? " (\"" + t.what + "\")" : "");
+    case Origin::valid: return "test " + std::to_string(t.index);
     case Origin::malformed: return "test m" + std::to_string(t.index);
   }
   return "";

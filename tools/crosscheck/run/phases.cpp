@@ -157,12 +157,13 @@ bool may_run(Context& cx, Task task, Outcome& o) {
   if (!o.entrant->own || !o.expected.admitted) return true;
   std::unique_lock<std::mutex> lock(cx.early_mutex);
   EarlyStop& stop = cx.early_stops[task][o.entrant->name];
-  // On probation: its runs in flight and those of its current streak on a limit stay under
-  // kStopAfter, so a program that ends on a limit every time runs exactly kStopAfter times. A slot
-  // frees when a run ends otherwise (checked again now and then for an interrupt).
+  // On probation (no run of it ended but on a limit yet, or its current streak on a limit is not
+  // empty): its runs in flight and those of the streak stay under kStopAfter, so a program that
+  // ends on a limit every time runs exactly kStopAfter times. A slot frees when a run ends
+  // otherwise (checked again now and then for an interrupt).
   auto waits = [&] {
     const int streak = *std::max_element(std::begin(stop.in_a_row), std::end(stop.in_a_row));
-    return !stop.limit && !stop.proven && stop.in_flight + streak >= kStopAfter && !stopping();
+    return !stop.limit && (!stop.proven || streak > 0) && stop.in_flight + streak >= kStopAfter && !stopping();
   };
   while (waits()) cx.early_ended.wait_for(lock, std::chrono::milliseconds(200));
   if (stop.limit) {
@@ -182,8 +183,8 @@ void end_run(Context& cx, Task task, const Outcome& o) {
     --stop.in_flight;
     if (o.ran && !stop.limit) {  // a run that ends after its program was stopped counts no more
       const int slot = limit_slot(o.verdict);
+      stop.proven = stop.proven || slot < 0;
       if (o.verdict == Verdict::ok) {
-        stop.proven = true;
         for (int& n : stop.in_a_row) n = 0;
       } else if (slot >= 0 && ++stop.in_a_row[slot] >= kStopAfter) {
         stop.limit = o.verdict;

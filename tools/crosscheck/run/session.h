@@ -47,16 +47,17 @@ struct Failure {
 // A person's program (a --program under a new name) that keeps ending on a limit is stopped early:
 // after kStopAfter of its runs ended on the same limit (TIMEOUT, IDLE or MEMORY) with no run of it
 // judged right between them, counted in the order its runs end, it is not run on the rest of the
-// run's tests, designed and random; runs already started finish. Until one of its runs is judged
-// right it has at most kStopAfter runs in flight, so that a program that loops or sleeps on every
-// input costs a few runs however many jobs the run has. Only its runs of the phases count: repeats
+// run's tests, designed and random; runs already started finish. Until one of its runs ends other
+// than on a limit, and again while a streak on a limit is open, it has at most kStopAfter runs in
+// flight and in the streak together, so that a program that loops or sleeps on every input costs
+// kStopAfter runs however many jobs the run has. Only its runs of the phases count: repeats
 // of a failure and shrinking runs do not. The programs of the table always run in full: each of
 // their failures is a fault of the project, counted.
 inline constexpr int kStopAfter = 3;
 struct EarlyStop {
   int in_a_row[3] = {};           // runs since its last right one that ended on: time-out, idle, memory limit
   std::optional<Verdict> limit;   // the limit that stopped it; none while it runs
-  bool proven = false;            // a run of it was judged right: no bound on its runs in flight
+  bool proven = false;            // a run of it ended other than on a limit: no bound on its runs in flight while no streak is open
   int in_flight = 0;              // runs started and not ended
   // The tests it was not run on once stopped (inputs made and prepared, that it would have been
   // given): the one count of them, for the console, results.tsv and the report page.
