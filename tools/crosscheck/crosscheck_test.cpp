@@ -680,7 +680,8 @@ TEST(Crosscheck, NamesARuntimeErrorOfOnesOwnProgramWithItsLastWords) {
 // summary's time (each idle run waits 10 s of the clock: a floor, whatever the load).
 TEST(Crosscheck, StopsAHopelessProgramAfterThreeRunsOnOneLimit) {
   const OwnExamples examples;
-  const std::string src = STANDIN_SOURCES, flags = " --stdio --keep-going --tests 12 --shrink-seconds 2";
+  // --time-scale 1: the limits as given, in a sanitized build too (the stand-ins are built plain).
+  const std::string src = STANDIN_SOURCES, flags = " --stdio --keep-going --tests 12 --shrink-seconds 2 --time-scale 1";
   const Command right = examples.crosscheck("--program tips_ok=" + src + "/own_tips_right.cpp" + flags);
   ASSERT_EQ(right.status, 0) << right.output;
   const long given = runs_of(right.output, "tips_ok");
@@ -717,7 +718,7 @@ TEST(Crosscheck, StopsAHopelessProgramAfterThreeRunsOnOneLimit) {
 // line), and, after the run, its worst CPU time, on which test, against the principal's there.
 TEST(Crosscheck, TellsAPersonTheLimitsAndTheWorstTimeAgainstThePrincipal) {
   const OwnExamples examples;
-  const std::string right = " --program tips_ok=" + std::string(STANDIN_SOURCES) + "/own_tips_right.cpp --stdio --tests 4";
+  const std::string right = " --program tips_ok=" + std::string(STANDIN_SOURCES) + "/own_tips_right.cpp --stdio --tests 4 --time-scale 1";
   const struct {
     std::string flags, limits;
   } rows[] = {
