@@ -217,12 +217,13 @@ int main_job(int argc, char** argv) {
   }
   preflight(cx);  // runs a person's programs once: after every folder and file the run needs is known to be there
   if (cx.options.replay) return replay(cx);
-  const auto start = Clock::now();
   const Options& o = cx.options;
-  std::printf("crosscheck: seed %llu, %d jobs, %s, CPU-time limits x%.3g, shrink %.0f s%s\n", static_cast<unsigned long long>(o.seed), o.jobs,
+  const std::string own_limits = xc::own_limits(cx);
+  std::printf("crosscheck: seed %llu, %d jobs, %s, CPU-time limits x%.3g, shrink %.0f s%s%s\n", static_cast<unsigned long long>(o.seed), o.jobs,
               o.tests ? (std::to_string(*o.tests) + " valid and " + std::to_string(*o.tests) + " malformed tests per task, the designed ones first").c_str()
                       : ("the designed tests in full, then random tests for " + std::to_string(static_cast<long>(o.seconds)) + " s").c_str(),
-              o.time_scale, o.shrink_seconds, o.interpreter.empty() ? "" : (", python: " + o.interpreter).c_str());
+              o.time_scale, o.shrink_seconds, o.interpreter.empty() ? "" : (", python: " + o.interpreter).c_str(),
+              own_limits.empty() ? "" : ("; " + own_limits).c_str());
   if (o.shards > 1)
     std::printf("crosscheck: shard %d of %d: the tests numbered %d, %d, ... of each stream, designed and random%s\n", o.shard, o.shards, o.shard - 1,
                 o.shard - 1 + o.shards, o.shard == 1 ? ", the examples and the files themselves" : "");
@@ -245,7 +246,8 @@ int main_job(int argc, char** argv) {
     if (stopping()) break;
     random_tests(cx, task, after(Clock::now(), share));
   }
-  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  // The whole run's wall time, from the start of main_job: compiling and the first runs included.
+  const double took = std::chrono::duration<double>(Clock::now() - cx.started).count();
   return finish(cx, summary(cx, took), took);
 }
 

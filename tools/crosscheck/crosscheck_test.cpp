@@ -611,6 +611,138 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
   fs::remove_all(dir);
 }
 
+// A folder of tips examples of its own: the two inputs the crash stand-ins fail on (a valid input
+// with its pairs on one line, and the input without pairs), each with its answer.
+struct OwnExamples {
+  fs::path dir;
+  OwnExamples() {
+    char pattern[] = "/tmp/crosscheck-examples-XXXXXX";
+    dir = mkdtemp(pattern);
+    fs::create_directories(dir / "tips");
+    std::ofstream(dir / "tips" / "one_line.in") << "3 1 1 2 2 3 3\n";
+    std::ofstream(dir / "tips" / "one_line.ans") << "3\n";
+    std::ofstream(dir / "tips" / "no_pairs.in") << "0\n";
+    std::ofstream(dir / "tips" / "no_pairs.ans") << "0\n";
+  }
+  ~OwnExamples() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  Command crosscheck(const std::string& flags) const {
+    return shell(tool("crosscheck") + " " + flags + " --examples " + dir.string() + " --failures " + (dir / "failures").string());
+  }
+};
+
+// The program's row of a task's table in the summary: its run count (-1 when the row is missing).
+long runs_of(const std::string& output, const std::string& name) {
+  const std::size_t table = output.find("\n  program ");
+  const std::size_t at = table == std::string::npos ? table : output.find("\n  " + name + " ", table);
+  if (at == std::string::npos) return -1;
+  std::istringstream row(output.substr(at + 3 + name.size(), 40));
+  long runs = -1;
+  row >> runs;
+  return runs;
+}
+
+// A person's program that crashes on an input it must answer is a runtime error, named with the
+// last line of its standard error (a Python exception's own, after the traceback) and how it
+// ended; the refusal rules are not applied to it. Under --strict they are, as for the table.
+TEST(Crosscheck, NamesARuntimeErrorOfOnesOwnProgramWithItsLastWords) {
+  const OwnExamples examples;
+  const std::string src = STANDIN_SOURCES;
+  const struct {
+    std::string program, flags;
+    std::vector<std::string> block;  // in the output, in this order, each a line from its start
+  } rows[] = {
+      {"tips_pycrash=" + src + "/own_tips_crash.py", "--stdio",
+       {"FAILURE tips example " + (examples.dir / "tips" / "one_line.in").string() + ", must answer\n",
+        "  tips_pycrash CRASH: exit 1: ValueError: invalid literal for int() with base 10: '3 1 1 2 2 3 3'\n",
+        "    tips_pycrash           exit 1 ", "\nFAILED: tips_pycrash (1 test)\n"}},
+      {"tips_cccrash=" + src + "/own_tips_crash.cpp", "--stdio",
+       {"FAILURE tips example " + (examples.dir / "tips" / "no_pairs.in").string() + ", must answer\n",
+        "  tips_cccrash CRASH: signal 11 (", "), nothing on standard error\n", "\nFAILED: tips_cccrash (1 test)\n"}},
+  };
+  for (const auto& row : rows) {
+    const Command c = examples.crosscheck("--program " + row.program + " " + row.flags + " --tests 0");
+    EXPECT_EQ(c.status, 1) << row.program << "\n" << c.output;
+    std::size_t at = 0;
+    for (const std::string& words : row.block) {
+      at = c.output.find(words, at);
+      EXPECT_NE(at, std::string::npos) << row.program << ": no \"" << words << "\" in\n" << c.output;
+      if (at == std::string::npos) break;
+    }
+    for (const char* never : {"a refusal must be", "Traceback"}) EXPECT_EQ(c.output.find(never), std::string::npos) << c.output;
+  }
+}
+
+// A person's program that ends on the same limit three runs in a row, none right between them, is
+// not run on the rest of the run's tests: every kind of limit, each exactly 3 runs (at most 3 are in
+// flight until one is right), the tests not run counted against those a right program is given
+// with the same flags, and the verdict FAILED. A sleeper's first run and its idle runs are in the
+// summary's time (each idle run waits 10 s of the clock: a floor, whatever the load).
+TEST(Crosscheck, StopsAHopelessProgramAfterThreeRunsOnOneLimit) {
+  const OwnExamples examples;
+  // --time-scale 1: the limits as given, in a sanitized build too (the stand-ins are built plain).
+  const std::string src = STANDIN_SOURCES, flags = " --stdio --keep-going --tests 12 --shrink-seconds 2 --time-scale 1";
+  const Command right = examples.crosscheck("--program tips_ok=" + src + "/own_tips_right.cpp" + flags);
+  ASSERT_EQ(right.status, 0) << right.output;
+  const long given = runs_of(right.output, "tips_ok");
+  ASSERT_GT(given, 3) << right.output;
+  const struct {
+    std::string name, source, flags, runs, worst;
+  } rows[] = {
+      {"tips_loop", "own_tips_loop.cpp", " --cpu-limit 1.2", "time-outs", "; under a 1 s limit: TIMEOUT on 3 tests; under 2 s: no TIMEOUT\n"},
+      {"tips_sleep", "own_tips_sleep.py", "", "idle runs", ""},
+      {"tips_hog", "own_tips_hog.cpp", " --memory-limit 64", "memory-limit runs", ""},
+  };
+  for (const auto& row : rows) {
+    const Command c = examples.crosscheck("--program " + row.name + "=" + src + "/" + row.source + flags + row.flags);
+    EXPECT_EQ(c.status, 1) << row.name << "\n" << c.output;
+    EXPECT_EQ(runs_of(c.output, row.name), 3) << c.output;
+    const std::string line = "\n  stopped after 3 " + row.runs + " in a row; " + std::to_string(given - 3) + " tests not run for " + row.name + "\n";
+    EXPECT_NE(c.output.find(line), std::string::npos) << "no" << line << "in\n" << c.output;
+    EXPECT_NE(c.output.find("\nFAILED: " + row.name + " (3 tests)\n"), std::string::npos) << c.output;
+    if (!row.worst.empty()) {
+      EXPECT_NE(c.output.find(row.worst), std::string::npos) << c.output;
+    }
+    if (row.name == "tips_sleep") {
+      // Announced before it starts; its idle first run and the idle tests after it are the run's time.
+      EXPECT_LT(c.output.find("tips_sleep: one run on a small valid input first"), c.output.find("crosscheck: seed")) << c.output;
+      const std::size_t at = c.output.rfind("\nseed ");
+      ASSERT_NE(at, std::string::npos) << c.output;
+      const double seconds = std::stod(c.output.substr(c.output.find(", ", at) + 2));
+      EXPECT_GE(seconds, 2 * 10.0) << c.output;
+    }
+  }
+}
+
+// A person is told the limits its program runs under and how to set a contest's (the run's first
+// line), and, after the run, its worst CPU time, on which test, against the principal's there.
+TEST(Crosscheck, TellsAPersonTheLimitsAndTheWorstTimeAgainstThePrincipal) {
+  const OwnExamples examples;
+  const std::string right = " --program tips_ok=" + std::string(STANDIN_SOURCES) + "/own_tips_right.cpp --stdio --tests 4 --time-scale 1";
+  const struct {
+    std::string flags, limits;
+  } rows[] = {
+      {"", "; own programs get 10.0 s of CPU and 1024 MiB (or the principal's when larger) a run (a contest's limits: --cpu-limit S, --memory-limit MIB)\n"},
+      {" --cpu-limit 3 --memory-limit 256", "; own programs get 3.00 s of CPU and 256 MiB a run (a contest's limits: --cpu-limit S, --memory-limit MIB)\n"},
+  };
+  for (const auto& row : rows) {
+    const Command c = examples.crosscheck(right + row.flags);
+    EXPECT_EQ(c.status, 0) << c.output;
+    const std::size_t first = c.output.find("crosscheck: seed");
+    ASSERT_NE(first, std::string::npos) << c.output;
+    EXPECT_EQ(c.output.find(row.limits, first), c.output.find('\n', first) + 1 - row.limits.size()) << c.output;
+    const std::size_t worst = c.output.find("\n  tips_ok: worst ");
+    ASSERT_NE(worst, std::string::npos) << c.output;
+    const std::string line = c.output.substr(worst + 3, c.output.find('\n', worst + 1) - worst - 3);
+    EXPECT_NE(line.find(" s on "), std::string::npos) << line;
+    EXPECT_NE(line.find("x tips_sorted's "), std::string::npos) << line;
+    EXPECT_EQ(line.compare(line.size() - 8, 8, " s there"), 0) << line;
+    EXPECT_EQ(line.find("under a 1 s limit"), std::string::npos) << line;
+  }
+}
+
 // A .py solution runs on the interpreter itself, never through the launcher python3 on the PATH may
 // be (a version manager's shim: its start-up would be charged to every run): with a shim first on
 // the PATH the first line names the interpreter the shim starts, and --python chooses another.

@@ -299,6 +299,54 @@ void coverage(Context& cx, Task task) {
   if (!missed.empty()) std::printf("    not run (cut by --tests, or after a failure without --keep-going): %s\n", listed(missed).c_str());
 }
 
+namespace {
+
+// How the console names a test: an example by its name, a generated test by its number (designed
+// or random, as the failure blocks list them), a mutated one by m and its number.
+std::string named_test(const TestRecord& t) {
+  switch (static_cast<Origin>(t.origin)) {
+    case Origin::example: return "example " + fs::path(t.what).stem().string();
+    case Origin::files: return "files test \"" + t.what + "\"";
+    case Origin::valid: return "test " + std::to_string(t.index);
+    case Origin::malformed: return "test m" + std::to_string(t.index);
+  }
+  return "";
+}
+
+// "TIMEOUT on 7 tests", or "no TIMEOUT".
+std::string timeouts(long n) { return n == 0 ? "no TIMEOUT" : "TIMEOUT on " + std::to_string(n) + (n == 1 ? " test" : " tests"); }
+
+// For a person's program (entrant k of the task): its worst CPU time, on which test, against the
+// principal's on that test (from this run, else one run of the principal built beside this tool),
+// and, over 1 s, what contest limits of 1 s and 2 s would have said. Empty when it never ran.
+// Cost: a pass over the run's records and at most one run of the principal.
+std::string worst_line(Context& cx, Task task, std::size_t k, const Entrant& e) {
+  const TestRecord* worst = nullptr;
+  long over1 = 0, over2 = 0;
+  for (const TestRecord& t : cx.results.tests) {
+    if (t.task != task || k >= t.runs.size() || !t.runs[k].ran) continue;
+    over1 += t.runs[k].cpu > 1, over2 += t.runs[k].cpu > 2;
+    if (!worst || t.runs[k].cpu > worst->runs[k].cpu) worst = &t;
+  }
+  if (!worst) return "";
+  const double cpu = worst->runs[k].cpu;
+  const std::string principal(programs::principal_of(task).name);
+  std::optional<double> theirs;
+  const std::vector<const Entrant*> entrants = cx.entrants_of(task);
+  for (std::size_t p = 0; p < entrants.size(); ++p)
+    if (!entrants[p]->own && entrants[p]->name == principal && p < worst->runs.size() && worst->runs[p].ran) theirs = worst->runs[p].cpu;
+  if (!theirs && cx.options.merge.empty())
+    if (const auto input = input_of(cx, task, static_cast<Origin>(worst->origin), worst->index, worst->what)) theirs = principal_cpu(cx, task, *input);
+  std::string line = e.name + ": worst " + tools::significant(cpu) + " s on " + named_test(*worst);
+  if (!theirs) line += " (no " + principal + " to compare with)";
+  else if (*theirs <= 0) line += ", where " + principal + " took 0 s";
+  else line += ", " + tools::significant(cpu / *theirs) + "x " + principal + "'s " + tools::significant(*theirs) + " s there";
+  if (cpu > 1) line += "; under a 1 s limit: " + timeouts(over1) + "; under 2 s: " + timeouts(over2);
+  return line;
+}
+
+}  // namespace
+
 int summary(Context& cx, double seconds) {
   // The counts of results.h, the ones results.tsv and the page give too.
   long tests = 0, runs = 0;
@@ -325,6 +373,10 @@ int summary(Context& cx, double seconds) {
     }
     for (const Entrant* e : cx.entrants_of(task))
       if (const std::string line = own_summary(*e, cx.options, cx.options.time_scale); !line.empty()) std::printf("  %s\n", line.c_str());
+    const std::vector<const Entrant*> entrants = cx.entrants_of(task);
+    for (std::size_t k = 0; k < entrants.size(); ++k)
+      if (entrants[k]->own)
+        if (const std::string line = worst_line(cx, task, k, *entrants[k]); !line.empty()) std::printf("  %s\n", line.c_str());
     coverage(cx, task);
   }
   if (!cx.example_rows.empty()) {

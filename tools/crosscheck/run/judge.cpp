@@ -40,9 +40,24 @@ std::string shown(const std::string& bytes, std::size_t width = 40) {
   return out;
 }
 
-std::string first_line(const std::string& text) {
-  const std::string line = text.substr(0, text.find('\n'));
-  return line.size() > 160 ? line.substr(0, 160) + "..." : line;
+std::string cut(const std::string& line) { return line.size() > 160 ? line.substr(0, 160) + "..." : line; }
+
+std::string first_line(const std::string& text) { return cut(text.substr(0, text.find('\n'))); }
+
+// The last line of `text` that holds more than white space, without its line end: where a Python
+// traceback names its exception ("ValueError: ..."), and where most runtimes put their last word.
+std::string last_line(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    const std::size_t start = text.rfind('\n', end - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    std::string line = text.substr(from, end - from);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) return cut(line);
+    if (start == std::string::npos) break;
+    end = start;
+  }
+  return "";
 }
 
 // Whether the answer bytes are right for this entrant: the answer and the line end its row writes.
@@ -128,6 +143,14 @@ void classify(const Entrant& e, const std::string& file, const runner::Result& r
   if (r.idle) return fail(Verdict::idle, "idle", o.ended + ": its CPU time stopped advancing (a blocked read or a sleep?)");
   if (r.timed_out) return fail(Verdict::timeout, "CPU-time limit", o.ended);
   if (r.sanitizer_report() || r.exited_with(99)) return fail(Verdict::crash, "sanitizer report", "sanitizer report: " + o.error_line);
+  // A person's program judged as a contest judge judges (not --strict) is given only inputs it must
+  // answer: any ending but status 0 is a runtime error, whatever its status or signal, shown with
+  // the last line it wrote on standard error (a Python exception's own line follows its traceback).
+  if (e.own && e.valid_only && !o.expected.fault && !r.exited_with(0)) {
+    const std::string last = last_line(err);
+    return fail(Verdict::crash, r.exited ? "exit status " + std::to_string(r.status) : "signal " + std::to_string(r.signal),
+                o.ended + (last.empty() ? ", nothing on standard error" : ": " + last));
+  }
   if (!r.exited) {
     bool named = false;
     for (std::string_view expression : e.row->assertion_list()) named = named || err.find(expression) != std::string::npos;
@@ -294,7 +317,7 @@ void run(const Test& t, Outcome& o, double scale) {
   classify(e, o.expected.file, r, o);
   hold_to(t, e, o);
   // Standard error is not judged by tokens, but it may tell why a run failed.
-  if (e.tokens && o.verdict != Verdict::ok && !o.error_line.empty() && o.why.find(o.error_line) == std::string::npos)
+  if (e.tokens && o.verdict != Verdict::ok && o.verdict != Verdict::crash && !o.error_line.empty() && o.why.find(o.error_line) == std::string::npos)
     o.why += "; standard error: \"" + shown(o.error_line, 80) + "\"";
 }
 
@@ -365,7 +388,9 @@ std::string outcome_table(const Test& t) {
   char line[640];
   for (const Outcome& o : t.outcomes) {
     const std::string answer = o.ran ? (o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-")
-                                     : o.expected.fault ? "(not given: valid inputs only)" : "(not run: outside its cost class)";
+                               : o.stopped_early   ? "(not run: stopped early)"
+                               : o.expected.fault  ? "(not given: valid inputs only)"
+                                                   : "(not run: outside its cost class)";
     const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault
                                                       : o.error_line.empty() ? "must answer" : o.error_line;
     std::snprintf(line, sizeof line, "    %-22s %-26s %-30s %-8s %s\n", o.entrant->name.c_str(), o.ended.c_str(), answer.c_str(),

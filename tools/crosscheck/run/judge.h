@@ -72,6 +72,7 @@ struct Outcome {
   const Entrant* entrant = nullptr;
   Expectation expected;
   bool ran = false;
+  bool stopped_early = false;  // not run: its program was stopped early (session.h, EarlyStop)
   bool answered = false;       // status 0 with an output file
   bool refused = false;        // a refusal or a documented assertion, in the convention's form
   std::string output;          // the output file (kept for the twin rule, cleared once judged)

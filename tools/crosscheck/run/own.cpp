@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -279,6 +280,52 @@ std::string own_summary(const Entrant& e, const Options& o, double time_scale) {
   return line;
 }
 
+std::string own_limits(const Context& cx) {
+  std::vector<std::string> seen;
+  for (const auto& [task, entrants] : cx.entrants)
+    for (const Entrant& e : entrants) {
+      if (!e.own) continue;
+      const std::string cpu = tools::significant(cpu_limit_seconds(e) * cx.options.time_scale) + " s of CPU";
+      const std::string memory = e.memory_mib > 0 ? mib(static_cast<double>(std::int64_t{e.memory_mib} << 20))
+                                                  : mib(static_cast<double>(kContestMemoryMib << 20)) + " (or the principal's when larger)";
+      const std::string limits = cpu + " and " + memory;
+      if (std::find(seen.begin(), seen.end(), limits) == seen.end()) seen.push_back(limits);
+    }
+  if (seen.empty()) return "";
+  std::string text;
+  for (const std::string& limits : seen) text += (text.empty() ? "" : "; ") + limits;
+  return "own programs get " + text + " a run (a contest's limits: --cpu-limit S, --memory-limit MIB)";
+}
+
+std::optional<double> principal_cpu(const Context& cx, Task task, const std::string& input) {
+  const Program& principal = programs::principal_of(task);
+  std::string path;
+  auto it = cx.entrants.find(task);
+  if (it != cx.entrants.end())
+    for (const Entrant& e : it->second)
+      if (!e.own && e.row == &principal) path = e.path;
+  std::error_code ec;
+  if (path.empty()) {  // not in this run: the one built beside this tool (build/tools/crosscheck -> build/bin)
+    const fs::path self = fs::canonical("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    path = (self.parent_path().parent_path() / "bin" / std::string(principal.name)).string();
+  }
+  if (path.empty() || access(path.c_str(), X_OK) != 0) return std::nullopt;
+  runner::Folder folder;
+  folder.files[programs::input_name(task)] = input;
+  runner::Limits limits;
+  limits.cpu_seconds = principal.cpu_seconds * cx.options.time_scale;
+  limits.wall_seconds = 4 * limits.cpu_seconds + 30;
+  limits.idle_seconds = kIdleSeconds;
+  try {
+    const runner::Result r = runner::run(path, folder, limits);
+    if (!r.exited_with(0)) return std::nullopt;
+    return r.cpu_seconds;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 void preflight(Context& cx) {
   const Options& o = cx.options;
   for (auto& [task, entrants] : cx.entrants) {
@@ -290,7 +337,11 @@ void preflight(Context& cx) {
       if (e.stdio) folder.standard_input = in;
       runner::Limits limits;
       limits.cpu_seconds = cpu_limit_seconds(e) * o.time_scale;
-      limits.wall_seconds = 4 * limits.cpu_seconds + 30;
+      limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only, as for every run
+      limits.idle_seconds = kIdleSeconds;                 // a program that sleeps or blocks ends here as in every test
+      std::printf("%s: one run on a small valid input first, to see how it takes its files (CPU-time limit %s s, stopped when idle for %s s)\n",
+                  e.name.c_str(), tools::significant(limits.cpu_seconds).c_str(), tools::significant(kIdleSeconds).c_str());
+      std::fflush(stdout);
       runner::Result r;
       try {
         r = runner::run(e.path, folder, limits);
@@ -300,6 +351,10 @@ void preflight(Context& cx) {
       if ((r.exited_with(126) || r.exited_with(127)) && r.standard_error.empty())
         stop("--program " + e.name + ": " + e.path + " could not be started (status " + std::to_string(r.status) +
              " with nothing on standard error): a program for another machine, or a script without its #! line?");
+      if (r.idle || r.out_of_cpu || r.timed_out || r.out_of_memory) {
+        std::printf("%s: that run ended on a limit (%s): the tests will tell how it fares\n", e.name.c_str(), r.how_it_ended().c_str());
+        std::fflush(stdout);
+      }
       if (!r.exited_with(0)) continue;
       if (!e.stdio && !r.file(out)) {
         const std::size_t wrote = r.standard_output.size();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,14 @@ double cpu_limit_seconds(const Entrant& e);
 // 1024 MiB (the principal's limit models its own method, too tight for an arbitrary solution: an
 // interpreter's solution of the largest generated tests holds about 250 MiB).
 std::int64_t memory_limit_bytes(const Entrant& e, std::optional<std::int64_t> size, bool sanitized);
+
+// For the run's first line: the CPU-time and memory limits a person's program (under a new name)
+// gets a run, and the flags that set a contest's; empty when there is none.
+std::string own_limits(const Context& cx);
+
+// The CPU time of the task's principal program on `input`: the one in this run, else the one built
+// beside this tool (build/bin); none when there is none or it did not answer. Cost: one run.
+std::optional<double> principal_cpu(const Context& cx, Task task, const std::string& input);
 
 // One line for the summary: how a --program was run and under which limits; empty for the others.
 std::string own_summary(const Entrant& e, const Options& o, double time_scale);

@@ -137,6 +137,101 @@ bool designed_test(Task task, Origin origin, long index) {
 
 namespace {
 
+// The index of a limit in EarlyStop::in_a_row, or -1 for any other verdict.
+int limit_slot(Verdict v) { return v == Verdict::timeout ? 0 : v == Verdict::idle ? 1 : v == Verdict::memory ? 2 : -1; }
+
+// Whether no program ran on the test and one was left out for being stopped early: such a test
+// tested nothing and is not recorded (it counts in the stopped programs' tests not run alone).
+bool only_stopped(const Test& t) {
+  bool stopped = false;
+  for (const Outcome& o : t.outcomes) {
+    if (o.ran) return false;
+    stopped = stopped || o.stopped_early;
+  }
+  return stopped;
+}
+
+}  // namespace
+
+bool may_run(Context& cx, Task task, Outcome& o) {
+  if (!o.entrant->own || !o.expected.admitted) return true;
+  std::unique_lock<std::mutex> lock(cx.early_mutex);
+  EarlyStop& stop = cx.early_stops[task][o.entrant->name];
+  // On probation (no run of it ended but on a limit yet, or its current streak on a limit is not
+  // empty): its runs in flight and those of the streak stay under kStopAfter, so a program that
+  // ends on a limit every time runs exactly kStopAfter times. A slot frees when a run ends
+  // otherwise (checked again now and then for an interrupt).
+  auto waits = [&] {
+    const int streak = *std::max_element(std::begin(stop.in_a_row), std::end(stop.in_a_row));
+    return !stop.limit && (!stop.proven || streak > 0) && stop.in_flight + streak >= kStopAfter && !stopping();
+  };
+  while (waits()) cx.early_ended.wait_for(lock, std::chrono::milliseconds(200));
+  if (stop.limit) {
+    ++stop.tests_not_run;
+    o.stopped_early = true;
+    return false;
+  }
+  ++stop.in_flight;
+  return true;
+}
+
+void end_run(Context& cx, Task task, const Outcome& o) {
+  if (!o.entrant->own || !o.expected.admitted) return;
+  {
+    std::lock_guard<std::mutex> lock(cx.early_mutex);
+    EarlyStop& stop = cx.early_stops[task][o.entrant->name];
+    --stop.in_flight;
+    if (o.ran && !stop.limit) {  // a run that ends after its program was stopped counts no more
+      const int slot = limit_slot(o.verdict);
+      stop.proven = stop.proven || slot < 0;
+      if (o.verdict == Verdict::ok) {
+        for (int& n : stop.in_a_row) n = 0;
+      } else if (slot >= 0 && ++stop.in_a_row[slot] >= kStopAfter) {
+        stop.limit = o.verdict;
+      }
+    }
+  }
+  cx.early_ended.notify_all();
+}
+
+bool all_stopped(Context& cx, Task task) {
+  std::lock_guard<std::mutex> lock(cx.early_mutex);
+  for (const Entrant* e : cx.entrants_of(task)) {
+    const auto& stops = cx.early_stops[task];
+    const auto it = stops.find(e->name);
+    if (it == stops.end() || !it->second.limit) return false;
+  }
+  return true;
+}
+
+std::string stop_line(const EarlyStop& stop, const std::string& name) {
+  if (!stop.limit) return "";
+  const char* const runs = *stop.limit == Verdict::timeout ? "time-outs" : *stop.limit == Verdict::idle ? "idle runs" : "memory-limit runs";
+  return "stopped after " + std::to_string(kStopAfter) + " " + runs + " in a row; " + std::to_string(stop.tests_not_run) + " test" +
+         (stop.tests_not_run == 1 ? "" : "s") + " not run for " + name;
+}
+
+void announce_stops(Context& cx, Task task) {
+  std::string lines;
+  {
+    std::lock_guard<std::mutex> lock(cx.early_mutex);
+    for (auto& [name, stop] : cx.early_stops[task])
+      if (stop.limit && stop.announced != stop.tests_not_run) lines += "  " + stop_line(stop, name) + "\n", stop.announced = stop.tests_not_run;
+  }
+  if (lines.empty()) return;
+  std::lock_guard<std::mutex> lock(cx.mutex);
+  std::printf("%s", lines.c_str());
+  std::fflush(stdout);
+  // Kept with the task's last failure printed, as its block's other lines are.
+  for (auto x = cx.results.failures.rbegin(); x != cx.results.failures.rend(); ++x)
+    if (x->task == task) {
+      x->blame += lines;
+      break;
+    }
+}
+
+namespace {
+
 // Shard I of N takes test K of each stream when K mod N = I - 1: the first such number at or after
 // `from`.
 long first_in_shard(const Options& o, long from) { return from + ((o.shard - 1 - from % o.shards) % o.shards + o.shards) % o.shards; }
@@ -279,7 +374,10 @@ std::vector<Task> designed_tests(Context& cx) {
         judges_failed(cx, f, error.what());
       }
     });
-    if (s.ready && !stopping()) run(f.test, f.test.outcomes[j], o.time_scale);
+    if (s.ready && !stopping() && may_run(cx, f.test.task, f.test.outcomes[j])) {
+      run(f.test, f.test.outcomes[j], o.time_scale);
+      end_run(cx, f.test.task, f.test.outcomes[j]);
+    }
     {
       std::lock_guard<std::mutex> lock(mutex);
       if (--s.left > 0) return;
@@ -303,7 +401,7 @@ std::vector<Task> designed_tests(Context& cx) {
     std::vector<Failure*> shown[2];  // failing examples, failing tests of the files themselves
     for (std::size_t i = 0; i < tests.size(); ++i) {
       Failure& f = tests[i];
-      if (f.test.task != task || !state[i].judged) continue;
+      if (f.test.task != task || !state[i].judged || only_stopped(f.test)) continue;
       record(cx, f);
       if (!failed(f.test) || stop_signal()) continue;  // interrupted: the summary says what was judged; nothing is shrunk
       if (is_stream(f.origin)) found[f.origin == Origin::valid ? 0 : 1].push_back(std::move(f));
@@ -313,6 +411,7 @@ std::vector<Task> designed_tests(Context& cx) {
       if (!failing.empty()) report_failures(cx, failing, false);
     report_stream(cx, found[0], true);
     report_stream(cx, found[1], true);
+    announce_stops(cx, task);
     if (stopped[task] && !o.keep_going) stopped_tasks.push_back(task);
   }
   return stopped_tasks;
@@ -362,6 +461,11 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
   auto worker = [&]() {
     while (const auto next = streams.next(cx.options, deadline)) {
       const auto [origin, k] = *next;
+      if (all_stopped(cx, task)) {  // every program of the task stopped early: nothing left to run
+        std::lock_guard<std::mutex> lock(streams.mutex);
+        streams.stop = true;
+        break;
+      }
       Failure f = make_test(cx, task, origin, k);
       try {
         f.test = prepare(task, f.test.input, cx.entrants_of(task));
@@ -369,10 +473,12 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
         judges_failed(cx, f, error.what());
         continue;
       }
-      for (Outcome& o : f.test.outcomes) run(f.test, o, cx.options.time_scale);
+      for (Outcome& o : f.test.outcomes)
+        if (may_run(cx, task, o)) run(f.test, o, cx.options.time_scale), end_run(cx, task, o);
       judge(f.test);
       if (failed(f.test)) repeat_failures(f.test, kRepeats, 1, cx.options.time_scale);
       if (stopping()) break;  // interrupted: a test cut short is neither counted nor blamed
+      if (only_stopped(f.test)) continue;
       record(cx, f);
       std::lock_guard<std::mutex> lock(streams.mutex);
       ++streams.done;
@@ -394,6 +500,17 @@ void random_tests(Context& cx, Task task, Clock::time_point deadline) {
   if (stop_signal()) return;  // interrupted: the summary says what was judged; nothing is shrunk
   report_stream(cx, streams.failures[0], !reported_before(cx, task, Origin::valid));
   report_stream(cx, streams.failures[1], !reported_before(cx, task, Origin::malformed));
+  announce_stops(cx, task);
+}
+
+std::optional<std::string> input_of(const Context& cx, Task task, Origin origin, long index, const std::string& what) {
+  if (origin == Origin::example) return read_file(fs::path(cx.options.examples_dir) / programs::task_name(task) / what);
+  if (origin == Origin::files) {
+    std::vector<Failure> layouts = file_tests(cx, task);
+    if (index < 0 || index >= static_cast<long>(layouts.size())) return std::nullopt;
+    return layouts[static_cast<std::size_t>(index)].test.input;
+  }
+  return make_test(cx, task, origin, index).test.input;
 }
 
 int replay(Context& cx) {

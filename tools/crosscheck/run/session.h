@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,27 @@ struct Failure {
   Test test{Task::buckets, "", std::nullopt, {}};
 };
 
+// A person's program (a --program under a new name) that keeps ending on a limit is stopped early:
+// after kStopAfter of its runs ended on the same limit (TIMEOUT, IDLE or MEMORY) with no run of it
+// judged right between them, counted in the order its runs end, it is not run on the rest of the
+// run's tests, designed and random; runs already started finish. Until one of its runs ends other
+// than on a limit, and again while a streak on a limit is open, it has at most kStopAfter runs in
+// flight and in the streak together, so that a program that loops or sleeps on every input costs
+// kStopAfter runs however many jobs the run has. Only its runs of the phases count: repeats
+// of a failure and shrinking runs do not. The programs of the table always run in full: each of
+// their failures is a fault of the project, counted.
+inline constexpr int kStopAfter = 3;
+struct EarlyStop {
+  int in_a_row[3] = {};           // runs since its last right one that ended on: time-out, idle, memory limit
+  std::optional<Verdict> limit;   // the limit that stopped it; none while it runs
+  bool proven = false;            // a run of it ended other than on a limit: no bound on its runs in flight while no streak is open
+  int in_flight = 0;              // runs started and not ended
+  // The tests it was not run on once stopped (inputs made and prepared, that it would have been
+  // given): the one count of them, for the console, results.tsv and the report page.
+  long tests_not_run = 0;
+  long announced = -1;            // the count last printed after a phase's failures (-1: never)
+};
+
 struct Context {
   Options options;
   std::map<Task, std::vector<Entrant>> entrants;  // filled before the first run, then read only
@@ -59,6 +81,12 @@ struct Context {
   std::map<std::string, long> blamed;             // program -> failing tests
   std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
   Results results;                                // every judged test and failure, for --results and --html
+  // Programs stopped early (EarlyStop), by task and program; guarded by `early_mutex` (taken alone,
+  // never with `mutex`). Only a person's programs under new names get an entry.
+  std::map<Task, std::map<std::string, EarlyStop>> early_stops;
+  std::mutex early_mutex;
+  std::condition_variable early_ended;            // a person's run ended: one waiting for a slot may start
+  Clock::time_point started = Clock::now();       // the start of the run: the summary's time counts from here
   bool tty = false;
   std::mutex mutex;
 
@@ -67,6 +95,19 @@ struct Context {
 
 // Runs every admitted entrant of the test on `jobs` threads at once and judges them.
 void run_test(Test& test, int jobs, double scale);
+
+// Early stopping (EarlyStop). may_run: before a run of the phases, whether `o` may run: it waits
+// while its program has kStopAfter runs in flight and none judged right yet; false when its program
+// is stopped early (then `o` is marked and the test counts as not run for it). end_run: after a run
+// that may_run let start, counts how it ended toward its program's stop. all_stopped: whether every program of
+// the task is stopped (its random tests end). stop_line: "stopped after 3 time-outs in a row; 15
+// tests not run for NAME", empty for a program not stopped. announce_stops prints the stop lines
+// of a task's programs whose counts changed since last printed, after that phase's failures.
+bool may_run(Context& cx, Task task, Outcome& o);
+void end_run(Context& cx, Task task, const Outcome& o);
+bool all_stopped(Context& cx, Task task);
+std::string stop_line(const EarlyStop& stop, const std::string& name);
+void announce_stops(Context& cx, Task task);
 
 // Counts a judged test in the tallies and what its stream reached, and keeps its record
 // (thread-safe).
@@ -83,6 +124,10 @@ bool designed_test(Task task, Origin origin, long index);
 std::vector<Task> designed_tests(Context& cx);
 void random_tests(Context& cx, Task task, Clock::time_point deadline);
 int replay(Context& cx);
+
+// The input of a judged test, made again from the seed and its number (an example read from its
+// file, `what` its file name; a test of the files themselves: the input beside its layout).
+std::optional<std::string> input_of(const Context& cx, Task task, Origin origin, long index, const std::string& what);
 
 // Prints a failure, saves it under --failures, shrinks it (when `shrink`), prints a replay command.
 void report_failure(Context& cx, Failure& failure, bool shrink);
