@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,16 +98,24 @@ void find_all_entrants(Context& cx) {
   if (!missing.empty()) std::printf("missing in %s (skipped): %s\n", o.programs_dir->c_str(), names(missing).c_str());
 }
 
+// A flag's number as the command line gave it: the shortest text that reads back as the same
+// double ("2", "0.5"), not std::to_string's six decimals.
+std::string exact(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
 // The flags that choose the programs, repeated in every replay command.
 std::string program_flags(const Options& o) {
   std::string flags;
   if (o.programs_dir) flags += " --programs " + shell_word(*o.programs_dir);
   for (const OwnProgram& q : o.own) flags += " --program " + shell_word(q.name + "=" + q.source);
-  if (o.time_scale != build_scale()) flags += " --time-scale " + std::to_string(o.time_scale);
+  if (o.time_scale != build_scale()) flags += " --time-scale " + exact(o.time_scale);
   if (o.python) flags += " --python " + shell_word(*o.python);
   if (o.stdio) flags += " --stdio";
   if (o.strict) flags += " --strict";
-  if (o.cpu_limit) flags += " --cpu-limit " + std::to_string(*o.cpu_limit);
+  if (o.cpu_limit) flags += " --cpu-limit " + exact(*o.cpu_limit);
   if (o.memory_limit) flags += " --memory-limit " + std::to_string(*o.memory_limit);
   std::string cxxflags;
   for (const std::string& w : o.cxxflags) cxxflags += (cxxflags.empty() ? "" : " ") + w;
