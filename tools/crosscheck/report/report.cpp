@@ -131,8 +131,8 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   if (stays_large(text))
     std::printf("%s", still_large_lines(shrunk_by, t, f.test.input.size(), took, shrunk.string()).c_str());
   else
-    std::printf("  shrunk in %s s (%ld attempts%s) from %zu to %zu bytes, %zu lines: %s\n", tools::significant(took).c_str(), attempts,
-                shrunk_by.stopped ? ", stopped at the limit" : "", f.test.input.size(), text.size(), lines, shrunk.string().c_str());
+    std::printf("  shrunk in %s s (%s) from %zu to %zu bytes, %zu lines: %s\n", tools::significant(took).c_str(), attempts_text(shrunk_by).c_str(),
+                f.test.input.size(), text.size(), lines, shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
   kept.shrunk = excerpt(text), kept.outcomes = outcome_table(t);

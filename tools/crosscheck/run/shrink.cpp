@@ -216,6 +216,11 @@ ShrinkResult shrink(const Context& cx, const Failure& f, const Outcome& key) {
   return result;
 }
 
+std::string attempts_text(const ShrinkResult& r) {
+  return std::to_string(r.attempts) + " attempts" + (r.generated ? ", " + std::to_string(r.generated->attempts) + " through the generator" : "") +
+         (r.stopped ? ", stopped at the limit" : "");
+}
+
 bool stays_large(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n') > kFewLines || text.size() > kFewBytes;
 }
@@ -227,8 +232,7 @@ std::string still_large_lines(const ShrinkResult& r, const Test& shrunk, std::si
   if (!r.generated || !r.generated->cut)
     why += r.stopped ? "then the time ran out (--shrink-seconds) while its bytes were still going down"
                      : "no record, value or token of it goes without losing the failure";
-  return "  still " + grouped(lines) + " line" + (lines == 1 ? "" : "s") + " after " + tools::significant(seconds) + " s (" +
-         std::to_string(r.attempts) + " attempts" + (r.stopped ? ", stopped at the limit" : "") + "): from " + std::to_string(from_bytes) +
+  return "  still " + grouped(lines) + " line" + (lines == 1 ? "" : "s") + " after " + tools::significant(seconds) + " s (" + attempts_text(r) + "): from " + std::to_string(from_bytes) +
          " to " + std::to_string(r.text.size()) + " bytes: " + path + "\n  why no smaller: " + why + "\n";
 }
 

@@ -22,6 +22,10 @@ struct ShrinkResult {
 // The input made smaller while `key` keeps failing the same way.
 ShrinkResult shrink(const Context& cx, const Failure& failure, const Outcome& key);
 
+// What the block's line says in its parentheses: "198 attempts, 37 through the generator, stopped
+// at the limit" (the generator's share only for a generated test).
+std::string attempts_text(const ShrinkResult& result);
+
 // Whether a shrunk input is still too large to read at a glance: more than 20 lines or 4 KB (about
 // one screen). Such a result is not called shrunk.
 bool stays_large(const std::string& text);

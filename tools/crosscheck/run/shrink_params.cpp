@@ -94,7 +94,6 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
   std::map<std::string, long> settled;
   std::map<std::string, std::map<std::int64_t, std::string>> misses;
   auto attempt = [&](const TestParams& params, std::string& miss) -> std::optional<std::string> {
-    ++g.attempts;
     std::string made;
     try {
       made = generate(params);
@@ -106,6 +105,7 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
       miss = "the generator writes the same input";
       return std::nullopt;
     }
+    ++g.attempts;
     if (!candidate(made, miss)) return std::nullopt;
     return made;
   };

@@ -40,7 +40,7 @@ struct SizeStop {
 struct GeneratedShrink {
   TestParams params;         // the least sizes reached that still fail the same way
   std::string text;          // generate(params): the input the byte stage starts from
-  long attempts = 0;
+  long attempts = 0;         // candidates judged (not those the generator refused)
   bool cut = false;          // the time (or an interrupt) ended it with some size still going down
   std::vector<SizeStop> stops;  // every size of `params`, in sizes_of order
 };
