@@ -227,13 +227,12 @@ bool stays_large(const std::string& text) {
 
 std::string still_large_lines(const ShrinkResult& r, const Test& shrunk, std::size_t from_bytes, double seconds, const std::string& path) {
   const auto lines = static_cast<std::int64_t>(std::count(r.text.begin(), r.text.end(), '\n'));
-  std::string why;
-  if (r.generated) why = why_no_smaller(*r.generated, shrunk.task, shrunk.answer, shrunk.measures.size) + "; ";
+  std::string why = r.generated ? why_no_smaller(*r.generated, shrunk.task, shrunk.answer, shrunk.measures.size) : "";
   if (!r.generated || !r.generated->cut)
-    why += r.stopped ? "then the time ran out (--shrink-seconds) while its bytes were still going down"
-                     : "no record, value or token of it goes without losing the failure";
-  return "  still " + grouped(lines) + " line" + (lines == 1 ? "" : "s") + " after " + tools::significant(seconds) + " s (" + attempts_text(r) + "): from " + std::to_string(from_bytes) +
-         " to " + std::to_string(r.text.size()) + " bytes: " + path + "\n  why no smaller: " + why + "\n";
+    why += (why.empty() ? "" : "; ") + (r.stopped ? "then the shrink's limit (--shrink-seconds, or " + grouped(kMostAttempts) + " attempts) ended it before every byte was tried"
+                                                 : std::string("no record, value or token of it goes without losing the failure"));
+  return "  still " + grouped(lines) + " line" + (lines == 1 ? "" : "s") + " after " + tools::significant(seconds) + " s (" + attempts_text(r) +
+         "): from " + std::to_string(from_bytes) + " to " + std::to_string(r.text.size()) + " bytes: " + path + "\n  why no smaller: " + why + "\n";
 }
 
 }  // namespace xc

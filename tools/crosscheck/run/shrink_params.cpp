@@ -115,7 +115,8 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
     for (const Size& s : sizes_of(g.params)) flags.push_back(s.flag);
     for (const std::string& flag : flags) {
       if (out_of_time()) break;
-      const Size* now = find_size(sizes_of(g.params), flag);
+      const std::vector<Size> sizes = sizes_of(g.params);
+      const Size* now = find_size(sizes, flag);
       if (now == nullptr || (settled.count(flag) && settled[flag] == version)) continue;
       auto& tried = misses[flag];
       tried.clear();
@@ -187,7 +188,7 @@ std::string why_no_smaller(const GeneratedShrink& g, programs::Task task, const 
   }
   std::string why;
   if (g.cut)
-    why = "the time ran out (--shrink-seconds) while the generator's sizes were still going down, at " + sizes;
+    why = "the shrink's limit (--shrink-seconds) came while the generator's sizes were still going down, at " + sizes;
   else if (lower.empty())
     why = "every size of the generator is at its least (" + sizes + "): the shape itself is this large";
   else
