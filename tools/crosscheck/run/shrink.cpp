@@ -116,6 +116,9 @@ struct Shrinker {
       current = std::move(candidate), text = std::move(rendered);
       return true;
     };
+    // The same values in the canonical text first: an input form (kept by the generator stage)
+    // stays only where the failure needs it.
+    attempt(current);
     for (bool progress = true; progress && !out_of_time();) {
       progress = false;
       for (std::size_t li = current.lists.size(); li-- > 0;) progress = remove_records(current, li, attempt) || progress;
