@@ -21,6 +21,7 @@
 #include "mutations.h"
 #include "nearest.h"
 #include "programs.h"
+#include "shapes.h"
 #include "tasks.h"
 #include "test_shell.h"
 #include "validate.h"
@@ -779,14 +780,18 @@ long long flag_value(const std::string& command, const std::string& flag) {
   return at == std::string::npos ? -1 : std::stoll(command.substr(at + flag.size() + 4));
 }
 
-// The tests of the task's stream up to its named shape `name`, that one included: --tests for a
-// run whose valid stream reaches that shape and stops there.
-long tests_through(programs::Task task, const std::string& name) {
-  const auto& shapes = xc::opening(task);
-  for (std::size_t k = 0; k < shapes.size(); ++k)
-    if (shapes[k].name == name) return static_cast<long>(k) + 1;
-  ADD_FAILURE() << "no shape \"" << name << "\"";
-  return 0;
+// The cross-checker on kettrix with the given programs, its valid stream run up to the named shape
+// `shape` (the first test to show the fault), that one included: the run fails and blames `program`
+// alone.
+Command kettrix_fails_through(const Programs& programs, const std::string& program, const std::string& shape, int shrink_seconds) {
+  const auto& shapes = xc::opening(programs::Task::kettrix);
+  const auto at = std::find_if(shapes.begin(), shapes.end(), [&](const xc::Shape& s) { return s.name == shape; });
+  EXPECT_NE(at, shapes.end()) << "no shape \"" << shape << "\"";
+  const Command run = programs.crosscheck("--task kettrix --tests " + std::to_string(at - shapes.begin() + 1) + " --shrink-seconds " +
+                                          std::to_string(shrink_seconds));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(blamed(run.output), std::set<std::string>{program}) << run.output;
+  return run;
 }
 
 // The printed rebuild command writes the generator stage's input (generated.in) again, byte for
@@ -813,10 +818,7 @@ void expect_rebuilt_and_failing(const std::string& output) {
 // rebuilds it. The shrink's limit only bounds a slow machine: it converges well within it.
 TEST(Shrinking, ALargeInputGoesDownThroughTheGeneratorsSizesToAFewLines) {
   const Programs programs({{"kettrix_segtree", "fault_power_of_two"}}, programs::Task::kettrix);
-  const long tests = tests_through(programs::Task::kettrix, "n = 1,024");
-  const Command run = programs.crosscheck("--task kettrix --tests " + std::to_string(tests) + " --shrink-seconds 300");
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_EQ(blamed(run.output), std::set<std::string>{"kettrix_segtree"}) << run.output;
+  const Command run = kettrix_fails_through(programs, "kettrix_segtree", "n = 1,024", 300);
   const std::string rebuild = rebuild_command(run.output);
   EXPECT_EQ(flag_value(rebuild, "n"), 1024) << rebuild;
   EXPECT_EQ(flag_value(rebuild, "q"), 0) << rebuild;
@@ -835,16 +837,12 @@ TEST(Shrinking, ALargeInputGoesDownThroughTheGeneratorsSizesToAFewLines) {
 // what is checked does not.
 TEST(Shrinking, AnInputThatMustStayLargeIsSaidToBeSoAndWhy) {
   const Programs programs({{"kettrix_diff", "fault_past63"}}, programs::Task::kettrix);
-  const long tests = tests_through(programs::Task::kettrix, "total past 2^63");
-  const Command run = programs.crosscheck("--task kettrix --tests " + std::to_string(tests) + " --shrink-seconds 30");
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_EQ(blamed(run.output), std::set<std::string>{"kettrix_diff"}) << run.output;
+  const Command run = kettrix_fails_through(programs, "kettrix_diff", "total past 2^63", 30);
   EXPECT_EQ(run.output.find("\n  shrunk in "), std::string::npos) << run.output;
   const std::size_t still = run.output.find("\n  still ");
   ASSERT_NE(still, std::string::npos) << run.output;
   const std::string shrunk = programs.shrunk();
-  std::string count = std::to_string(lines(shrunk));
-  for (auto at = static_cast<std::ptrdiff_t>(count.size()) - 3; at > 0; at -= 3) count.insert(static_cast<std::size_t>(at), ",");
+  const std::string count = xc::grouped(lines(shrunk));
   EXPECT_EQ(run.output.substr(still, 9 + count.size() + 7), "\n  still " + count + " lines ") << run.output.substr(still, 200);
   const std::size_t why = run.output.find('\n', still + 1);
   EXPECT_EQ(run.output.substr(why, 19), "\n  why no smaller: ") << run.output.substr(still, 400);
