@@ -23,6 +23,7 @@
 #include "mutations.h"
 #include "nearest.h"
 #include "programs.h"
+#include "shapes.h"
 #include "tasks.h"
 #include "test_shell.h"
 #include "validate.h"
@@ -1176,6 +1177,93 @@ TEST(CommandLine, TriesEveryFileItWillWriteBeforeTheFirstTest) {
               "crosscheck: --html /dev/full: cannot write: No space left on device\n") << late.output;
   }
   fs::remove_all(dir);
+}
+
+// ---- shrinking through the generator's sizes ------------------------------------------------------
+
+// The command on the line "  rebuild: ...", empty when there is none.
+std::string rebuild_command(const std::string& output) {
+  const std::size_t at = output.find("\n  rebuild: ");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + std::string("\n  rebuild: ").size();
+  return output.substr(from, output.find('\n', from) - from);
+}
+
+// The number after " --FLAG " in a generator command; -1 when the flag is not there.
+long long flag_value(const std::string& command, const std::string& flag) {
+  const std::size_t at = command.find(" --" + flag + " ");
+  return at == std::string::npos ? -1 : std::stoll(command.substr(at + flag.size() + 4));
+}
+
+// The cross-checker on kettrix with the given programs, its valid stream run up to the named shape
+// `shape` (the first test to show the fault), that one included: the run fails and blames `program`
+// alone.
+Command kettrix_fails_through(const Programs& programs, const std::string& program, const std::string& shape, int shrink_seconds) {
+  const auto& shapes = xc::opening(programs::Task::kettrix);
+  const auto at = std::find_if(shapes.begin(), shapes.end(), [&](const xc::Shape& s) { return s.name == shape; });
+  EXPECT_NE(at, shapes.end()) << "no shape \"" << shape << "\"";
+  const Command run = programs.crosscheck("--task kettrix --tests " + std::to_string(at - shapes.begin() + 1) + " --shrink-seconds " +
+                                          std::to_string(shrink_seconds));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(blamed(run.output), std::set<std::string>{program}) << run.output;
+  return run;
+}
+
+// The printed rebuild command writes the generator stage's input (generated.in) again, byte for
+// byte, from any folder; the failing program still fails the shrunk input.
+void expect_rebuilt_and_failing(const std::string& output) {
+  const std::string rebuild = rebuild_command(output);
+  ASSERT_FALSE(rebuild.empty()) << output;
+  const std::size_t into = rebuild.rfind(" > ");
+  ASSERT_NE(into, std::string::npos) << rebuild;
+  const fs::path file = rebuild.substr(into + 3);  // absolute: the test's failures folder is
+  ASSERT_EQ(file.filename(), "generated.in") << rebuild;
+  const std::string before = read_file(file);
+  ASSERT_FALSE(before.empty()) << file;
+  fs::remove(file);
+  const Command again = shell("cd / && " + rebuild);
+  EXPECT_EQ(again.status, 0) << rebuild << "\n" << again.output;
+  EXPECT_TRUE(read_file(file) == before) << "the rebuilt input differs from " << file;
+  EXPECT_EQ(shell("cd / && " + replay_command(output)).status, 1) << replay_command(output);
+}
+
+// A fault that only a large input shows (a structure sized wrong at a power of two of 1,024 or more;
+// the first test to show it holds 1,024 values and thousands of ranges) goes down through the
+// generator's sizes to no range and every value 0, two lines, with the generator command that
+// rebuilds it. The shrink's limit only bounds a slow machine: it converges well within it.
+TEST(Shrinking, ALargeInputGoesDownThroughTheGeneratorsSizesToAFewLines) {
+  const Programs programs({{"kettrix_segtree", "fault_power_of_two"}}, programs::Task::kettrix);
+  const Command run = kettrix_fails_through(programs, "kettrix_segtree", "n = 1,024", 300);
+  const std::string rebuild = rebuild_command(run.output);
+  EXPECT_EQ(flag_value(rebuild, "n"), 1024) << rebuild;
+  EXPECT_EQ(flag_value(rebuild, "q"), 0) << rebuild;
+  EXPECT_EQ(flag_value(rebuild, "range"), 0) << rebuild;
+  const std::string shrunk = programs.shrunk();
+  EXPECT_LE(lines(shrunk), 3) << shrunk.substr(0, 200);
+  EXPECT_NE(run.output.find("\n  shrunk in "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\n  still "), std::string::npos) << run.output;
+  expect_rebuilt_and_failing(run.output);
+}
+
+// A fault that needs a large input by its nature: a 64-bit total wraps only past 2^63, which 32-bit
+// values reach over at least 2^32 covered positions, 42,737 full ranges at the capacity n = 100,498.
+// The sizes go as low as they can and the block says in plain words that the input is still large
+// and why, and does not call it shrunk. Its words about the time depend on the machine's speed;
+// what is checked does not.
+TEST(Shrinking, AnInputThatMustStayLargeIsSaidToBeSoAndWhy) {
+  const Programs programs({{"kettrix_diff", "fault_past63"}}, programs::Task::kettrix);
+  const Command run = kettrix_fails_through(programs, "kettrix_diff", "total past 2^63", 30);
+  EXPECT_EQ(run.output.find("\n  shrunk in "), std::string::npos) << run.output;
+  const std::size_t still = run.output.find("\n  still ");
+  ASSERT_NE(still, std::string::npos) << run.output;
+  const std::string shrunk = programs.shrunk();
+  const std::string count = xc::grouped(lines(shrunk));
+  EXPECT_EQ(run.output.substr(still, 9 + count.size() + 7), "\n  still " + count + " lines ") << run.output.substr(still, 200);
+  const std::size_t why = run.output.find('\n', still + 1);
+  EXPECT_EQ(run.output.substr(why, 19), "\n  why no smaller: ") << run.output.substr(still, 400);
+  EXPECT_NE(run.output.find(" lies past 2^63: 32-bit values reach it only over at least ", why), std::string::npos) << run.output.substr(still, 600);
+  EXPECT_GE(flag_value(rebuild_command(run.output), "q"), 42737) << rebuild_command(run.output);
+  expect_rebuilt_and_failing(run.output);
 }
 
 }  // namespace

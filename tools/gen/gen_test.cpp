@@ -582,18 +582,14 @@ TEST(Schedule, StreamsAreDeterministicAndTheirCommandsWriteTheSameBytes) {
     }
 }
 
-TEST(Schedule, EveryLevelAndItsReductionsGenerate) {
+TEST(Schedule, EveryLevelGenerates) {
   for (Task task : programs::kTasks) {
     EXPECT_LE(xc::opening_count(task), 100);  // the opening runs whole in every run: keep it a short list
     for (int level = 0; level < xc::kLevels; ++level)
       for (std::uint64_t seed = 1; seed <= (level < 3 ? 40u : 6u); ++seed) {
         const xc::TestParams params = xc::random_params(task, seed, level);
         EXPECT_NO_THROW(xc::generate(params)) << xc::describe(params);
-        for (const xc::TestParams& smaller : xc::smaller_params(params)) EXPECT_NO_THROW(xc::generate(smaller)) << xc::describe(smaller);
       }
-    for (long k = 0; k < xc::opening_count(task); ++k)
-      for (const xc::TestParams& smaller : xc::smaller_params(xc::scheduled_params(task, 5, k)))
-        EXPECT_NO_THROW(xc::generate(smaller)) << xc::describe(smaller);
   }
 }
 

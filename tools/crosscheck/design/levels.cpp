@@ -1,6 +1,6 @@
 // Test sizes of the cross-checker: the order of each task's opening (the input forms, then the
-// named shapes of shapes_<task>.cpp), the size levels, the generator parameters of one test, the
-// same test made smaller for shrinking, and the gen_* command that writes it. See levels.h for the order of a stream.
+// named shapes of shapes_<task>.cpp), the size levels, the generator parameters of one test and the gen_*
+// command that writes it. See levels.h for the order of a stream.
 //
 // Cost: the heaviest shapes of the opening take one to three seconds of one program's time
 // (tips_quadratic on 66,000 distinct sums and on 100,000 ascending ones); the others a fraction of
@@ -268,100 +268,7 @@ std::string generate(const TestParams& params) {
       params);
 }
 
-// ---- shrinking and describing -------------------------------------------------------------------
-
-namespace {
-
-// Smaller values of one size, most reduced first, all below `value` and at least `floor`.
-// The distance is taken in unsigned arithmetic: a goal of -2^63 and a floor of 0 are 2^63 apart.
-std::vector<std::int64_t> reductions(std::int64_t value, std::int64_t floor) {
-  std::vector<std::int64_t> out;
-  if (value <= floor) return out;
-  const std::uint64_t span = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(floor);  // exact, > 0
-  for (const std::uint64_t step : {std::uint64_t{0}, span / 8, span / 2, span - 1}) {
-    const auto v = static_cast<std::int64_t>(static_cast<std::uint64_t>(floor) + step);  // floor <= v < value
-    if (out.empty() || out.back() != v) out.push_back(v);
-  }
-  return out;
-}
-
-// Copies of `p` with one field lowered to each of its reductions.
-template <class P, class Field>
-void add_reductions(std::vector<TestParams>& out, const P& p, Field P::*field, std::int64_t floor) {
-  for (std::int64_t v : reductions(static_cast<std::int64_t>(p.*field), floor)) {
-    P smaller = p;
-    smaller.*field = static_cast<Field>(v);
-    out.push_back(smaller);
-  }
-}
-
-// The stated count lowered towards the records that follow; leaves a count equal to them out.
-template <class P>
-void add_count_reductions(std::vector<TestParams>& out, const P& p, std::int64_t records) {
-  if (!p.count) return;
-  for (std::int64_t v : reductions(*p.count, records)) {
-    P smaller = p;
-    smaller.count = v;
-    out.push_back(smaller);
-  }
-}
-
-void tips_reductions(std::vector<TestParams>& out, const gen::TipsParams& t) {
-  add_reductions(out, t, &gen::TipsParams::pairs, t.shape == "overflow" ? 1 : 0);
-  add_count_reductions(out, t, t.pairs);
-  if (t.distinct)
-    for (std::int64_t kinds : reductions(*t.distinct, 1)) {
-      gen::TipsParams smaller = t;
-      smaller.distinct = kinds;
-      out.push_back(smaller);
-    }
-  if (t.shape == "extremes" || t.shape == "overflow") return;
-  const bool one_sign = t.shape == "negative" || t.shape == "positive";
-  const bool all_distinct = t.shape == "distinct" || t.shape == "ascending" || t.shape == "descending";
-  for (std::int64_t range : reductions(t.range, one_sign ? 1 : 0)) {
-    gen::TipsParams smaller = t;
-    smaller.range = range;
-    if ((all_distinct || t.distinct) && 2 * range + 1 < std::min(t.pairs, t.distinct.value_or(t.pairs))) continue;
-    out.push_back(smaller);
-  }
-}
-
-}  // namespace
-
-std::vector<TestParams> smaller_params(const TestParams& params) {
-  std::vector<TestParams> out;
-  // A test in an input form: first the canonical text of the same test, so that a failure that does
-  // not turn on the form shrinks to plain text; one that does keeps its form through what follows.
-  if (!std::visit([](const auto& p) { return p.form.empty(); }, params)) {
-    TestParams plain = params;
-    std::visit([](auto& p) { p.form.clear(); }, plain);
-    out.push_back(plain);
-  }
-  if (const auto* b = std::get_if<gen::BucketsParams>(&params)) {
-    add_reductions(out, *b, &gen::BucketsParams::ops, 0);
-    add_count_reductions(out, *b, b->ops);
-    if (b->shape != "largest") add_reductions(out, *b, &gen::BucketsParams::items, b->shape == "crowded" ? b->crowd : 0);
-    if (b->shape == "crowded") add_reductions(out, *b, &gen::BucketsParams::crowd, 1);
-  } else if (const auto* z = std::get_if<gen::ZentrofaParams>(&params)) {
-    // A highest-score window keeps N = 2 (score 1) inside, so that it never runs empty.
-    const bool window = z->shape == "highest" && !z->bound;
-    if (z->shape != "highest" || window)
-      for (std::int64_t hi : reductions(z->goal_max, window ? 1 : std::min<std::int64_t>(z->goal_min, 0))) {
-        gen::ZentrofaParams smaller = *z;
-        smaller.goal_max = hi, smaller.goal_min = window ? 0 : std::min(z->goal_min, hi);
-        out.push_back(smaller);
-      }
-  } else if (const auto* t = std::get_if<gen::TipsParams>(&params)) {
-    tips_reductions(out, *t);
-  } else if (const auto* k = std::get_if<gen::KettrixParams>(&params); k && !k->total) {
-    // An exact total keeps its n and q (fewer cannot make the same total): only its text shrinks.
-    add_reductions(out, *k, &gen::KettrixParams::q, 0);
-    add_count_reductions(out, *k, k->q);
-    add_reductions(out, *k, &gen::KettrixParams::n, 1);
-    if (k->values == "uniform") add_reductions(out, *k, &gen::KettrixParams::range, 0);
-  }
-  return out;
-}
+// ---- describing ---------------------------------------------------------------------------------
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The cross-checker's tests: the order in which each task's stream of generated tests visits the
 // input forms, the limits of the programs and the structured extremes, and then the four size
-// levels; the generator parameters of one test, the same test made smaller for shrinking, and the
-// gen_* command that writes it.
+// levels; the generator parameters of one test and the gen_* command that writes it.
 //
 // A task's stream of valid tests opens with its named shapes, in a fixed order (the seed varies
 // only their contents), cheap ones first and costly ones last:
@@ -69,9 +68,6 @@ inline constexpr int kLevels = 4;  // size levels 0 (tiny) .. 3 (largest)
 TestParams random_params(programs::Task task, std::uint64_t seed, int level);
 
 std::string generate(const TestParams& params);
-// The same test with smaller sizes (same seed and form), most reduced first; for a test in an input
-// form, the same test in canonical form comes first.
-std::vector<TestParams> smaller_params(const TestParams& params);
 // The gen_* command line that writes this test.
 std::string describe(const TestParams& params);
 

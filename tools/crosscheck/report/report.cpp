@@ -14,6 +14,7 @@
 #include "mutations.h"
 #include "own.h"
 #include "session.h"
+#include "shrink.h"
 #include "stop.h"
 
 namespace fs = std::filesystem;
@@ -79,18 +80,33 @@ void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs:
   std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << lines;
 }
 
+// The command that writes the generator stage's input again into `file`: the generator beside
+// this cross-checker (or on the PATH, where it was found there itself), from where the run began.
+std::string rebuild_command(const Context& cx, const TestParams& params, const fs::path& file) {
+  const fs::path self(cx.options.self);
+  const std::string tools = self.has_parent_path() ? shell_word(self.parent_path().string()) : "";
+  return from_start(cx.options, generator_command(params, tools) + " > " + shell_word(file.string()));
+}
+
 // Shrinks the failure, shows the shrunk input and its outcomes; returns the shrunk input's file.
+// A generated test also gets its generator stage's input as generated.in and the command that
+// writes it (rebuild:); an input that stays large is said to be so, and why, not called shrunk.
 fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, FailureRecord& kept) {
   const Outcome* key = nullptr;
   for (const Outcome& o : f.test.outcomes)
     if (!key && o.verdict != Verdict::ok) key = &o;
   const auto started = Clock::now();
-  long attempts = 0;
-  bool stopped = false;
-  const std::string text = shrink(cx, f, *key, attempts, stopped);
+  const ShrinkResult shrunk_by = shrink(cx, f, *key);
+  const std::string& text = shrunk_by.text;
+  const long attempts = shrunk_by.attempts;
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
   const fs::path input = dir / "input.in", shrunk = dir / "shrunk.in";
   const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (shrunk_by.generated && !trouble() && write_file(dir / "generated.in", shrunk_by.generated->text)) {
+    const std::string line = "  rebuild: " + rebuild_command(cx, shrunk_by.generated->params, dir / "generated.in") + "\n";
+    std::printf("%s", line.c_str());
+    std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << line;
+  }
   // Interrupted: the input as far as it was shrunk (each step kept failed the same way) is saved
   // and replayed; no program runs again, so its outcomes are not shown.
   auto interrupted = [&]() {
@@ -107,8 +123,11 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   if (stop_signal() && !trouble()) return interrupted();
   if (stopping()) return input;
   if (!write_file(shrunk, text) || !write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t))) return input;
-  std::printf("  shrunk in %s s (%ld attempts%s) from %zu to %zu bytes, %zu lines: %s\n", tools::significant(took).c_str(), attempts,
-              stopped ? ", stopped at the limit" : "", f.test.input.size(), text.size(), lines, shrunk.string().c_str());
+  if (stays_large(text))
+    std::printf("%s", still_large_lines(shrunk_by, t, f.test.input.size(), took, shrunk.string()).c_str());
+  else
+    std::printf("  shrunk in %s s (%s) from %zu to %zu bytes, %zu lines: %s\n", tools::significant(took).c_str(), attempts_text(shrunk_by).c_str(),
+                f.test.input.size(), text.size(), lines, shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
   kept.shrunk = excerpt(text), kept.outcomes = outcome_table(t);

@@ -137,9 +137,6 @@ void report_failure(Context& cx, Failure& failure, bool shrink);
 // 20 blocks; the rest are counted.
 void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first);
 
-// The input made smaller while `key` keeps failing the same way (within --shrink-seconds).
-std::string shrink(const Context& cx, const Failure& failure, const Outcome& key, long& attempts, bool& stopped);
-
 // One table per task, the failing examples, and the last line: OK (how much was checked) or FAILED
 // (who is blamed). Returns the exit status.
 int summary(Context& cx, double seconds);

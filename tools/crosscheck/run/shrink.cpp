@@ -1,20 +1,27 @@
 // Shrinking a failure: the input made smaller while the program that failed keeps failing the same
-// way (same verdict). Three passes, each while time is left: regenerate with smaller sizes and the
-// same seed; remove records and lower values of the input taken apart; remove and shorten tokens.
-// Only the failing program (and its twin, for the twin rule) runs on each candidate. An input the
-// program had to answer stays one it must answer.
+// way (same verdict, whether it answered, whether it had to answer). Two stages under one budget
+// (--shrink-seconds): a generated test first through its generator's sizes (shrink_params.h), so
+// that a fault that needs a large input ends at the least sizes the generator writes it at; then
+// the bytes of that input, in two passes while time is left: remove records and lower values of the
+// input taken apart; remove and shorten tokens. Only the failing program (and its twin, for the
+// twin rule) runs on each candidate. An input the program had to answer stays one it must answer.
 #include <algorithm>
 #include <climits>
 #include <functional>
 
 #include "answer_check.h"
-#include "session.h"
+#include "figures.h"
+#include "shapes.h"
+#include "shrink.h"
 #include "stop.h"
 
 namespace xc {
 namespace {
 
 constexpr long kMostAttempts = 5000;
+// A result larger than this is not called shrunk (stays_large): one screen of text.
+constexpr long kFewLines = 20;
+constexpr std::size_t kFewBytes = 4096;
 
 struct Shrinker {
   const Context& cx;
@@ -32,42 +39,38 @@ struct Shrinker {
 
   bool out_of_time() const { return Clock::now() >= deadline || attempts >= kMostAttempts || stopping(); }
 
-  bool persists(const std::string& text) {
+  // Whether `text` fails the same way; when not, `miss` says how it went instead.
+  bool persists(const std::string& text, std::string& miss) {
     ++attempts;
+    const std::string& name = subset[0]->name;
     Test t{task, "", std::nullopt, {}};
     try {
       t = prepare(task, text, subset);
     } catch (const std::exception&) {  // the judges fail on this candidate: not the same failure
+      miss = "the judges fail on it";
       return false;
     }
-    if (must_answer != (!t.outcomes[0].expected.fault && t.outcomes[0].expected.admitted)) return false;
+    const Expectation& duty = t.outcomes[0].expected;
+    if (must_answer != (!duty.fault && duty.admitted)) {
+      miss = duty.fault ? name + " must refuse it" : !duty.admitted ? "it lies outside " + name + "'s cost class" : name + " must answer it";
+      return false;
+    }
+    miss = "no run ended";
     for (int run = 0; run < repeats && !stopping(); ++run) {
       Test copy = t;
       run_test(copy, 2, cx.options.time_scale);
       if (stopping()) return false;  // a run ended by the interrupt says nothing about the candidate
       const Outcome& key = copy.outcomes[0];
       if (key.verdict == verdict && key.answered == answered) return true;
+      miss = key.verdict == Verdict::ok ? name + " passes it"
+                                        : name + " fails it another way (" + kVerdictNames[static_cast<int>(key.verdict)] +
+                                              (key.answered == answered ? "" : key.answered ? ", answered" : ", no answer") + ")";
     }
     return false;
   }
-
-  void shrink_params(TestParams params, std::string& text) {
-    for (bool progress = true; progress && !out_of_time();) {
-      progress = false;
-      for (const TestParams& smaller : smaller_params(params)) {
-        if (out_of_time()) break;
-        std::string candidate;
-        try {
-          candidate = generate(smaller);
-        } catch (const std::exception&) {
-          continue;
-        }
-        if (candidate != text && persists(candidate)) {
-          params = smaller, text = candidate, progress = true;
-          break;
-        }
-      }
-    }
+  bool persists(const std::string& text) {
+    std::string miss;
+    return persists(text, miss);
   }
 
   // Lowers one field towards its floor: the floor itself, else a short bisection (at most 7 tries).
@@ -113,6 +116,9 @@ struct Shrinker {
       current = std::move(candidate), text = std::move(rendered);
       return true;
     };
+    // The same values in the canonical text first: an input form (kept by the generator stage)
+    // stays only where the failure needs it.
+    attempt(current);
     for (bool progress = true; progress && !out_of_time();) {
       progress = false;
       for (std::size_t li = current.lists.size(); li-- > 0;) progress = remove_records(current, li, attempt) || progress;
@@ -187,7 +193,7 @@ struct Shrinker {
 
 }  // namespace
 
-std::string shrink(const Context& cx, const Failure& f, const Outcome& key, long& attempts, bool& stopped) {
+ShrinkResult shrink(const Context& cx, const Failure& f, const Outcome& key) {
   const Task task = f.test.task;
   std::vector<const Entrant*> subset = {key.entrant};
   // The twin rule needs both twins.
@@ -198,13 +204,38 @@ std::string shrink(const Context& cx, const Failure& f, const Outcome& key, long
   Shrinker s{cx, task, subset, flaky ? key.failing : key.verdict, !key.expected.fault, key.answered,
              Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds)),
              flaky ? kRepeats : 1};
-  std::string text = f.test.input;
-  if (f.params) s.shrink_params(*f.params, text);
-  s.shrink_case(text);
-  s.shrink_text(text);
-  attempts = s.attempts;
-  stopped = s.out_of_time();
-  return text;
+  ShrinkResult result;
+  result.text = f.test.input;
+  if (f.params) {
+    result.generated = shrink_generated(
+        *f.params, f.test.input, [&s](const std::string& text, std::string& miss) { return s.persists(text, miss); },
+        [&s] { return s.out_of_time(); });
+    result.text = result.generated->text;
+  }
+  s.shrink_case(result.text);
+  s.shrink_text(result.text);
+  result.attempts = s.attempts;
+  result.stopped = s.out_of_time();
+  return result;
+}
+
+std::string attempts_text(const ShrinkResult& r) {
+  return std::to_string(r.attempts) + " attempts" + (r.generated ? ", " + std::to_string(r.generated->attempts) + " through the generator" : "") +
+         (r.stopped ? ", stopped at the limit" : "");
+}
+
+bool stays_large(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n') > kFewLines || text.size() > kFewBytes;
+}
+
+std::string still_large_lines(const ShrinkResult& r, const Test& shrunk, std::size_t from_bytes, double seconds, const std::string& path) {
+  const auto lines = static_cast<std::int64_t>(std::count(r.text.begin(), r.text.end(), '\n'));
+  std::string why = r.generated ? why_no_smaller(*r.generated, shrunk.task, shrunk.answer, shrunk.measures.size) : "";
+  if (!r.generated || !r.generated->cut)
+    why += (why.empty() ? "" : "; ") + (r.stopped ? "then the shrink's limit (--shrink-seconds, or " + grouped(kMostAttempts) + " attempts) ended it before every byte was tried"
+                                                 : std::string("no record, value or token of it goes without losing the failure"));
+  return "  still " + grouped(lines) + " line" + (lines == 1 ? "" : "s") + " after " + tools::significant(seconds) + " s (" + attempts_text(r) +
+         "): from " + std::to_string(from_bytes) + " to " + std::to_string(r.text.size()) + " bytes: " + path + "\n  why no smaller: " + why + "\n";
 }
 
 }  // namespace xc
