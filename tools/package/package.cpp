@@ -1,0 +1,294 @@
+// package --task TASK --out DIR [--seed S] [--jobs J] [--programs DIR] [--statements DIR] [--tests-only]
+//
+// Writes TASK as a judge's package in the legacy problem package format: the bundled examples as
+// data/sample, the designed tests and the random tests of the greedy cover as data/secret (each with
+// its answer and a line on why it is there), the validators and the seventeen programs as source
+// folders, problem.yaml and .timelimit with the limit measured on the principal, the statement,
+// and README.md. The programs run from DIR of --programs (the build's programs that read standard
+// input). Status 0 when the package was written, 1 when it cannot be (a program of the tree fails
+// the principal's tests, a bound of the package is passed, no test separates a slow method), 2 on
+// bad usage. Cost: every program on every test once (the slow ones stopped at a few seconds), in
+// parallel; a minute or two a task.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "measure.h"
+#include "nearest.h"
+#include "reference.h"
+#include "runner.h"
+#include "select.h"
+#include "write.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace package;
+
+const char* const kUsage =
+    "usage: package --task TASK --out DIR [--seed S] [--jobs J] [--programs DIR] [--statements DIR] [--tests-only]\n"
+    "\n"
+    "Writes TASK as a judge's package (legacy problem package format) into DIR: data/sample (the\n"
+    "bundled examples), data/secret (the designed tests and the random tests that, with them, catch\n"
+    "every fault the project knows), input and output validators, the programs as submissions by\n"
+    "verdict, problem.yaml, .timelimit, the statement and README.md.\n"
+    "\n"
+    "  --task TASK        buckets, zentrofa, tips or kettrix\n"
+    "  --out DIR          the package's folder; one written before is replaced, any other folder\n"
+    "                     that is not empty is left alone (status 2)\n"
+    "  --seed S           the seed of the tests (default 20261217): the same seed, the same data/\n"
+    "  --jobs J           runs at once (default: the CPUs)\n"
+    "  --programs DIR     the programs that read standard input (default: the build's bin-stdio)\n"
+    "  --statements DIR   the statements TASK.tex (default: tools/package/statement)\n"
+    "  --tests-only       write data/ alone, measure nothing\n"
+    "  --help             print this text and exit\n"
+    "\n"
+    "Status 0: written; 1: the package cannot be made (the reason on standard error); 2: bad usage.\n";
+
+int usage_error(const std::string& what, const std::string& suggestion = "") {
+  std::fprintf(stderr, "package: %s%s\n", what.c_str(), suggestion.empty() ? " (package --help shows the usage)" : suggestion.c_str());
+  return 2;
+}
+
+struct Options {
+  Task task = Task::tips;
+  std::string out;
+  std::uint64_t seed = 20261217;
+  int jobs = 0;
+  std::string programs_dir = STDIO_DIR;
+  std::string statements_dir = std::string(SOURCE_DIR) + "/tools/package/statement";
+  bool tests_only = false;
+};
+
+// Names the secret tests "NNN-slug" in order, so that a judge runs them in the package's order.
+void name_secret(std::vector<Test>& secret) {
+  for (std::size_t i = 0; i < secret.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
+    secret[i].name = number + "-" + slug(secret[i].why.substr(0, secret[i].why.find(" (")));
+  }
+}
+
+std::int64_t bytes_of(const std::vector<Test>& a, const std::vector<Test>& b) {
+  std::int64_t bytes = 0;
+  for (const auto* tests : {&a, &b})
+    for (const Test& t : *tests) bytes += static_cast<std::int64_t>(t.text.size() + t.answer.size());
+  return bytes;
+}
+
+// The answers: the reference judge's, and for zentrofa the principal's (checked by the checker).
+void answer(Task task, const std::string& principal_path, std::vector<Test>& tests) {
+  for (Test& t : tests) {
+    if (task == Task::zentrofa)
+      t.answer = principal_answer(task, principal_path, t);
+    else if (t.answer.empty())
+      t.answer = check::reference_answer(task, t.text) + "\n";
+  }
+}
+
+// Whether a time_limit_exceeded placement is one a judge sees on any machine: the failing run is
+// past the limit times the margin (a run cut at the trials' CPU limit is past it).
+bool clearly_too_slow(const Trial& trial, const Placement& p, const std::vector<Test>& tests, const TimeLimit& limit) {
+  if (p.verdict != Verdict::time_limit_exceeded) return false;
+  for (std::size_t i = 0; i < trial.seconds.size(); ++i)
+    if (tests[i].name == p.failed_test) return trial.seconds[i] >= limit.seconds * limit.margin;
+  return true;
+}
+
+bool must_be_too_slow(const Program& p) {
+  return p.cost == programs::Cost::quadratic || p.cost == programs::Cost::range_length || p.cost == programs::Cost::greedy_cubic;
+}
+
+int make_package(const Options& o) {
+  const Tree tree{SOURCE_DIR, o.statements_dir, MANIFEST};
+  const Program& principal = programs::principal_of(o.task);
+  const std::string name(programs::task_name(o.task));
+  const std::string principal_path = o.programs_dir + "/" + std::string(principal.name);
+  if (!fs::exists(principal_path)) throw std::runtime_error(principal_path + ": no such program (build the programs that read standard input)");
+  if (!o.tests_only && !fs::exists(fs::path(o.statements_dir) / (name + ".tex")))
+    throw std::runtime_error(o.statements_dir + "/" + name + ".tex: no statement");
+  runner::check_scratch();
+
+  const std::vector<Test> samples_made = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
+  std::vector<Test> designed = designed_tests(o.task, o.seed);
+  const std::vector<Test> random = random_tests(o.task, o.seed, 200);
+  std::set<const Program*> separated;
+  for (int round = 0;; ++round) {
+    std::vector<std::string> uncaught;
+    std::vector<Test> samples = samples_made;
+    std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
+    name_secret(secret);
+    std::printf("package %s: %zu samples, %zu secret tests (%zu designed); answering\n", name.c_str(), samples.size(), secret.size(),
+                designed.size());
+    std::fflush(stdout);
+    answer(o.task, principal_path, samples);
+    answer(o.task, principal_path, secret);
+    const std::int64_t bytes = bytes_of(samples, secret);
+    if (samples.size() + secret.size() > kMostTests || bytes > kMostBytes)
+      throw std::runtime_error(std::to_string(samples.size() + secret.size()) + " tests and " + std::to_string(bytes) +
+                               " bytes: past the package's bounds of " + std::to_string(kMostTests) + " tests and 200 MB");
+    if (o.tests_only) {
+      write_tests(o.out, samples, secret);
+      return 0;
+    }
+
+    // The time limit from the principal's slowest secret test; it must pass the samples too.
+    std::vector<Test> judged_tests = samples;
+    judged_tests.insert(judged_tests.end(), secret.begin(), secret.end());
+    TimeLimit limit;
+    const std::vector<double> all_seconds = principal_times(principal, principal_path, judged_tests, o.jobs);
+    const std::vector<double> seconds(all_seconds.begin() + static_cast<std::ptrdiff_t>(samples.size()), all_seconds.end());
+    const auto slowest = static_cast<std::size_t>(std::max_element(seconds.begin(), seconds.end()) - seconds.begin());
+    limit.seconds = std::max(1, static_cast<int>(std::ceil(seconds[slowest] * limit.multiplier)));
+    std::printf("package %s: %s %.3f s on %s: limit %d s\n", name.c_str(), std::string(principal.name).c_str(), seconds[slowest],
+                secret[slowest].name.c_str(), limit.seconds);
+    std::fflush(stdout);
+
+    // Every other program on the samples, then the secret tests, as a judge runs them.
+    std::vector<const Program*> others;
+    for (const Program* p : programs::programs_of(o.task))
+      if (!p->principal) others.push_back(p);
+    std::vector<Trial> trials(others.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex print;
+    std::vector<std::thread> threads;
+    for (int j = 0; j < std::max(1, std::min<int>(o.jobs, static_cast<int>(others.size()))); ++j)
+      threads.emplace_back([&] {
+        for (std::size_t i; (i = next++) < others.size();) {
+          trials[i] = try_program(*others[i], o.programs_dir + "/" + std::string(others[i]->name), judged_tests, limit.margin);
+          const std::lock_guard<std::mutex> hold(print);
+          std::printf("package %s: %s tried\n", name.c_str(), std::string(others[i]->name).c_str());
+          std::fflush(stdout);
+        }
+      });
+    for (std::thread& t : threads) t.join();
+
+    // The accepted set: the principal, then each program that passes every test, fastest first,
+    // while its slowest time times the multiplier keeps the limit a contest's.
+    std::vector<std::size_t> order(others.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto slowest_of = [&](std::size_t i) { return trials[i].seconds.empty() ? 0.0 : *std::max_element(trials[i].seconds.begin(), trials[i].seconds.end()); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return slowest_of(a) < slowest_of(b); });
+    std::set<std::size_t> accepted;
+    for (std::size_t i : order) {
+      if (trials[i].failed >= 0 || must_be_too_slow(*others[i])) continue;
+      const int needs = std::max(1, static_cast<int>(std::ceil(slowest_of(i) * limit.multiplier)));
+      if (needs > std::max(limit.seconds, kMostSeconds)) continue;
+      accepted.insert(i);
+      limit.seconds = std::max(limit.seconds, needs);
+    }
+    std::vector<Placement> placements;
+    Placement principal_place;
+    principal_place.program = &principal;
+    principal_place.slowest_seconds = seconds[slowest];
+    principal_place.slowest_test = secret[slowest].name;
+    placements.push_back(principal_place);
+    std::vector<const Program*> unseparated;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      Placement p = judged(trials[i], judged_tests, limit);
+      const bool slow_ok = p.verdict != Verdict::time_limit_exceeded || clearly_too_slow(trials[i], p, judged_tests, limit);
+      if ((p.verdict == Verdict::accepted && !accepted.count(i)) || !slow_ok) unseparated.push_back(others[i]);
+      placements.push_back(p);
+    }
+    bool added = false;
+    for (const Program* p : unseparated) {
+      if (separated.count(p) != 0) continue;
+      separated.insert(p);
+      if (auto test = separating_test(*p, o.seed)) {
+        std::printf("package %s: no test separates %s: adding \"%s\"\n", name.c_str(), std::string(p->name).c_str(),
+                    test->why.substr(0, test->why.find(" (")).c_str());
+        designed.push_back(std::move(*test));
+        added = true;
+      }
+    }
+    if (added) continue;
+    if (!unseparated.empty())
+      throw std::runtime_error("no test separates " + std::string(unseparated[0]->name) + " from the accepted programs under " +
+                               std::to_string(limit.seconds) + " s");
+
+    // Replace a package written before; leave any other folder alone.
+    if (fs::exists(o.out) && !fs::is_empty(o.out)) {
+      if (!fs::exists(fs::path(o.out) / "problem.yaml")) throw std::invalid_argument(o.out + ": not empty and not a package: left alone");
+      fs::remove_all(o.out);
+    }
+    write_tests(o.out, samples, secret);
+    write_validators(o.out, o.task, tree);
+    for (const Placement& p : placements) write_submission(o.out, *p.program, p.verdict, tree);
+    write_problem(o.out, o.task, limit, tree);
+    write_readme(o.out, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
+    for (const Placement& p : placements)
+      std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),
+                  p.verdict == Verdict::accepted ? "" : (p.failed_test + ": " + p.detail).c_str());
+    std::printf("package %s: written to %s (limit %d s, %zu secret tests%s)\n", name.c_str(), o.out.c_str(), limit.seconds, secret.size(),
+                uncaught.empty() ? "" : ", some faults unreachable: see README.md");
+    return 0;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool have_task = false;
+  o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::vector<std::string> flags = {"--task", "--out", "--seed", "--jobs", "--programs", "--statements", "--tests-only", "--help"};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (arg == "--tests-only") {
+      o.tests_only = true;
+      continue;
+    }
+    if (std::find(flags.begin(), flags.end(), arg) == flags.end()) return usage_error("unknown flag \"" + arg + "\"", tools::did_you_mean(arg, flags));
+    if (i + 1 == argc) return usage_error(arg + " needs a value");
+    const std::string value = argv[++i];
+    if (arg == "--task") {
+      std::vector<std::string> names;
+      for (Task t : programs::kTasks) names.emplace_back(programs::task_name(t));
+      const auto task = programs::task_named(value);
+      if (!task) return usage_error("unknown task \"" + value + "\"", tools::did_you_mean(value, names));
+      o.task = *task;
+      have_task = true;
+    } else if (arg == "--out") {
+      o.out = value;
+    } else if (arg == "--seed" || arg == "--jobs") {
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno != 0 || value[0] == '-' || (arg == "--jobs" && (number == 0 || number > 256)))
+        return usage_error(arg + " \"" + value + "\" is not " + (arg == "--seed" ? "a seed (0 .. 2^64 - 1)" : "a number of jobs (1 .. 256)"));
+      if (arg == "--seed")
+        o.seed = number;
+      else
+        o.jobs = static_cast<int>(number);
+    } else if (arg == "--programs") {
+      o.programs_dir = value;
+    } else {
+      o.statements_dir = value;
+    }
+  }
+  if (!have_task || o.out.empty()) return usage_error("--task and --out are needed");
+  try {
+    return make_package(o);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "package: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "package: %s\n", e.what());
+    return 1;
+  }
+}
