@@ -13,7 +13,10 @@ namespace package {
 // A package's time limit: seconds, the multiplier and margin written in problem.yaml.
 struct TimeLimit {
   int seconds = 1;
-  double multiplier = 5;  // the limit is the slowest accepted time times this, rounded up
+  // The limit is the slowest accepted time times this, rounded up. 2, not the format's default 5:
+  // with 5 the limit would sit far above the principal's time, and a method 10 to 20 times slower
+  // (buckets' nested grids) would pass it.
+  double multiplier = 2;
   double margin = 2;      // a time_limit_exceeded program passes the limit times this on some test
 };
 // The most a limit may be: a contest's limit, a few seconds at most.

@@ -97,13 +97,13 @@ void answer(Task task, const std::string& principal_path, std::vector<Test>& tes
   }
 }
 
-// Whether a time_limit_exceeded placement is one a judge sees on any machine: the failing run is
-// past the limit times the margin (a run cut at the trials' CPU limit is past it).
-bool clearly_too_slow(const Trial& trial, const Placement& p, const std::vector<Test>& tests, const TimeLimit& limit) {
-  if (p.verdict != Verdict::time_limit_exceeded) return false;
+// The test on which a time_limit_exceeded program passes the limit times the margin (a run cut at
+// the trials' CPU limit passes it), the one a judge sees on any machine; empty when none does.
+std::string clearly_too_slow_on(const Trial& trial, const std::vector<Test>& tests, const TimeLimit& limit) {
   for (std::size_t i = 0; i < trial.seconds.size(); ++i)
-    if (tests[i].name == p.failed_test) return trial.seconds[i] >= limit.seconds * limit.margin;
-  return true;
+    if (trial.seconds[i] >= limit.seconds * limit.margin) return tests[i].name;
+  if (trial.failed >= 0 && trial.failure.verdict == Verdict::time_limit_exceeded) return tests[static_cast<std::size_t>(trial.failed)].name;
+  return "";
 }
 
 bool must_be_too_slow(const Program& p) {
@@ -197,7 +197,8 @@ int make_package(const Options& o) {
     std::vector<const Program*> unseparated;
     for (std::size_t i = 0; i < others.size(); ++i) {
       Placement p = judged(trials[i], judged_tests, limit);
-      const bool slow_ok = p.verdict != Verdict::time_limit_exceeded || clearly_too_slow(trials[i], p, judged_tests, limit);
+      if (p.verdict == Verdict::time_limit_exceeded) p.shown_by = clearly_too_slow_on(trials[i], judged_tests, limit);
+      const bool slow_ok = p.verdict != Verdict::time_limit_exceeded || !p.shown_by.empty();
       if ((p.verdict == Verdict::accepted && !accepted.count(i)) || !slow_ok) unseparated.push_back(others[i]);
       placements.push_back(p);
     }

@@ -54,6 +54,9 @@ struct Placement {
   std::string slowest_test;
   std::string failed_test;  // empty when accepted
   std::string detail;
+  // time_limit_exceeded: the test on which it passes the limit times the margin, a judge's proof
+  // on any machine.
+  std::string shown_by;
 };
 
 }  // namespace package

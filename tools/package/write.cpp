@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "measure.h"
 #include "select.h"
 
 namespace package {
@@ -59,9 +60,11 @@ std::string seconds_text(double seconds) {
   return out.str();
 }
 
-std::string fault_names(Task task, const std::vector<int>& catches) {
+// The faults among `catches` that not every test catches (those are named once, above the table).
+std::string fault_names(Task task, const std::vector<int>& catches, const std::set<int>& everywhere) {
   std::string out;
-  for (int f : catches) out += (out.empty() ? "" : ", ") + faults_of(task)[static_cast<std::size_t>(f)].name;
+  for (int f : catches)
+    if (everywhere.count(f) == 0) out += (out.empty() ? "" : ", ") + faults_of(task)[static_cast<std::size_t>(f)].name;
   return out.empty() ? "-" : out;
 }
 
@@ -170,10 +173,11 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
      << " bytes of tests and answers.\n\n"
      << "## Time limit\n\n"
      << limit.seconds << " s (`.timelimit`): the principal program `" << principal.name << "` took " << seconds_text(principal_seconds)
-     << " s of CPU time on its slowest secret test (`" << principal_test << "`, the median of three runs), times the time_multiplier "
-     << limit.multiplier << " of `problem.yaml`, rounded up to whole seconds (at least 1). Every accepted program's slowest test "
-     << "times the multiplier stays within it. A program in `time_limit_exceeded` passes the limit times the time_safety_margin "
-     << limit.margin << " on the test named below. Memory: " << kMemoryMib << " MiB.\n\n"
+     << " s of CPU time on its slowest secret test (`" << principal_test << "`, the median of three runs); the limit is the slowest "
+     << "accepted program's time times the time_multiplier " << limit.multiplier << " of `problem.yaml`, rounded up to whole seconds "
+     << "(at least 1), and the accepted set holds only the programs that keep it within " << kMostSeconds << " s. A program in "
+     << "`time_limit_exceeded` passes the limit times the time_safety_margin " << limit.margin << " on the test named below. "
+     << "Memory: " << kMemoryMib << " MiB.\n\n"
      << "## The programs\n\n"
      << "| program | folder | why it stands there |\n|---|---|---|\n";
   for (const Placement& p : placements) {
@@ -182,6 +186,8 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
       why = "answers every test; slowest " + seconds_text(p.slowest_seconds) + " s (`" + p.slowest_test + "`)";
     else
       why = "first fails `" + p.failed_test + "`: " + p.detail;
+    if (p.verdict == Verdict::time_limit_exceeded)
+      why += "; past the limit times the margin on `" + p.shown_by + "`";
     if (p.verdict == Verdict::run_time_error && p.program->capacity < programs::principal_of(task).capacity)
       why += " (its own bound, " + std::to_string(p.program->capacity) + ", is narrower than the task's)";
     md << "| `" << p.program->name << "` | `submissions/" << verdict_folder(p.verdict) << "/" << p.program->name << "/` | " << cell(why)
@@ -202,11 +208,23 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
      << "validator refuses those), a line end more or less (a judge compares tokens), and the refusals' words, files and writes "
      << "(a judge gives standard input and reads standard output).\n\n"
      << "## The cover\n\n"
-     << "The designed tests first, then the random tests of the same seed that the greedy cover chose.\n\n"
+     << "The designed tests first, then the random tests of the same seed that the greedy cover chose.";
+  std::set<int> everywhere;
+  for (std::size_t f = 0; f < faults_of(task).size(); ++f)
+    if (std::all_of(secret.begin(), secret.end(), [&](const Test& t) {
+          return std::find(t.catches.begin(), t.catches.end(), static_cast<int>(f)) != t.catches.end();
+        }))
+      everywhere.insert(static_cast<int>(f));
+  if (!everywhere.empty()) {
+    md << " Every test catches";
+    for (int f : everywhere) md << " " << faults_of(task)[static_cast<std::size_t>(f)].name;
+    md << ".";
+  }
+  md << "\n\n"
      << "| test | bytes | why it is there | faults it catches |\n|---|---|---|---|\n";
   for (const Test& t : secret)
     md << "| `" << t.name << "` | " << t.text.size() << " | " << origin_text(t.origin) << ": " << cell(t.why) << " | "
-       << fault_names(task, t.catches) << " |\n";
+       << fault_names(task, t.catches, everywhere) << " |\n";
   write_file(fs::path(out) / "README.md", md.str());
 }
 
