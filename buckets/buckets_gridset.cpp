@@ -5,6 +5,7 @@
 // count is limited to 6 bits. The one goal is ((total 1, 0, 0), (0, total 2, 0)).
 // Files: "buckets.in" -> "buckets.out" through stdin and stdout, re-bound during static initialisation
 // (a failure is refused by main), read and written by stream extraction and insertion.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(S log S) nested-array comparisons per operation, S <= 19,285; several allocations per candidate.
 #include <cerrno>
 #include <climits>
@@ -113,12 +114,11 @@ int main() {
 // read_int32 (formatted scanning in buckets_packed and buckets_nested, stream extraction in
 // buckets_keyset and buckets_gridset), the binding of the files and the writing of the answer.
 // The normal path is one formatted read and one look at the next byte per number and builds nothing;
-// a refusal opens "buckets.in" again by name, finds token k and quotes the file's own bytes.
+// a refusal opens "buckets.in" again by name (reads standard input again, in the standard-input
+// build), finds token k and quotes the file's own bytes.
 namespace {
 
 const char program_name[] = "buckets_gridset";
-const char input_name[] = "buckets.in";
-const char output_name[] = "buckets.out";
 const size_t shown_bytes = 40;  // the most bytes of a token a refusal quotes; "..." marks a cut
 
 [[noreturn]] void refuse(const char* file, const std::string& what) {
@@ -163,12 +163,57 @@ std::string file_ends_at(int64_t k, Counts counts) {
   return after((i - 2 * n) / 2, counts.m, "operation");
 }
 
-// Token k of "buckets.in" as a refusal shows it: its first 40 bytes, each byte outside ' '..'~' as
-// \xNN, then "..." when it is longer; empty when the file holds no token k. `integer` tells whether
-// the whole token is a sign and digits. One pass over the file up to the token.
-std::string token_at(int64_t k, bool& integer) {
+// Where the task's input and output are: the task files, or standard input and output when the
+// program is compiled with TASK_STDIO (for a judge; nothing is opened then). input_again(k) gives
+// the input from its start again for a refusal that quotes token k, or refuses itself.
+#ifdef TASK_STDIO
+const char input_name[] = "standard input";
+const char output_name[] = "standard output";
+long input_start = -1;  // where standard input stood before the first read; -1 if it cannot seek
+
+// The standard streams detached from stdio, as in the file build.
+Binding bind_task_files() {
+  input_start = std::ftell(stdin);
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  return {0, 0};
+}
+
+// Standard input seeks back to its start (a file); one that cannot (a pipe) gives no token to
+// quote, and the refusal names the place alone.
+std::FILE* input_again(int64_t k, Counts counts) {
+  if (input_start < 0 || std::fseek(stdin, input_start, SEEK_SET) != 0)
+    refuse(input_name, place_of(k, counts) + " is missing or is not a decimal integer that fits 32 bits");
+  return stdin;
+}
+#else
+const char input_name[] = "buckets.in";
+const char output_name[] = "buckets.out";
+
+// Re-binds standard input and output to the task files, then detaches the standard streams from
+// stdio: they buffer on their own instead of going through stdio a character at a time (a quarter
+// of the instructions on long operation lists), and cin no longer flushes cout.
+Binding bind_task_files() {
+  Binding bound{0, 0};
+  if (!std::freopen(input_name, "r", stdin)) bound.input_error = errno;
+  if (!std::freopen(output_name, "w", stdout)) bound.output_error = errno;
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  return bound;
+}
+
+std::FILE* input_again(int64_t, Counts) {
   std::FILE* file = std::fopen(input_name, "rb");
   if (file == nullptr) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
+  return file;
+}
+#endif
+
+// Token k of the input as a refusal shows it: its first 40 bytes, each byte outside ' '..'~' as
+// \xNN, then "..." when it is longer; empty when the input holds no token k. `integer` tells whether
+// the whole token is a sign and digits. One pass over the input up to the token.
+std::string token_at(int64_t k, Counts counts, bool& integer) {
+  std::FILE* file = input_again(k, counts);
   int c = std::getc(file);
   for (int64_t skipped = 0; skipped < k; ++skipped) {
     while (c != EOF && is_space(c)) c = std::getc(file);
@@ -185,7 +230,7 @@ std::string token_at(int64_t k, bool& integer) {
     else shown += {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
   }
   if (std::ferror(file)) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
-  std::fclose(file);
+  if (file != stdin) std::fclose(file);
   integer = digits > 0 && sign + digits == length;
   return length > shown_bytes ? shown + "..." : shown;
 }
@@ -194,7 +239,7 @@ std::string token_at(int64_t k, bool& integer) {
 // the token is not a decimal integer, or is one that does not fit 32 bits.
 [[noreturn]] void refuse_token(int64_t k, Counts counts) {
   bool integer = false;
-  const std::string shown = token_at(k, integer);
+  const std::string shown = token_at(k, counts, integer);
   if (shown.empty()) refuse(input_name, file_ends_at(k, counts));
   if (integer) refuse(input_name, place_of(k, counts) + " " + shown + " does not fit 32 bits");
   refuse(input_name, place_of(k, counts) + " \"" + shown + "\" is not a decimal integer");
@@ -224,18 +269,6 @@ Operation read_operation(Counts counts, int32_t j) {
   const int64_t k = 2 + 2 * (int64_t{counts.n} + j);
   const int32_t from = number(k, counts, 1, 3) - 1;
   return {from, number(k + 1, counts, 1, 3) - 1};
-}
-
-// Re-binds standard input and output to the task files, then detaches the standard streams from
-// stdio: they buffer on their own instead of going through stdio a character at a time (a quarter
-// of the instructions on long operation lists), and cin no longer flushes cout.
-Binding bind_task_files() {
-  Binding bound{0, 0};
-  if (!std::freopen(input_name, "r", stdin)) bound.input_error = errno;
-  if (!std::freopen(output_name, "w", stdout)) bound.output_error = errno;
-  std::ios::sync_with_stdio(false);
-  std::cin.tie(nullptr);
-  return bound;
 }
 
 void refuse_failed_binding(const Binding& bound) {

@@ -4,6 +4,7 @@
 // every candidate is a full copy of it; the candidates are sorted (grids change places by moving, in
 // the order of the packed keys) and deduplicated, then copied member by member into the current set.
 // Files: "buckets.in" -> "buckets.out" through stdin and stdout, re-bound by asserted freopen calls.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(k log k) grid comparisons per operation for k <= 3s candidates of s <= 19,285 grids, with a
 // large constant: four allocations per copy, pointer chasing per comparison, a second copy per survivor.
 #include <algorithm>
@@ -101,12 +102,11 @@ int main() {
 // read_int32 (formatted scanning in buckets_packed and buckets_nested, stream extraction in
 // buckets_keyset and buckets_gridset), the binding of the files and the writing of the answer.
 // The normal path is one formatted read and one look at the next byte per number and builds nothing;
-// a refusal opens "buckets.in" again by name, finds token k and quotes the file's own bytes.
+// a refusal opens "buckets.in" again by name (reads standard input again, in the standard-input
+// build), finds token k and quotes the file's own bytes.
 namespace {
 
 const char program_name[] = "buckets_nested";
-const char input_name[] = "buckets.in";
-const char output_name[] = "buckets.out";
 const size_t shown_bytes = 40;  // the most bytes of a token a refusal quotes; "..." marks a cut
 
 [[noreturn]] void refuse(const char* file, const std::string& what) {
@@ -151,12 +151,52 @@ std::string file_ends_at(int64_t k, Counts counts) {
   return after((i - 2 * n) / 2, counts.m, "operation");
 }
 
-// Token k of "buckets.in" as a refusal shows it: its first 40 bytes, each byte outside ' '..'~' as
-// \xNN, then "..." when it is longer; empty when the file holds no token k. `integer` tells whether
-// the whole token is a sign and digits. One pass over the file up to the token.
-std::string token_at(int64_t k, bool& integer) {
+// Where the task's input and output are: the task files, or standard input and output when the
+// program is compiled with TASK_STDIO (for a judge; nothing is opened then). input_again(k) gives
+// the input from its start again for a refusal that quotes token k, or refuses itself.
+#ifdef TASK_STDIO
+const char input_name[] = "standard input";
+const char output_name[] = "standard output";
+long input_start = -1;  // where standard input stood before the first read; -1 if it cannot seek
+
+void bind_task_files() { input_start = std::ftell(stdin); }
+
+// Standard input seeks back to its start (a file); one that cannot (a pipe) gives no token to
+// quote, and the refusal names the place alone.
+std::FILE* input_again(int64_t k, Counts counts) {
+  if (input_start < 0 || std::fseek(stdin, input_start, SEEK_SET) != 0)
+    refuse(input_name, place_of(k, counts) + " is missing or is not a decimal integer that fits 32 bits");
+  return stdin;
+}
+#else
+const char input_name[] = "buckets.in";
+const char output_name[] = "buckets.out";
+
+extern "C" [[noreturn]] void __assert_fail(const char* expression, const char* file, unsigned int line,
+                                           const char* function) noexcept;
+
+// An assertion that stays in every build type: the expression is evaluated even under NDEBUG.
+#define ALWAYS_ASSERT(expression) \
+  ((expression) ? static_cast<void>(0) : __assert_fail(#expression, __FILE__, __LINE__, __func__))
+
+// Input first: when "buckets.in" is missing, "buckets.out" is neither created nor emptied.
+void bind_task_files() {
+  ALWAYS_ASSERT(freopen("buckets.in", "r", stdin));
+  ALWAYS_ASSERT(freopen("buckets.out", "w", stdout));
+}
+
+std::FILE* input_again(int64_t, Counts) {
   std::FILE* file = std::fopen(input_name, "rb");
   if (file == nullptr) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
+  return file;
+}
+#endif
+
+// Token k of the input as a refusal shows it: its first 40 bytes, each byte outside ' '..'~' as
+// \xNN, then "..." when it is longer; empty when the input holds no token k. `integer` tells whether
+// the whole token is a sign and digits. One pass over the input up to the token.
+std::string token_at(int64_t k, Counts counts, bool& integer) {
+  std::FILE* file = input_again(k, counts);
   int c = std::getc(file);
   for (int64_t skipped = 0; skipped < k; ++skipped) {
     while (c != EOF && is_space(c)) c = std::getc(file);
@@ -173,7 +213,7 @@ std::string token_at(int64_t k, bool& integer) {
     else shown += {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
   }
   if (std::ferror(file)) refuse(input_name, std::string("cannot read: ") + std::strerror(errno));
-  std::fclose(file);
+  if (file != stdin) std::fclose(file);
   integer = digits > 0 && sign + digits == length;
   return length > shown_bytes ? shown + "..." : shown;
 }
@@ -182,7 +222,7 @@ std::string token_at(int64_t k, bool& integer) {
 // the token is not a decimal integer, or is one that does not fit 32 bits.
 [[noreturn]] void refuse_token(int64_t k, Counts counts) {
   bool integer = false;
-  const std::string shown = token_at(k, integer);
+  const std::string shown = token_at(k, counts, integer);
   if (shown.empty()) refuse(input_name, file_ends_at(k, counts));
   if (integer) refuse(input_name, place_of(k, counts) + " " + shown + " does not fit 32 bits");
   refuse(input_name, place_of(k, counts) + " \"" + shown + "\" is not a decimal integer");
@@ -212,19 +252,6 @@ Operation read_operation(Counts counts, int32_t j) {
   const int64_t k = 2 + 2 * (int64_t{counts.n} + j);
   const int32_t from = number(k, counts, 1, 3) - 1;
   return {from, number(k + 1, counts, 1, 3) - 1};
-}
-
-extern "C" [[noreturn]] void __assert_fail(const char* expression, const char* file, unsigned int line,
-                                           const char* function) noexcept;
-
-// An assertion that stays in every build type: the expression is evaluated even under NDEBUG.
-#define ALWAYS_ASSERT(expression) \
-  ((expression) ? static_cast<void>(0) : __assert_fail(#expression, __FILE__, __LINE__, __func__))
-
-// Input first: when "buckets.in" is missing, "buckets.out" is neither created nor emptied.
-void bind_task_files() {
-  ALWAYS_ASSERT(freopen("buckets.in", "r", stdin));
-  ALWAYS_ASSERT(freopen("buckets.out", "w", stdout));
 }
 
 // Writes the answer and its line end and makes sure they reached the file.

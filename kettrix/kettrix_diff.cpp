@@ -5,6 +5,7 @@
 // are sorted and paired rank by rank (module pairing). A range with l > r covers nothing.
 // Files: "kettrix.in" → "kettrix.out" (the total and a line end), by scanf and printf on re-bound
 // standard streams (module pairing). n ≤ 100,498.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(n log n + q) time; three static arrays of 100,500 32-bit entries (1.2 MB).
 #include <cstdint>
 

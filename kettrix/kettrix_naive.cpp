@@ -5,6 +5,7 @@
 // in turn; a range with l > r covers nothing. Values and counts are then sorted and paired rank by
 // rank (module pairing), exactly as kettrix_diff does.
 // Files: as kettrix_diff (module pairing). n ≤ 100,499.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(n log n + L) time, L = the sum of r − l + 1 over the ranges (at most q · n), by design;
 // two static arrays of 100,500 32-bit entries (0.8 MB).
 #include <cstdint>

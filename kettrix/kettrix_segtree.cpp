@@ -3,7 +3,9 @@
 // Method: every range (l, r) marks the few segment-tree nodes that exactly tile positions l … r
 // (at most two per level; none when l > r); the coverage count of a position is the sum of the
 // marks on its root-to-leaf path. Values and counts are sorted and paired rank by rank.
-// Files: "kettrix.in" → "kettrix.out" (the total, no line end), by file streams. n ≤ 131,075.
+// Files: "kettrix.in" → "kettrix.out" (the total, no line end), by file streams (opened by module
+// pairing). n ≤ 131,075.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O((n + q) log n) time; a static tree of 400,500 32-bit entries (1.6 MB), values and
 // counts 8n bytes more in growable arrays.
 #include <algorithm>
@@ -30,11 +32,10 @@ constexpr int32_t most_positions = 131075;
 int32_t tree[tree_entries];
 
 // Reading and writing, at the end of the file; every refusal goes through module pairing.
-void open_task_files(std::ifstream& in, std::ofstream& out);
-void read_counts(std::ifstream& in, int32_t* n, int32_t* q);
-std::vector<int32_t> read_values(std::ifstream& in, int32_t n, int32_t q);
-int32_t read_position(std::ifstream& in, int64_t k, int32_t number, int32_t n, int32_t q);
-void write_total(std::ofstream& out, __int128 total);
+void read_counts(std::istream& in, int32_t* n, int32_t* q);
+std::vector<int32_t> read_values(std::istream& in, int32_t n, int32_t q);
+int32_t read_position(std::istream& in, int64_t k, int32_t number, int32_t n, int32_t q);
+void write_total(std::ostream& out, __int128 total);
 
 // Marks the nodes that tile ql … qr inside node v (covering lo … hi). The left child is handled
 // by a nested call, the right child by the loop, so the nesting depth is at most the tree height.
@@ -53,7 +54,7 @@ void mark_range(int32_t v, int32_t lo, int32_t hi, int32_t ql, int32_t qr) {
 }
 
 // Reads the q ranges one at a time and marks each; a range with l > r marks nothing.
-void mark_every_range(std::ifstream& in, int32_t n, int32_t q) {
+void mark_every_range(std::istream& in, int32_t n, int32_t q) {
   for (int32_t j = 1; j <= q; ++j) {
     const int32_t l = read_position(in, pairing::l_token(n, j), j, n, q);
     const int32_t r = read_position(in, pairing::l_token(n, j) + 1, j, n, q);
@@ -100,9 +101,11 @@ __int128 paired_total(const std::vector<int32_t>& value, const std::vector<int32
 }  // namespace
 
 int main() {
-  std::ifstream in;
-  std::ofstream out;
-  open_task_files(in, out);
+  std::ifstream in_file;
+  std::ofstream out_file;
+  const pairing::Streams streams = pairing::open_streams(program, in_file, out_file);
+  std::istream& in = streams.in;
+  std::ostream& out = streams.out;
   int32_t n = 0, q = 0;
   read_counts(in, &n, &q);
   const std::vector<int32_t> value = read_values(in, n, q);  // ascending
@@ -113,29 +116,18 @@ int main() {
 
 namespace {
 
-void open_task_files(std::ifstream& in, std::ofstream& out) {
-  in.open(pairing::input_name);
-  const int input_error = errno;
-  // The output file is created or emptied even when the input is missing, so a refusal never
-  // leaves an earlier answer behind.
-  out.open(pairing::output_name);
-  const int output_error = errno;
-  if (!in.is_open()) pairing::refuse_unopened(program, pairing::input_name, input_error);
-  if (!out.is_open()) pairing::refuse_unopened(program, pairing::output_name, output_error);
-}
-
 // Token k as a signed 32-bit integer: one extraction, then one look at the next character, which
 // must be white space or the end of the file. Anything else goes to the module's refusal, which
 // re-reads the file to say what is wrong. The look needs no read: the extraction stopped at that
 // character, which is in the buffer, unless it reached the end.
-int32_t read_int32(std::ifstream& in, int64_t k, int32_t n, int32_t q) {
+int32_t read_int32(std::istream& in, int64_t k, int32_t n, int32_t q) {
   long long read = 0;
   if (in >> read && read >= INT32_MIN && read <= INT32_MAX && (in.eof() || pairing::is_white(in.rdbuf()->sgetc())))
     return static_cast<int32_t>(read);
   pairing::refuse_token(program, k, n, q, in.bad());
 }
 
-void read_counts(std::ifstream& in, int32_t* n, int32_t* q) {
+void read_counts(std::istream& in, int32_t* n, int32_t* q) {
   *n = read_int32(in, 0, 0, 0);
   pairing::check_count(program, "n", *n, most_positions);
   *q = read_int32(in, 1, *n, 0);
@@ -143,7 +135,7 @@ void read_counts(std::ifstream& in, int32_t* n, int32_t* q) {
 }
 
 // a(1) … a(n) at indices 0 … n − 1, sorted ascending.
-std::vector<int32_t> read_values(std::ifstream& in, int32_t n, int32_t q) {
+std::vector<int32_t> read_values(std::istream& in, int32_t n, int32_t q) {
   std::vector<int32_t> value(static_cast<std::size_t>(n));
   for (int32_t i = 1; i <= n; ++i) value[static_cast<std::size_t>(i - 1)] = read_int32(in, pairing::value_token(i), n, q);
   std::sort(value.begin(), value.end());
@@ -151,7 +143,7 @@ std::vector<int32_t> read_values(std::ifstream& in, int32_t n, int32_t q) {
 }
 
 // l or r of range `number` (token k), refused unless within 1 … n.
-int32_t read_position(std::ifstream& in, int64_t k, int32_t number, int32_t n, int32_t q) {
+int32_t read_position(std::istream& in, int64_t k, int32_t number, int32_t n, int32_t q) {
   const int32_t position = read_int32(in, k, n, q);
   pairing::check_position(program, number, position, n);
   return position;
@@ -171,11 +163,11 @@ std::string decimal_text(__int128 number) {
   return digits;
 }
 
-// Writes the total with no line end, flushes and closes; a failed write is refused.
-void write_total(std::ofstream& out, __int128 total) {
+// Writes the total with no line end, flushes and closes a file stream; a failed write is refused.
+void write_total(std::ostream& out, __int128 total) {
   out << decimal_text(total);
   out.flush();
-  if (out) out.close();
+  if (auto* file = dynamic_cast<std::ofstream*>(&out); file != nullptr && out) file->close();
   if (!out) pairing::refuse_unwritten(program, errno);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 namespace pairing {
 
@@ -45,6 +46,20 @@ void read_counts_and_values(const char* program, int32_t most_positions, int32_t
   std::sort(value + 1, value + *n + 1);
 }
 
+#ifdef TASK_STDIO
+namespace {
+long input_start = -1;  // where standard input stood before the first read; -1 if it cannot seek
+}  // namespace
+
+void bind_task_files(const char*) { input_start = std::ftell(stdin); }
+
+Streams open_streams(const char*, std::ifstream&, std::ofstream&) {
+  input_start = std::ftell(stdin);
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  return {std::cin, std::cout};
+}
+#else
 void bind_task_files(const char* program) {
   const bool input_bound = std::freopen(input_name, "r", stdin) != nullptr;
   const int input_error = errno;
@@ -55,6 +70,18 @@ void bind_task_files(const char* program) {
   if (!input_bound) refuse_unopened(program, input_name, input_error);
   if (!output_bound) refuse_unopened(program, output_name, output_error);
 }
+
+Streams open_streams(const char* program, std::ifstream& in, std::ofstream& out) {
+  in.open(input_name);
+  const int input_error = errno;
+  // As above: the output is emptied even when the input is missing.
+  out.open(output_name);
+  const int output_error = errno;
+  if (!in.is_open()) refuse_unopened(program, input_name, input_error);
+  if (!out.is_open()) refuse_unopened(program, output_name, output_error);
+  return {in, out};
+}
+#endif
 
 void read_counts(const char* program, int32_t most_positions, int32_t* n, int32_t* q) {
   *n = scan_int32(program, 0, 0, 0);
@@ -178,6 +205,24 @@ std::string file_ends_before(int64_t k, int32_t n, int32_t q) {
   refuse(program, input_name, std::string("cannot read: ") + std::strerror(error));
 }
 
+// The input from its start again, for the refusal of token k, or a refusal of its own.
+#ifdef TASK_STDIO
+// Standard input seeks back to where it started (a file); one that cannot (a pipe) gives no token
+// to quote, and the refusal names the place alone ("value 3", "range 2: l").
+std::FILE* input_again(const char* program, int64_t k, int32_t n) {
+  if (input_start >= 0 && std::fseek(stdin, input_start, SEEK_SET) == 0) return stdin;
+  std::string place = place_of(k, n);
+  if (place.back() == ':') place.pop_back();
+  refuse(program, input_name, place + " is missing or is not a decimal integer that fits 32 bits");
+}
+#else
+std::FILE* input_again(const char* program, int64_t, int32_t) {
+  std::FILE* file = std::fopen(input_name, "r");
+  if (file == nullptr) refuse_unopened(program, input_name, errno);
+  return file;
+}
+#endif
+
 }  // namespace
 
 void refuse(const char* program, const char* file, const std::string& what) {
@@ -187,8 +232,7 @@ void refuse(const char* program, const char* file, const std::string& what) {
 
 void refuse_token(const char* program, int64_t k, int32_t n, int32_t q, bool unreadable) {
   if (unreadable) refuse_unreadable(program, errno);
-  std::FILE* file = std::fopen(input_name, "r");
-  if (file == nullptr) refuse_unopened(program, input_name, errno);
+  std::FILE* file = input_again(program, k, n);
   const int start = start_of_token(file, k);
   const Token token = rest_of_token(file, start);
   if (std::ferror(file)) refuse_unreadable(program, errno);

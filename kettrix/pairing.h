@@ -10,15 +10,29 @@
 // a token fails, refuse_token opens "kettrix.in" again, finds the token by its index and says what
 // is wrong with it, quoting the file's own text. A refusal is one line "program: file: what is
 // wrong" on standard error and status 1; the output file, emptied before reading, stays empty.
+//
+// The task's input and output are chosen here, once for the three programs: the task files, or,
+// when every source of a program is compiled with TASK_STDIO defined (for a judge), standard input
+// and output as they are, with nothing opened. A refusal then names "standard input" and quotes a
+// token by reading standard input again from where it started; one that cannot seek (a pipe) is
+// not read again, and the refusal names the place alone.
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <iosfwd>
 #include <string>
 
 namespace pairing {
 
+// The names a refusal gives the input and the output.
+#ifdef TASK_STDIO
+inline constexpr char input_name[] = "standard input";
+inline constexpr char output_name[] = "standard output";
+#else
 inline constexpr char input_name[] = "kettrix.in";
 inline constexpr char output_name[] = "kettrix.out";
+#endif
 
 // Entries of each static array. Positions live at indices 1 … n; index 0 is never read.
 inline constexpr int32_t capacity = 100500;
@@ -36,6 +50,16 @@ void read_counts_and_values(const char* program, int32_t most_positions, int32_t
 // Re-binds standard input to "kettrix.in" and standard output to "kettrix.out" (created or
 // emptied), so the output file exists and is empty before reading starts.
 void bind_task_files(const char* program);
+
+// kettrix_segtree's own streams: opens `in` on "kettrix.in" and `out` on "kettrix.out" (created or
+// emptied, even when the input is missing), refusing either that cannot be opened, and returns
+// them. In the standard-input build it opens nothing and returns standard input and output,
+// detached from stdio so that they buffer on their own as file streams do.
+struct Streams {
+  std::istream& in;
+  std::ostream& out;
+};
+Streams open_streams(const char* program, std::ifstream& in, std::ofstream& out);
 
 // Reads n (0 … most_positions) and q (≥ 0).
 void read_counts(const char* program, int32_t most_positions, int32_t* n, int32_t* q);

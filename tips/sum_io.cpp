@@ -8,12 +8,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 namespace {
 
 // Reads the next token as a signed 32-bit decimal integer: false when the file ends or cannot be
 // read, when the token is not a decimal integer, or when it lies outside the 32-bit range.
-inline bool read_int32(std::ifstream& in, int32_t& value) {
+inline bool read_int32(std::istream& in, int32_t& value) {
   long long v = 0;
   if (!(in >> v) || !is_int32_token(v, in.rdbuf()->sgetc())) return false;
   value = static_cast<int32_t>(v);
@@ -22,10 +23,25 @@ inline bool read_int32(std::ifstream& in, int32_t& value) {
 
 // The refusal after the read of token k failed on `in`: a failed read names its cause; otherwise
 // the token itself is looked at.
-bool refuse_token_of(const char* program, const std::ifstream& in, int64_t k, int32_t n) {
+bool refuse_token_of(const char* program, const std::istream& in, int64_t k, int32_t n) {
   return refuse_token(program, k, n, in.bad() ? errno : 0);
 }
 
+#ifdef TASK_STDIO
+long input_start = -1;  // where standard input stood before the first read; -1 if it cannot seek
+
+// Nothing to open: read_sums reads standard input, detached from stdio so that it buffers on its
+// own as a file stream does, and write_count writes standard output.
+bool open_files(const char*, std::ifstream&, std::ofstream&) {
+  input_start = std::ftell(stdin);
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  return true;
+}
+
+std::istream& input_of(std::ifstream&) { return std::cin; }
+std::ostream& output_of(std::ofstream&) { return std::cout; }
+#else
 // Opens both task files, "tips.in" first; false after the refusal when either cannot be opened.
 // Both are opened before anything is read, so "tips.out" exists (empty) on any later refusal.
 bool open_files(const char* program, std::ifstream& in, std::ofstream& out) {
@@ -38,8 +54,12 @@ bool open_files(const char* program, std::ifstream& in, std::ofstream& out) {
   return true;
 }
 
+std::istream& input_of(std::ifstream& in) { return in; }
+std::ostream& output_of(std::ofstream& out) { return out; }
+#endif
+
 // Reads n pairs into sum[0..n), each stored as b + a; false after the refusal.
-bool read_pairs(const char* program, std::ifstream& in, int32_t* sum, int32_t n) {
+bool read_pairs(const char* program, std::istream& in, int32_t* sum, int32_t n) {
   for (int32_t j = 0; j < n; ++j) {
     int32_t a = 0, b = 0;
     if (!read_int32(in, a)) return refuse_token_of(program, in, 2 * int64_t{j} + 1, n);
@@ -54,9 +74,10 @@ bool read_pairs(const char* program, std::ifstream& in, int32_t* sum, int32_t n)
 
 }  // namespace
 
-bool read_sums(const char* program, std::ifstream& in, std::ofstream& out, SumArray& sums) {
+bool read_sums(const char* program, std::ifstream& in_file, std::ofstream& out, SumArray& sums) {
   sums = SumArray{};
-  if (!open_files(program, in, out)) return false;
+  if (!open_files(program, in_file, out)) return false;
+  std::istream& in = input_of(in_file);
   int32_t n = 0;
   if (!read_int32(in, n)) return refuse_token_of(program, in, 0, 0);
   if (n < 0 || n > kMaxSums) return refuse_count(program, n, kMaxSums);
@@ -78,13 +99,31 @@ bool read_sums(const char* program, std::ifstream& in, std::ofstream& out, SumAr
   return true;
 }
 
-bool write_count(const char* program, std::ofstream& out, int32_t count) {
+bool write_count(const char* program, std::ofstream& out_file, int32_t count) {
   errno = 0;
+  std::ostream& out = output_of(out_file);
   out << count;
   out.flush();
-  if (out) out.close();
+  if (out && out_file.is_open()) out_file.close();  // a failed close fails `out` in the file build
   return out ? true : refuse_write(program, errno);
 }
+
+#ifdef TASK_STDIO
+bool bind_standard_streams(const char*) {
+  input_start = std::ftell(stdin);
+  return true;
+}
+#else
+bool bind_standard_streams(const char* program) {
+  const bool in_bound = std::freopen(kTipsIn, "r", stdin) != nullptr;
+  const int in_error = errno;
+  const bool out_bound = std::freopen(kTipsOut, "w", stdout) != nullptr;
+  const int out_error = errno;
+  if (!in_bound) return refuse_open(program, kTipsIn, in_error);
+  if (!out_bound) return refuse_open(program, kTipsOut, out_error);
+  return true;
+}
+#endif
 
 // ---- Refusals ----
 
@@ -144,6 +183,23 @@ bool refuse_read(const char* program, int error) {
   return refuse(program, kTipsIn, std::string("cannot read: ") + std::strerror(error));
 }
 
+// The input from its start again, for the refusal of token k; nullptr after a refusal of its own.
+#ifdef TASK_STDIO
+// Standard input seeks back to where it started (a file); one that cannot (a pipe) gives no token
+// to quote, and the refusal names the place alone.
+std::FILE* input_again(const char* program, int64_t k) {
+  if (input_start >= 0 && std::fseek(stdin, input_start, SEEK_SET) == 0) return stdin;
+  refuse(program, kTipsIn, place_of(k) + " is missing or is not a decimal integer that fits 32 bits");
+  return nullptr;
+}
+#else
+std::FILE* input_again(const char* program, int64_t) {
+  std::FILE* file = std::fopen(kTipsIn, "r");
+  if (file == nullptr) refuse_open(program, kTipsIn, errno);
+  return file;
+}
+#endif
+
 }  // namespace
 
 bool refuse(const char* program, const char* file, const std::string& what) {
@@ -172,13 +228,13 @@ bool refuse_sum(const char* program, int64_t pair, int32_t a, int32_t b) {
 
 bool refuse_token(const char* program, int64_t k, int32_t n, int read_error) {
   if (read_error != 0) return refuse_read(program, read_error);
-  std::FILE* file = std::fopen(kTipsIn, "r");
-  if (file == nullptr) return refuse_open(program, kTipsIn, errno);
+  std::FILE* file = input_again(program, k);
+  if (file == nullptr) return false;
   Token token;
   bool found = true;
   for (int64_t i = 0; i <= k && found; ++i) found = read_token(file, token);
   const int error = !std::ferror(file) ? 0 : errno != 0 ? errno : EIO;
-  std::fclose(file);
+  if (file != stdin) std::fclose(file);
   if (error != 0) return refuse_read(program, error);
   if (!found) return refuse(program, kTipsIn, ends_before(k, n));
   // The formatted read failed on this very token: a whole decimal integer fails only by its width.

@@ -5,7 +5,7 @@
 // extraction, and stores the sum of each pair, in input order, in one array of exactly n signed
 // 32-bit elements. The writer puts one count into "tips.out" as decimal text with nothing after it.
 //
-// The refusals serve every tips program, tips_set too, which binds and scans the files itself.
+// The refusals and the binding of the standard streams serve tips_set too, which scans them itself.
 // A refusal is one line on standard error, "program: file: what is wrong"; "tips.out" stays empty,
 // since nothing is written before the last pair has been read. Refused: a "tips.in" or "tips.out"
 // that cannot be opened, a read that fails, a file that ends before n pairs, a token that is not a
@@ -15,6 +15,13 @@
 //
 // Cost: one pass over the input; 4·n bytes for the array, allocated once when n is known. A refusal
 // of a token reads the file once more, up to that token; the normal path builds nothing per token.
+//
+// The task's input and output are chosen here, once for the three programs: the task files, or,
+// when every source of a program is compiled with TASK_STDIO defined (for a judge), standard input
+// and output as they are, with nothing opened; the file streams that read_sums and write_count take
+// are then left unopened. A refusal names "standard input" and quotes a token by reading standard
+// input again from where it started; one that cannot seek (a pipe) is not read again, and the
+// refusal names the place alone.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +29,14 @@
 #include <fstream>
 #include <string>
 
+// The names a refusal gives the input and the output.
+#ifdef TASK_STDIO
+inline constexpr char kTipsIn[] = "standard input";
+inline constexpr char kTipsOut[] = "standard output";
+#else
 inline constexpr char kTipsIn[] = "tips.in";
 inline constexpr char kTipsOut[] = "tips.out";
+#endif
 
 // The largest n: the sum array holds at most 2^30 - 1 elements.
 inline constexpr int32_t kMaxSums = 1073741823;
@@ -42,6 +55,10 @@ bool read_sums(const char* program, std::ifstream& in, std::ofstream& out, SumAr
 // Writes `count` in decimal with no line end, then flushes and closes `out`. Returns false after
 // writing the refusal line for `program` when any of that fails (a full disk, say).
 bool write_count(const char* program, std::ofstream& out, int32_t count);
+
+// tips_set's binding: standard input to "tips.in", then standard output to "tips.out" (created or
+// emptied), before anything is read. Returns false after the refusal when either cannot be opened.
+bool bind_standard_streams(const char* program);
 
 // White space between tokens: ' ', '\t', '\n', '\v', '\f', '\r' (a NUL byte is part of a token).
 inline bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

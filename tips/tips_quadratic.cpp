@@ -4,6 +4,7 @@
 // 0..j-1 for an equal sum and count j when there is none: the first occurrences are the distinct
 // sums. No sorting and no search structure, by design.
 // Files: "tips.in" to "tips.out" (the count, no line end) through the shared reader and writer.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(n²) time when the sums are distinct (n(n-1)/2 comparisons), linear when every sum equals
 // the first; 4·n bytes for the array.
 #include <cstdint>

@@ -3,7 +3,8 @@
 // Method: insert each sum into an ordered set (a red-black tree keyed by signed comparison) as
 // soon as its pair is read; a sum already present changes nothing. The set's size is the count.
 // Files: re-binds standard input to "tips.in" and standard output to "tips.out" before reading,
-// reads by formatted scanning and writes the count with "%d\n"; refusals as in sum_io.h.
+// reads by formatted scanning and writes the count with "%d\n"; binding and refusals in sum_io.h.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(n log d) time for n pairs with d distinct sums (one search and at most one insertion per
 // pair); one tree node per distinct sum, the pairs themselves are not kept.
 #include <cerrno>
@@ -31,19 +32,7 @@ bool insert_sum(std::set<int32_t>& sums, int64_t pair, int32_t a, int32_t b) {
   return true;
 }
 
-// ---- Reading and writing through the re-bound standard streams ----
-
-// Binds standard input to "tips.in", then standard output to "tips.out" (created or emptied),
-// before anything is read; false after the refusal when either cannot be opened.
-bool bind_files() {
-  const bool in_bound = std::freopen(kTipsIn, "r", stdin) != nullptr;
-  const int in_error = errno;
-  const bool out_bound = std::freopen(kTipsOut, "w", stdout) != nullptr;
-  const int out_error = errno;
-  if (!in_bound) return refuse_open(kProgram, kTipsIn, in_error);
-  if (!out_bound) return refuse_open(kProgram, kTipsOut, out_error);
-  return true;
-}
+// ---- Reading and writing through the standard streams (bound by sum_io.h) ----
 
 // Scans the next token of standard input as a signed 32-bit decimal integer and consumes the
 // character after it (white space). False when the file ends or cannot be read, or when the token
@@ -89,7 +78,7 @@ bool print_count(std::size_t count) {
 }  // namespace
 
 int main() {
-  if (!bind_files()) return 1;
+  if (!bind_standard_streams(kProgram)) return 1;
   std::set<int32_t> sums;  // one node per distinct sum read so far
   if (!insert_every_sum(sums)) return 1;
   return print_count(sums.size()) ? 0 : 1;

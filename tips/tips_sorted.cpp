@@ -4,6 +4,7 @@
 // duplicates in one forward pass; the length that remains is the count.
 // Files: reads "tips.in" (n, then n pairs) and writes the count to "tips.out" with no line end,
 // both through file streams (the shared sum reader and answer writer, sum_io.h).
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(n log n) time for the sort plus one pass each for reading and compaction; 4·n bytes for
 // the array, allocated once, sorted and compacted in place.
 #include <algorithm>

@@ -4,6 +4,7 @@
 // output exists, emptied, before reading starts; a failed binding is kept and refused by main.
 // Cost: the self-check scores the answer once, O(n) time and 8n bytes for n letters.
 // Only the programs link this file, never a test: it re-binds the standard streams.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -28,14 +29,7 @@ struct Binding {
   int output_error;
 };
 
-Binding bind_task_files() {
-  Binding b{0, 0};
-  if (std::freopen(input_file, "r", stdin) == nullptr) b.input_error = errno;
-  if (std::freopen(output_file, "w", stdout) == nullptr) b.output_error = errno;
-  return b;
-}
-
-const Binding binding = bind_task_files();
+const Binding binding{bind_input(), bind_output()};  // input first, as the braces order them
 
 void refuse_failed_binding() {
   if (binding.input_error != 0) refuse_with_error(input_file, "cannot open", binding.input_error);

@@ -56,6 +56,42 @@ Token token_at(std::FILE* file, int k) {
 
 }  // namespace
 
+#ifdef TASK_STDIO
+namespace {
+long input_start = -1;  // where standard input stood before the first read; -1 if it cannot seek
+
+// Standard input from where it started, for a refusal that reads the input again; one that cannot
+// seek is refused here, naming the field alone.
+std::FILE* input_again(const std::string& place, const char* width) {
+  if (input_start < 0 || std::fseek(stdin, input_start, SEEK_SET) != 0)
+    refuse(input_file, place + " is missing or is not a decimal integer that fits " + width);
+  return stdin;
+}
+}  // namespace
+
+int bind_input() {
+  input_start = std::ftell(stdin);
+  return 0;
+}
+
+int bind_output() { return 0; }
+#else
+namespace {
+int freopen_error() { return errno != 0 ? errno : EIO; }
+
+// "zentrofa.in" opened again by name; a refusal when it cannot be.
+std::FILE* input_again(const std::string&, const char*) {
+  std::FILE* file = std::fopen(input_file, "r");
+  if (file == nullptr) refuse_with_error(input_file, "cannot read", errno);
+  return file;
+}
+}  // namespace
+
+int bind_input() { return std::freopen(input_file, "r", stdin) != nullptr ? 0 : freopen_error(); }
+
+int bind_output() { return std::freopen(output_file, "w", stdout) != nullptr ? 0 : freopen_error(); }
+#endif
+
 void refuse(const char* file, const std::string& what) {
   std::fprintf(stderr, "%s: %s: %s\n", program_name, file, what.c_str());
   std::exit(1);
@@ -72,12 +108,11 @@ void refuse_negative_goal(std::int64_t goal) {
 void refuse_field(int k) {
   const std::string place = k == goal_field ? "the goal" : "the length bound";
   const char* width = k == goal_field ? "64 bits" : "32 bits";
-  std::FILE* file = std::fopen(input_file, "r");
-  if (file == nullptr) refuse_with_error(input_file, "cannot read", errno);
+  std::FILE* file = input_again(place, width);
   const Token token = token_at(file, k);
   const bool read_failed = std::ferror(file) != 0;
   const int read_error = errno;
-  std::fclose(file);
+  if (file != stdin) std::fclose(file);
   if (read_failed) refuse_with_error(input_file, "cannot read", read_error);
   if (token.length == 0) {
     if (k == length_bound_field) return;

@@ -4,6 +4,7 @@
 // weight of a run is summed term by term on every probe. Letters are streamed as they are decided:
 // no tables, no answer string, no rescoring.
 // Files: reads the goal from "zentrofa.in", writes the answer and one newline to "zentrofa.out".
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: about 21 probes per run, each up to 2 million multiply-adds; at most 18 runs for any goal up
 // to 2^63 - 1. O(1) memory; up to about 14 million letters go through the stream's buffer.
 #include <cerrno>
@@ -81,13 +82,11 @@ int main() {
 
 namespace {
 
-// Standard input and output on the task files, then unsynchronised from stdio so that the streams
-// buffer on their own.
+// Standard input and output on the task files (input.h), then unsynchronised from stdio so that
+// the streams buffer on their own.
 void bind_task_files() {
-  if (std::freopen(zentrofa::input_file, "r", stdin) == nullptr)
-    zentrofa::refuse_with_error(zentrofa::input_file, "cannot open", errno);
-  if (std::freopen(zentrofa::output_file, "w", stdout) == nullptr)
-    zentrofa::refuse_with_error(zentrofa::output_file, "cannot open", errno);
+  if (const int error = zentrofa::bind_input()) zentrofa::refuse_with_error(zentrofa::input_file, "cannot open", error);
+  if (const int error = zentrofa::bind_output()) zentrofa::refuse_with_error(zentrofa::output_file, "cannot open", error);
   std::ios_base::sync_with_stdio(false);
 }
 

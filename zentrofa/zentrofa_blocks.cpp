@@ -4,6 +4,7 @@
 // a run of k+1 letters 'a' and a separator new in the answer, so the score is the sum of the terms.
 // A goal past the tables (from 20834208345500056) takes its first term from an exact cube root.
 // Files: the frame (score.h) reads the goal from "zentrofa.in", writes the answer to "zentrofa.out".
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(500,007) to fill two 4 MB tables, short scans, then O(n) to rescore the answer of n letters
 // (at most 509,762 letters within the tables, 3.8 million at 2^63 - 1).
 #include <cmath>

@@ -4,6 +4,7 @@
 // exactly at it. One source under four names: ZENTROFA_PROGRAM names the program, and
 // ZENTROFA_GOAL_BOUND, when defined, stops a larger goal at the assertion "goal <= BOUND".
 // Files: the frame (score.h) reads the goal from "zentrofa.in", writes the answer to "zentrofa.out".
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: two O(n) scorings per letter, O(n^2) in all for an answer of n letters, n about the cube
 // root of 6 * goal (21 letters at 100, 140 at 100000, about 18,000 at 10^12).
 #include <cstdint>

@@ -4,6 +4,7 @@
 // scored with score.h's procedures, until one scores G or a fixed budget of letters runs out.
 // Files: reads G (64 bits) and N (32 bits; 0 when absent) from "zentrofa.in", writes the answer and
 // one newline to "zentrofa.out"; a file that cannot be re-bound stops at an assertion naming freopen.
+// Built with TASK_STDIO defined: reads standard input, writes standard output, opens no file.
 // Cost: O(min(N, 100,009)) for the blocks, O(N) per random attempt and at most 10^8 letters drawn;
 // three fixed arrays of 100,010 entries (about 0.9 MB).
 #include <cerrno>
@@ -141,32 +142,36 @@ int main() {
 
 namespace {
 
-// The input is bound first, so a missing input leaves the output untouched.
+// The input is bound first, so a missing input leaves the output untouched (input.h binds them).
 void bind_task_files() {
-  if (std::freopen("zentrofa.in", "r", stdin) == nullptr)
+  if (zentrofa::bind_input() != 0)
     __assert_fail("freopen(\"zentrofa.in\", \"r\", stdin)", __FILE__, __LINE__, __func__);
-  if (std::freopen("zentrofa.out", "w", stdout) == nullptr)
+  if (zentrofa::bind_output() != 0)
     __assert_fail("freopen(\"zentrofa.out\", \"w\", stdout)", __FILE__, __LINE__, __func__);
 }
 
-// One formatted scan of a 64-bit integer, then one look at the next character: true when the field
-// is a whole number that fits 64 bits.
-bool scan_integer(long long& value) {
+// One formatted scan of a 64-bit integer, then one look at the next character: 1 when the field is
+// a whole number that fits 64 bits, EOF when the input holds no further token (the scan met the
+// end before anything but white space; a lone sign gives 0), 0 otherwise.
+int scan_integer(long long& value) {
   errno = 0;
-  const bool got = std::scanf("%lld", &value) == 1 && errno != ERANGE;
+  const int scanned = std::scanf("%lld", &value);
+  const bool got = scanned == 1 && errno != ERANGE;
   const int next = got ? std::getc(stdin) : EOF;
   if (std::ferror(stdin)) zentrofa::refuse_with_error(zentrofa::input_file, "cannot read", errno);
-  return got && (next == EOF || zentrofa::is_space(next));
+  if (scanned == EOF) return EOF;
+  return got && (next == EOF || zentrofa::is_space(next)) ? 1 : 0;
 }
 
 // G, then N; N stays 0 when the file holds no second field.
 void read_input() {
   long long g = 0, n = 0;
-  if (!scan_integer(g)) zentrofa::refuse_field(zentrofa::goal_field);
+  if (scan_integer(g) != 1) zentrofa::refuse_field(zentrofa::goal_field);
   G = g;
-  if (scan_integer(n) && n >= INT32_MIN && n <= INT32_MAX)
+  const int bound = scan_integer(n);
+  if (bound == 1 && n >= INT32_MIN && n <= INT32_MAX)
     N = static_cast<std::int32_t>(n);
-  else
+  else if (bound != EOF)
     zentrofa::refuse_field(zentrofa::length_bound_field);
 }
 
