@@ -120,18 +120,25 @@ void write_submission(const std::string& out, const Program& program, Verdict ve
   const fs::path folder = fs::path(out) / "submissions" / verdict_folder(verdict) / std::string(program.name);
   std::ifstream manifest(tree.manifest);
   if (!manifest) throw std::runtime_error(tree.manifest + ": cannot read (configure the build again)");
-  std::set<fs::path> sources, header_dirs;
+  // The sources in the manifest's order, and the program's definitions: a judge compiles the
+  // folder with one command, so they open every .cpp of it, as the build's own standard-input twin
+  // of the program is compiled.
+  std::vector<fs::path> sources;
+  std::set<fs::path> header_dirs;
+  std::vector<std::string> definitions = {"TASK_STDIO=1"};
   for (std::string line; std::getline(manifest, line);) {
     const auto fields = split(line, '\t');
     if (fields.size() < 2 || fields[0] != program.name) continue;
-    const fs::path source = fields[1];
-    if (!sources.insert(source).second) continue;
+    if (std::find(sources.begin(), sources.end(), fs::path(fields[1])) == sources.end()) sources.emplace_back(fields[1]);
+    for (const std::string& definition : split(fields.size() > 2 ? fields[2] : "", '|'))
+      if (std::find(definitions.begin(), definitions.end(), definition) == definitions.end()) definitions.push_back(definition);
+  }
+  for (const fs::path& source : sources) {
     header_dirs.insert(source.parent_path());
-    // The build's definitions and the choice of standard input and output, then the source as it
-    // is, its line numbers kept (an assertion names the same line as in the build).
+    // The definitions, then the source as it is, its line numbers kept (an assertion names the
+    // same line as in the build).
     std::string head = "// Packaged from " + fs::relative(source, tree.source_dir).string() + ": reads standard input, writes standard output.\n";
-    head += define_line("TASK_STDIO");
-    for (const std::string& definition : split(fields.size() > 2 ? fields[2] : "", '|')) head += define_line(definition);
+    for (const std::string& definition : definitions) head += define_line(definition);
     head += "#line 1 \"" + source.filename().string() + "\"\n";
     write_file(folder / source.filename(), head + read_file(source));
   }
