@@ -29,6 +29,7 @@
 #include "reference.h"
 #include "runner.h"
 #include "select.h"
+#include "tasks.h"
 #include "write.h"
 
 namespace {
@@ -110,6 +111,33 @@ bool must_be_too_slow(const Program& p) {
   return p.cost == programs::Cost::quadratic || p.cost == programs::Cost::range_length || p.cost == programs::Cost::greedy_cubic;
 }
 
+// Whether `t` lies so far past what `p`'s cost class admits within its time limit that the method
+// takes ten times as long there: a test that shows a slow method on any machine. quadratic:
+// n^2 ten times 100,000^2; range length: n + length ten times 5 * 10^9; greedy: the answer's
+// length squared, (6 G)^(2/3), ten times that of 10^10. The other classes: none.
+bool far_past_admitted(const Program& p, const xc::Measures& m) {
+  switch (p.cost) {
+    case programs::Cost::quadratic: return m.size && *m.size >= 316228;
+    case programs::Cost::range_length: return m.work && *m.work >= 50000000000;
+    case programs::Cost::greedy_cubic: return m.goal && *m.goal >= 316227766016;
+    default: return false;
+  }
+}
+
+// The shape that separates a slow method, for each program of the task's slow classes that no
+// designed test shows (far_past_admitted). Decided from the tests alone, so that the same seed
+// writes the same data/ whatever the measured times; a larger constant (slow_constant) shows on
+// none by its class, and always gets its shape.
+void add_separating_tests(Task task, std::uint64_t seed, std::vector<Test>& designed) {
+  std::set<std::string> added;
+  for (const Program* p : programs::programs_of(task)) {
+    if (p->principal) continue;
+    const bool shown = std::any_of(designed.begin(), designed.end(), [&](const Test& t) { return far_past_admitted(*p, xc::measure(task, t.text)); });
+    if (shown) continue;
+    if (auto test = separating_test(*p, seed); test && added.insert(test->why).second) designed.push_back(std::move(*test));
+  }
+}
+
 int make_package(const Options& o) {
   const Tree tree{SOURCE_DIR, o.statements_dir, MANIFEST};
   const Program& principal = programs::principal_of(o.task);
@@ -122,9 +150,9 @@ int make_package(const Options& o) {
 
   const std::vector<Test> samples_made = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
   std::vector<Test> designed = designed_tests(o.task, o.seed);
+  add_separating_tests(o.task, o.seed, designed);
   const std::vector<Test> random = random_tests(o.task, o.seed, 200);
-  std::set<const Program*> separated;
-  for (int round = 0;; ++round) {
+  {
     std::vector<std::string> uncaught;
     std::vector<Test> samples = samples_made;
     std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
@@ -202,18 +230,6 @@ int make_package(const Options& o) {
       if ((p.verdict == Verdict::accepted && !accepted.count(i)) || !slow_ok) unseparated.push_back(others[i]);
       placements.push_back(p);
     }
-    bool added = false;
-    for (const Program* p : unseparated) {
-      if (separated.count(p) != 0) continue;
-      separated.insert(p);
-      if (auto test = separating_test(*p, o.seed)) {
-        std::printf("package %s: no test separates %s: adding \"%s\"\n", name.c_str(), std::string(p->name).c_str(),
-                    test->why.substr(0, test->why.find(" (")).c_str());
-        designed.push_back(std::move(*test));
-        added = true;
-      }
-    }
-    if (added) continue;
     if (!unseparated.empty())
       throw std::runtime_error("no test separates " + std::string(unseparated[0]->name) + " from the accepted programs under " +
                                std::to_string(limit.seconds) + " s");

@@ -43,8 +43,9 @@ std::vector<Test> random_tests(Task task, std::uint64_t seed, long count);
 // The shape that separates a method of `program`'s cost class from the principal's, when the
 // designed tests hold none: tips n = 1,000,000 distinct sums (quadratic), kettrix 100,498 positions
 // under 1,000,000 ranges of the whole array (range length), zentrofa the goal 2^63 - 1 (greedy),
-// buckets the largest reachable set (19,285 members) kept for 150 operations (a larger constant:
-// the principal about 0.2 s there, the nested grids about 19 times that); nothing for the others.
+// buckets the largest reachable set (19,285 members) kept for 160 operations (a larger constant:
+// the principal about 0.2 s there, its keyset twice that, the grid sets 12 and the nested grids
+// 19 times that, so that the limit stays 1 s and both pass twice it); nothing for the others.
 std::optional<Test> separating_test(const Program& program, std::uint64_t seed);
 
 // A test built for a fault that no designed or random test catches (zentrofa: a goal at a power of

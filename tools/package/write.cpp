@@ -170,6 +170,7 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
                   double principal_seconds, const std::string& principal_test) {
   const std::string name(programs::task_name(task));
   const Program& principal = programs::principal_of(task);
+  const std::string tree_prefix = std::string(SOURCE_DIR) + "/";
   std::int64_t bytes = 0;
   for (const auto* tests : {&samples, &secret})
     for (const Test& t : *tests) bytes += static_cast<std::int64_t>(t.text.size() + t.answer.size());
@@ -193,8 +194,10 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
       why = "answers every test; slowest " + seconds_text(p.slowest_seconds) + " s (`" + p.slowest_test + "`)";
     else
       why = "first fails `" + p.failed_test + "`: " + p.detail;
-    if (p.verdict == Verdict::time_limit_exceeded)
+    if (p.verdict == Verdict::time_limit_exceeded && p.shown_by != p.failed_test)
       why += "; past the limit times the margin on `" + p.shown_by + "`";
+    // The tree's own paths (in an assertion's report) said relative to it.
+    for (std::size_t at; (at = why.find(tree_prefix)) != std::string::npos;) why.erase(at, tree_prefix.size());
     if (p.verdict == Verdict::run_time_error && p.program->capacity < programs::principal_of(task).capacity)
       why += " (its own bound, " + std::to_string(p.program->capacity) + ", is narrower than the task's)";
     md << "| `" << p.program->name << "` | `submissions/" << verdict_folder(p.verdict) << "/" << p.program->name << "/` | " << cell(why)
