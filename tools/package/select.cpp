@@ -21,20 +21,14 @@
 #include "random.h"
 #include "reference.h"
 #include "shapes.h"
+#include "tasks.h"
 #include "validate.h"
+#include "write.h"
 
 namespace package {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path.string() + ": cannot read");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The white-space-separated tokens, as a formatted reader splits them (blank, \t \n \v \f \r).
 std::vector<std::string> tokens_of(const std::string& text) {
@@ -64,52 +58,32 @@ bool power_of_two_from_1024(long double v) {
 // pairs, kettrix positions), which is every program's bound of the task.
 std::int64_t task_capacity(Task task) { return programs::principal_of(task).capacity; }
 
-// Whether an input, read otherwise, is answered otherwise: refused (the validator finds a fault)
-// or given another answer. zentrofa: another goal is another answer (no string has two scores).
-bool answered_otherwise(Task task, const std::string& rewritten, const std::string& answer, const std::string& text) {
-  if (task == Task::zentrofa) {
-    const auto before = tokens_of(text), after = tokens_of(rewritten);
-    return before.empty() || after.empty() || before[0] != after[0];
-  }
-  if (check::validate(task, rewritten).fault) return true;
-  return check::reference_answer(task, rewritten) != answer;
+// kettrix: whether taking each reversed range l > r as the range r..l changes the answer.
+bool reversed_ranges_count(Task task, const std::string& text, const std::string& answer) {
+  std::optional<xc::Case> c = xc::parse_case(task, text);
+  if (!c || c->lists.size() < 2) return false;
+  bool reversed = false;
+  std::vector<std::int64_t>& ranges = c->lists[1].values;
+  for (std::size_t i = 0; i + 1 < ranges.size(); i += 2)
+    if (ranges[i] > ranges[i + 1]) std::swap(ranges[i], ranges[i + 1]), reversed = true;
+  return reversed && check::reference_answer(task, xc::render(task, *c)) != answer;
 }
 
-// kettrix with every reversed range l > r written as r l (a shared module taking it as r..l).
-std::string reversed_ranges_taken(const std::vector<std::string>& t) {
-  if (t.size() < 2) return "";
-  const auto n = static_cast<std::size_t>(value_of(t[0]));
-  std::string out = t[0] + " " + t[1] + "\n";
-  for (std::size_t i = 2; i < t.size(); ++i) {
-    const bool range_l = i >= 2 + n && (i - 2 - n) % 2 == 0 && i + 1 < t.size();
-    if (range_l && value_of(t[i]) > value_of(t[i + 1])) {
-      out += t[i + 1] + " " + t[i] + "\n";
-      ++i;
-    } else {
-      out += t[i] + "\n";
-    }
-  }
-  return out;
+// A token that a reader taking a leading zero as octal reads as another number: a leading zero
+// before digits that are 8 or more in value ("010" is 8, "09" is 0 and then 9; "007" is still 7).
+bool octal_reads_otherwise(const std::string& token) {
+  const std::size_t start = token[0] == '-' || token[0] == '+' ? 1 : 0;
+  if (!is_number(token) || token.size() < start + 2 || token[start] != '0') return false;
+  return token.find_first_of("89", start) != std::string::npos || std::strtoll(token.c_str() + start, nullptr, 10) >= 8;
 }
 
-// Every token as a reader that takes a leading zero as octal reads it ("010" is 8; "09" is 0 and
-// then 9, the rest of a token becoming the next one).
-std::string read_as_octal(const std::vector<std::string>& t) {
-  std::string out;
-  for (const std::string& token : t) {
-    char* end = nullptr;
-    const long long v = std::strtoll(token.c_str(), &end, 0);
-    out += end == token.c_str() ? token : std::to_string(v) + (*end != '\0' ? " " + std::string(end) : "");
-    out += "\n";
-  }
-  return out;
-}
-
-bool sums_ascending(const std::vector<std::string>& t) {
-  if (t.empty() || value_of(t[0]) < 50000 || static_cast<long double>(t.size()) < 1 + 2 * value_of(t[0])) return false;
-  const auto n = static_cast<std::size_t>(value_of(t[0]));
-  for (std::size_t j = 1; j < n; ++j)
-    if (value_of(t[2 * j + 1]) + value_of(t[2 * j + 2]) < value_of(t[2 * j - 1]) + value_of(t[2 * j])) return false;
+// tips: 50,000 or more pairs, their sums already in ascending order (equal ones side by side).
+bool sums_already_ascending(Task task, const std::string& text) {
+  const std::optional<xc::Case> c = xc::parse_case(task, text);
+  if (!c || c->lists.empty() || c->lists[0].records() < 50000) return false;
+  const std::vector<std::int64_t>& pairs = c->lists[0].values;
+  for (std::size_t i = 2; i + 1 < pairs.size(); i += 2)
+    if (pairs[i] + pairs[i + 1] < pairs[i - 2] + pairs[i - 1]) return false;
   return true;
 }
 
@@ -134,8 +108,8 @@ bool every_task(Task) { return true; }
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = {
       {{"shared", "a reversed range l > r taken as the range r..l", 0}, [](Task task) { return task == Task::kettrix; },
-       [](Task task, const std::string& text, const std::vector<std::string>& t, const std::string& answer) {
-         return answered_otherwise(task, reversed_ranges_taken(t), answer, text);
+       [](Task task, const std::string& text, const std::vector<std::string>&, const std::string& answer) {
+         return reversed_ranges_count(task, text, answer);
        }},
       {{"capacity", "the answer one too large at the task's capacity", 0}, every_task,
        [](Task task, const std::string&, const std::vector<std::string>& t, const std::string&) {
@@ -154,15 +128,13 @@ const std::vector<Rule>& rules() {
          return std::any_of(t.begin(), t.end(), [](const std::string& token) { return token[0] == '+'; });
        }},
       {{"octal", "a leading zero read as octal (\"010\" is 8)", 0}, every_task,
-       [](Task task, const std::string& text, const std::vector<std::string>& t, const std::string& answer) {
-         return answered_otherwise(task, read_as_octal(t), answer, text);
-       }},
+       [](Task, const std::string&, const std::vector<std::string>& t, const std::string&) { return std::any_of(t.begin(), t.end(), octal_reads_otherwise); }},
       {{"final_line_end", "a file whose last byte is not a line end refused", 0}, every_task,
        [](Task, const std::string& text, const std::vector<std::string>&, const std::string&) {
          return !text.empty() && text.back() != '\n' && text.back() != '\r';
        }},
       {{"ascending", "a sort that never ends on 50,000 or more sums already ascending", 0}, [](Task task) { return task == Task::tips; },
-       [](Task, const std::string&, const std::vector<std::string>& t, const std::string&) { return sums_ascending(t); }},
+       [](Task task, const std::string& text, const std::vector<std::string>&, const std::string&) { return sums_already_ascending(task, text); }},
       {{"power_of_two", "the answer one too large when the first number is a power of two from 1,024", 0}, every_task,
        [](Task, const std::string&, const std::vector<std::string>& t, const std::string&) { return power_of_two_from_1024(value_at(t, 0)); }},
       {{"hog", "640 MiB held before the answer (the package's limit is 256 MiB)", 0}, every_task,

@@ -27,15 +27,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error(path.string() + ": cannot write");
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path.string() + ": cannot read");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void copy_into(const fs::path& folder, const fs::path& source) { write_file(folder / source.filename(), read_file(source)); }
+void copy_into(const fs::path& folder, const fs::path& source) { write_file(folder / source.filename(), read_file(source.string())); }
 
 // "A=B" as "#define A B", "A" as "#define A 1".
 std::string define_line(const std::string& definition) {
@@ -86,6 +78,14 @@ const char* origin_text(Origin origin) {
 }
 
 }  // namespace
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot read");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 void write_tests(const std::string& out, const std::vector<Test>& samples, const std::vector<Test>& secret) {
   for (const auto& [folder, tests] : {std::pair{"sample", &samples}, std::pair{"secret", &secret}}) {
@@ -140,7 +140,7 @@ void write_submission(const std::string& out, const Program& program, Verdict ve
     std::string head = "// Packaged from " + fs::relative(source, tree.source_dir).string() + ": reads standard input, writes standard output.\n";
     for (const std::string& definition : definitions) head += define_line(definition);
     head += "#line 1 \"" + source.filename().string() + "\"\n";
-    write_file(folder / source.filename(), head + read_file(source));
+    write_file(folder / source.filename(), head + read_file(source.string()));
   }
   if (sources.empty()) throw std::runtime_error(tree.manifest + " lists no source of " + std::string(program.name));
   for (const fs::path& dir : header_dirs)
@@ -162,7 +162,7 @@ void write_problem(const std::string& out, Task task, const TimeLimit& limit, co
   write_file(fs::path(out) / "problem.yaml", yaml.str());
   write_file(fs::path(out) / ".timelimit", std::to_string(limit.seconds) + "\n");
   const fs::path statement = fs::path(tree.statements_dir) / (name + ".tex");
-  write_file(fs::path(out) / "problem_statement" / "problem.en.tex", read_file(statement));
+  write_file(fs::path(out) / "problem_statement" / "problem.en.tex", read_file(statement.string()));
 }
 
 void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,

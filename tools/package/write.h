@@ -18,6 +18,9 @@ struct Tree {
   std::string manifest;
 };
 
+// The bytes of a file; std::runtime_error naming it when it cannot be read.
+std::string read_file(const std::string& path);
+
 // data/sample and data/secret: NAME.in, NAME.ans and NAME.desc of every test.
 void write_tests(const std::string& out, const std::vector<Test>& samples, const std::vector<Test>& secret);
 
