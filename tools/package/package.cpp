@@ -138,7 +138,35 @@ void add_separating_tests(Task task, std::uint64_t seed, std::vector<Test>& desi
   }
 }
 
+// A package written before (problem.yaml, or data/ alone from --tests-only) may be replaced; any
+// other folder that is not empty is left alone.
+void check_out(const std::string& out) {
+  if (!fs::exists(out) || (fs::is_directory(out) && fs::is_empty(out))) return;
+  if (!fs::is_directory(out)) throw std::invalid_argument(out + ": not a folder: left alone");
+  bool package = fs::exists(fs::path(out) / "problem.yaml");
+  if (!package) {
+    package = true;
+    for (const auto& entry : fs::directory_iterator(out)) package = package && entry.path().filename() == "data";
+  }
+  if (!package) throw std::invalid_argument(out + ": not empty and not a package: left alone");
+}
+
+// The package is written beside DIR first and put in its place once it is whole, so that a run
+// that fails halfway loses no package written before.
+std::string begin_writing(const std::string& out) {
+  const std::string partial = out + ".partial";
+  fs::remove_all(partial);
+  fs::create_directories(partial);
+  return partial;
+}
+
+void finish_writing(const std::string& partial, const std::string& out) {
+  fs::remove_all(out);
+  fs::rename(partial, out);
+}
+
 int make_package(const Options& o) {
+  check_out(o.out);
   const Tree tree{SOURCE_DIR, o.statements_dir, MANIFEST};
   const Program& principal = programs::principal_of(o.task);
   const std::string name(programs::task_name(o.task));
@@ -167,7 +195,9 @@ int make_package(const Options& o) {
       throw std::runtime_error(std::to_string(samples.size() + secret.size()) + " tests and " + std::to_string(bytes) +
                                " bytes: past the package's bounds of " + std::to_string(kMostTests) + " tests and 200 MB");
     if (o.tests_only) {
-      write_tests(o.out, samples, secret);
+      const std::string partial = begin_writing(o.out);
+      write_tests(partial, samples, secret);
+      finish_writing(partial, o.out);
       return 0;
     }
 
@@ -234,16 +264,13 @@ int make_package(const Options& o) {
       throw std::runtime_error("no test separates " + std::string(unseparated[0]->name) + " from the accepted programs under " +
                                std::to_string(limit.seconds) + " s");
 
-    // Replace a package written before; leave any other folder alone.
-    if (fs::exists(o.out) && !fs::is_empty(o.out)) {
-      if (!fs::exists(fs::path(o.out) / "problem.yaml")) throw std::invalid_argument(o.out + ": not empty and not a package: left alone");
-      fs::remove_all(o.out);
-    }
-    write_tests(o.out, samples, secret);
-    write_validators(o.out, o.task, tree);
-    for (const Placement& p : placements) write_submission(o.out, *p.program, p.verdict, tree);
-    write_problem(o.out, o.task, limit, tree);
-    write_readme(o.out, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
+    const std::string partial = begin_writing(o.out);
+    write_tests(partial, samples, secret);
+    write_validators(partial, o.task, tree);
+    for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
+    write_problem(partial, o.task, limit, tree);
+    write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
+    finish_writing(partial, o.out);
     for (const Placement& p : placements)
       std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),
                   p.verdict == Verdict::accepted ? "" : (p.failed_test + ": " + p.detail).c_str());
@@ -282,6 +309,7 @@ int main(int argc, char** argv) {
       have_task = true;
     } else if (arg == "--out") {
       o.out = value;
+      while (o.out.size() > 1 && o.out.back() == '/') o.out.pop_back();  // DIR/ is DIR: its sibling DIR.partial
     } else if (arg == "--seed" || arg == "--jobs") {
       char* end = nullptr;
       errno = 0;

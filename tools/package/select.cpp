@@ -202,8 +202,7 @@ std::string slug(const std::string& label) {
     }
   }
   while (!out.empty() && out.back() == '-') out.pop_back();
-  if (out.size() > 72) out.resize(72);
-  while (!out.empty() && out.back() == '-') out.pop_back();
+  if (out.size() > 72) out.resize(out.rfind('-', 72) == std::string::npos ? 72 : out.rfind('-', 72));
   return out.empty() ? "test" : out;
 }
 
