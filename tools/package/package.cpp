@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -176,108 +175,105 @@ int make_package(const Options& o) {
     throw std::runtime_error(o.statements_dir + "/" + name + ".tex: no statement");
   runner::check_scratch();
 
-  const std::vector<Test> samples_made = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
+  std::vector<Test> samples = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
   std::vector<Test> designed = designed_tests(o.task, o.seed);
   add_separating_tests(o.task, o.seed, designed);
   const std::vector<Test> random = random_tests(o.task, o.seed, 200);
-  {
-    std::vector<std::string> uncaught;
-    std::vector<Test> samples = samples_made;
-    std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
-    name_secret(secret);
-    std::printf("package %s: %zu samples, %zu secret tests (%zu designed); answering\n", name.c_str(), samples.size(), secret.size(),
-                designed.size());
-    std::fflush(stdout);
-    answer(o.task, principal_path, samples);
-    answer(o.task, principal_path, secret);
-    const std::int64_t bytes = bytes_of(samples, secret);
-    if (samples.size() + secret.size() > kMostTests || bytes > kMostBytes)
-      throw std::runtime_error(std::to_string(samples.size() + secret.size()) + " tests and " + std::to_string(bytes) +
-                               " bytes: past the package's bounds of " + std::to_string(kMostTests) + " tests and 200 MB");
-    if (o.tests_only) {
-      const std::string partial = begin_writing(o.out);
-      write_tests(partial, samples, secret);
-      finish_writing(partial, o.out);
-      return 0;
-    }
-
-    // The time limit from the principal's slowest secret test; it must pass the samples too.
-    std::vector<Test> judged_tests = samples;
-    judged_tests.insert(judged_tests.end(), secret.begin(), secret.end());
-    TimeLimit limit;
-    const std::vector<double> all_seconds = principal_times(principal, principal_path, judged_tests, o.jobs);
-    const std::vector<double> seconds(all_seconds.begin() + static_cast<std::ptrdiff_t>(samples.size()), all_seconds.end());
-    const auto slowest = static_cast<std::size_t>(std::max_element(seconds.begin(), seconds.end()) - seconds.begin());
-    limit.seconds = std::max(1, static_cast<int>(std::ceil(seconds[slowest] * limit.multiplier)));
-    std::printf("package %s: %s %.3f s on %s: limit %d s\n", name.c_str(), std::string(principal.name).c_str(), seconds[slowest],
-                secret[slowest].name.c_str(), limit.seconds);
-    std::fflush(stdout);
-
-    // Every other program on the samples, then the secret tests, as a judge runs them.
-    std::vector<const Program*> others;
-    for (const Program* p : programs::programs_of(o.task))
-      if (!p->principal) others.push_back(p);
-    std::vector<Trial> trials(others.size());
-    std::atomic<std::size_t> next{0};
-    std::mutex print;
-    std::vector<std::thread> threads;
-    for (int j = 0; j < std::max(1, std::min<int>(o.jobs, static_cast<int>(others.size()))); ++j)
-      threads.emplace_back([&] {
-        for (std::size_t i; (i = next++) < others.size();) {
-          trials[i] = try_program(*others[i], o.programs_dir + "/" + std::string(others[i]->name), judged_tests, limit.margin);
-          const std::lock_guard<std::mutex> hold(print);
-          std::printf("package %s: %s tried\n", name.c_str(), std::string(others[i]->name).c_str());
-          std::fflush(stdout);
-        }
-      });
-    for (std::thread& t : threads) t.join();
-
-    // The accepted set: the principal, then each program that passes every test, fastest first,
-    // while its slowest time times the multiplier keeps the limit a contest's.
-    std::vector<std::size_t> order(others.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto slowest_of = [&](std::size_t i) { return trials[i].seconds.empty() ? 0.0 : *std::max_element(trials[i].seconds.begin(), trials[i].seconds.end()); };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return slowest_of(a) < slowest_of(b); });
-    std::set<std::size_t> accepted;
-    for (std::size_t i : order) {
-      if (trials[i].failed >= 0 || must_be_too_slow(*others[i])) continue;
-      const int needs = std::max(1, static_cast<int>(std::ceil(slowest_of(i) * limit.multiplier)));
-      if (needs > std::max(limit.seconds, kMostSeconds)) continue;
-      accepted.insert(i);
-      limit.seconds = std::max(limit.seconds, needs);
-    }
-    std::vector<Placement> placements;
-    Placement principal_place;
-    principal_place.program = &principal;
-    principal_place.slowest_seconds = seconds[slowest];
-    principal_place.slowest_test = secret[slowest].name;
-    placements.push_back(principal_place);
-    std::vector<const Program*> unseparated;
-    for (std::size_t i = 0; i < others.size(); ++i) {
-      Placement p = judged(trials[i], judged_tests, limit);
-      if (p.verdict == Verdict::time_limit_exceeded) p.shown_by = clearly_too_slow_on(trials[i], judged_tests, limit);
-      const bool slow_ok = p.verdict != Verdict::time_limit_exceeded || !p.shown_by.empty();
-      if ((p.verdict == Verdict::accepted && !accepted.count(i)) || !slow_ok) unseparated.push_back(others[i]);
-      placements.push_back(p);
-    }
-    if (!unseparated.empty())
-      throw std::runtime_error("no test separates " + std::string(unseparated[0]->name) + " from the accepted programs under " +
-                               std::to_string(limit.seconds) + " s");
-
+  std::vector<std::string> uncaught;
+  std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
+  name_secret(secret);
+  std::printf("package %s: %zu samples, %zu secret tests (%zu designed); answering\n", name.c_str(), samples.size(), secret.size(),
+              designed.size());
+  std::fflush(stdout);
+  answer(o.task, principal_path, samples);
+  answer(o.task, principal_path, secret);
+  const std::int64_t bytes = bytes_of(samples, secret);
+  if (samples.size() + secret.size() > kMostTests || bytes > kMostBytes)
+    throw std::runtime_error(std::to_string(samples.size() + secret.size()) + " tests and " + std::to_string(bytes) +
+                             " bytes: past the package's bounds of " + std::to_string(kMostTests) + " tests and 200 MB");
+  if (o.tests_only) {
     const std::string partial = begin_writing(o.out);
     write_tests(partial, samples, secret);
-    write_validators(partial, o.task, tree);
-    for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
-    write_problem(partial, o.task, limit, tree);
-    write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
     finish_writing(partial, o.out);
-    for (const Placement& p : placements)
-      std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),
-                  p.verdict == Verdict::accepted ? "" : (p.failed_test + ": " + p.detail).c_str());
-    std::printf("package %s: written to %s (limit %d s, %zu secret tests%s)\n", name.c_str(), o.out.c_str(), limit.seconds, secret.size(),
-                uncaught.empty() ? "" : ", some faults unreachable: see README.md");
     return 0;
   }
+
+  // The time limit from the principal's slowest secret test; it must pass the samples too.
+  std::vector<Test> judged_tests = samples;
+  judged_tests.insert(judged_tests.end(), secret.begin(), secret.end());
+  TimeLimit limit;
+  const std::vector<double> all_seconds = principal_times(principal, principal_path, judged_tests, o.jobs);
+  const std::vector<double> seconds(all_seconds.begin() + static_cast<std::ptrdiff_t>(samples.size()), all_seconds.end());
+  const auto slowest = static_cast<std::size_t>(std::max_element(seconds.begin(), seconds.end()) - seconds.begin());
+  limit.seconds = std::max(1, static_cast<int>(std::ceil(seconds[slowest] * limit.multiplier)));
+  std::printf("package %s: %s %.3f s on %s: limit %d s\n", name.c_str(), std::string(principal.name).c_str(), seconds[slowest],
+              secret[slowest].name.c_str(), limit.seconds);
+  std::fflush(stdout);
+
+  // Every other program on the samples, then the secret tests, as a judge runs them.
+  std::vector<const Program*> others;
+  for (const Program* p : programs::programs_of(o.task))
+    if (!p->principal) others.push_back(p);
+  std::vector<Trial> trials(others.size());
+  std::atomic<std::size_t> next{0};
+  std::mutex print;
+  std::vector<std::thread> threads;
+  for (int j = 0; j < std::max(1, std::min<int>(o.jobs, static_cast<int>(others.size()))); ++j)
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next++) < others.size();) {
+        trials[i] = try_program(*others[i], o.programs_dir + "/" + std::string(others[i]->name), judged_tests, limit.margin);
+        const std::lock_guard<std::mutex> hold(print);
+        std::printf("package %s: %s tried\n", name.c_str(), std::string(others[i]->name).c_str());
+        std::fflush(stdout);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+
+  // The accepted set: the principal, then each program that passes every test, fastest first,
+  // while its slowest time times the multiplier keeps the limit a contest's.
+  std::vector<std::size_t> order(others.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto slowest_of = [&](std::size_t i) { return trials[i].seconds.empty() ? 0.0 : *std::max_element(trials[i].seconds.begin(), trials[i].seconds.end()); };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return slowest_of(a) < slowest_of(b); });
+  std::set<std::size_t> accepted;
+  for (std::size_t i : order) {
+    if (trials[i].failed >= 0 || must_be_too_slow(*others[i])) continue;
+    const int needs = std::max(1, static_cast<int>(std::ceil(slowest_of(i) * limit.multiplier)));
+    if (needs > std::max(limit.seconds, kMostSeconds)) continue;
+    accepted.insert(i);
+    limit.seconds = std::max(limit.seconds, needs);
+  }
+  std::vector<Placement> placements;
+  Placement principal_place;
+  principal_place.program = &principal;
+  principal_place.slowest_seconds = seconds[slowest];
+  principal_place.slowest_test = secret[slowest].name;
+  placements.push_back(principal_place);
+  std::vector<const Program*> unseparated;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    Placement p = judged(trials[i], judged_tests, limit);
+    if (p.verdict == Verdict::time_limit_exceeded) p.shown_by = clearly_too_slow_on(trials[i], judged_tests, limit);
+    const bool slow_ok = p.verdict != Verdict::time_limit_exceeded || !p.shown_by.empty();
+    if ((p.verdict == Verdict::accepted && !accepted.count(i)) || !slow_ok) unseparated.push_back(others[i]);
+    placements.push_back(p);
+  }
+  if (!unseparated.empty())
+    throw std::runtime_error("no test separates " + std::string(unseparated[0]->name) + " from the accepted programs under " +
+                             std::to_string(limit.seconds) + " s");
+
+  const std::string partial = begin_writing(o.out);
+  write_tests(partial, samples, secret);
+  write_validators(partial, o.task, tree);
+  for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
+  write_problem(partial, o.task, limit, tree);
+  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
+  finish_writing(partial, o.out);
+  for (const Placement& p : placements)
+    std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),
+                p.verdict == Verdict::accepted ? "" : (p.failed_test + ": " + p.detail).c_str());
+  std::printf("package %s: written to %s (limit %d s, %zu secret tests%s)\n", name.c_str(), o.out.c_str(), limit.seconds, secret.size(),
+              uncaught.empty() ? "" : ", some faults unreachable: see README.md");
+  return 0;
 }
 
 }  // namespace
