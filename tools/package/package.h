@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,14 @@ struct Placement {
   // on any machine.
   std::string shown_by;
 };
+
+// The white-space-separated tokens of a text, as a formatted reader splits them (blank, \t, \n,
+// \v, \f, \r) and as a judge compares an answer.
+inline std::vector<std::string> tokens_of(const std::string& text) {
+  std::vector<std::string> tokens;
+  std::istringstream in(text);
+  for (std::string token; in >> token;) tokens.push_back(token);
+  return tokens;
+}
 
 }  // namespace package

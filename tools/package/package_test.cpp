@@ -37,6 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using package::tokens_of;
 using programs::Task;
 
 std::string read_file(const fs::path& path) {
@@ -52,13 +53,6 @@ std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 int shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
-
-std::vector<std::string> tokens_of(const std::string& text) {
-  std::vector<std::string> tokens;
-  std::istringstream in(text);
-  for (std::string token; in >> token;) tokens.push_back(token);
-  return tokens;
 }
 
 bool same_tokens(const std::string& a, const std::string& b) {

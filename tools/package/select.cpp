@@ -30,14 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The white-space-separated tokens, as a formatted reader splits them (blank, \t \n \v \f \r).
-std::vector<std::string> tokens_of(const std::string& text) {
-  std::vector<std::string> tokens;
-  std::istringstream in(text);
-  for (std::string token; in >> token;) tokens.push_back(token);
-  return tokens;
-}
-
 bool is_number(const std::string& token) {
   const std::size_t start = !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
   return start < token.size() && token.find_first_not_of("0123456789", start) == std::string::npos;
