@@ -218,7 +218,12 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
      << "validator refuses those), a line end more or less (a judge compares tokens), and the refusals' words, files and writes "
      << "(a judge gives standard input and reads standard output).\n\n"
      << "## The cover\n\n"
-     << "The designed tests first, then the random tests of the same seed that the greedy cover chose.";
+     << "The designed tests first, then the random tests of the same seed that the greedy cover chose";
+  const auto chosen = std::count_if(secret.begin(), secret.end(), [](const Test& t) { return t.origin == Origin::random; });
+  if (chosen == 0)
+    md << ": none, the designed tests catch every fault a test can.";
+  else
+    md << ": " << chosen << ".";
   std::set<int> everywhere;
   for (std::size_t f = 0; f < faults_of(task).size(); ++f)
     if (std::all_of(secret.begin(), secret.end(), [&](const Test& t) {
