@@ -313,6 +313,35 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
   if (!::testing::Test::HasFailure()) fs::remove_all(scratch);
 }
 
+// The greedy cover on random tests alone (no designed test given): each test it chooses for the
+// faults catches one that the tests before it miss, every fault it reports caught is caught by a
+// chosen test, and the chance faults get enough tests.
+TEST(Cover, ChoosesRandomTestsThatEachCatchANewFault) {
+  for (Task task : {Task::tips, Task::kettrix}) {
+    std::vector<std::string> uncaught;
+    const std::vector<package::Test> random = package::random_tests(task, 20261217, 200);
+    const std::vector<package::Test> secret = package::cover(task, 20261217, {}, random, uncaught);
+    const auto& faults = package::faults_of(task);
+    std::set<int> caught;
+    bool still_greedy = true;
+    for (const package::Test& t : secret) {
+      const std::size_t before = caught.size();
+      caught.insert(t.catches.begin(), t.catches.end());
+      if (still_greedy && caught.size() == before) still_greedy = false;  // the chance faults' tests from here
+      EXPECT_TRUE(still_greedy || caught.size() == before) << t.name << ": a test that catches a new fault after the greedy part";
+    }
+    for (std::size_t f = 0; f < faults.size(); ++f) {
+      const bool reported_uncaught = std::find(uncaught.begin(), uncaught.end(), faults[f].name) != uncaught.end();
+      if (faults[f].chance_in_256 == 0 && !reported_uncaught) {
+        EXPECT_TRUE(caught.count(static_cast<int>(f))) << faults[f].name;
+      }
+    }
+    EXPECT_GE(caught.size(), 3u) << "random tests catch at least count16 (q or a first value past 65,536), hog and sleeper";
+    EXPECT_GE(secret.size(), 38u) << "(213/256)^n below 1e-3 needs 38 tests";
+    EXPECT_LT(secret.size(), random.size());
+  }
+}
+
 std::string task_of(const ::testing::TestParamInfo<Task>& param) { return std::string(programs::task_name(param.param)); }
 
 INSTANTIATE_TEST_SUITE_P(Package, Judged, ::testing::Values(Task::buckets, Task::zentrofa, Task::tips, Task::kettrix), task_of);
