@@ -9,6 +9,8 @@
 #   make test-asan    the same in build-asan/, under AddressSanitizer and UBSan
 #   make check-asan   the cross-checker on the sanitized programs: every designed test (every
 #                     capacity and costly extreme of each task), then ASAN_SECONDS of random tests
+#   make package      each task as a judge's package in build/package/TASK (tests, validators,
+#                     the programs as submissions by verdict, the measured time limit)
 #   make bench        benchmark every program, write bench/ tables and plots
 #   make clean        remove both build folders
 
@@ -29,7 +31,7 @@ define configure
 	fi
 endef
 
-.PHONY: run build test build-asan test-asan check-asan bench bench-quick clean
+.PHONY: run build test build-asan test-asan check-asan package bench bench-quick clean
 
 run: build
 	$(BUILD)/tools/crosscheck --programs $(BUILD)/bin --html $(BUILD)/crosscheck.html
@@ -50,6 +52,9 @@ test-asan: build-asan
 
 check-asan: build-asan
 	$(ASAN_BUILD)/tools/crosscheck --programs $(ASAN_BUILD)/bin --seconds $(ASAN_SECONDS) --failures $(ASAN_BUILD)/failures
+
+package: build
+	for task in buckets zentrofa tips kettrix; do $(BUILD)/tools/package --task $$task --out $(BUILD)/package/$$task --jobs $(JOBS) || exit 1; done
 
 bench: build
 	$(BUILD)/tools/bench --programs $(BUILD)/bin --out bench

@@ -1,0 +1,335 @@
+// package --task TASK --out DIR [--seed S] [--jobs J] [--programs DIR] [--statements DIR] [--tests-only]
+//
+// Writes TASK as a judge's package in the legacy problem package format: the bundled examples as
+// data/sample, the designed tests and the random tests of the greedy cover as data/secret (each with
+// its answer and a line on why it is there), the validators and the seventeen programs as source
+// folders, problem.yaml and .timelimit with the limit measured on the principal, the statement,
+// and README.md. The programs run from DIR of --programs (the build's programs that read standard
+// input). Status 0 when the package was written, 1 when it cannot be (a program of the tree fails
+// the principal's tests, a bound of the package is passed, no test separates a slow method), 2 on
+// bad usage. Cost: every program on every test once (the slow ones stopped at a few seconds), in
+// parallel; a minute or two a task.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "measure.h"
+#include "nearest.h"
+#include "reference.h"
+#include "runner.h"
+#include "select.h"
+#include "tasks.h"
+#include "write.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace package;
+
+const char* const kUsage =
+    "usage: package --task TASK --out DIR [--seed S] [--jobs J] [--programs DIR] [--statements DIR] [--tests-only]\n"
+    "\n"
+    "Writes TASK as a judge's package (legacy problem package format) into DIR: data/sample (the\n"
+    "bundled examples), data/secret (the designed tests and the random tests that, with them, catch\n"
+    "every fault the project knows), input and output validators, the programs as submissions by\n"
+    "verdict, problem.yaml, .timelimit, the statement and README.md.\n"
+    "\n"
+    "  --task TASK        buckets, zentrofa, tips or kettrix\n"
+    "  --out DIR          the package's folder; one written before is replaced, any other folder\n"
+    "                     that is not empty is left alone (status 2)\n"
+    "  --seed S           the seed of the tests (default 20261217): the same seed, the same data/\n"
+    "  --jobs J           runs at once (default: the CPUs)\n"
+    "  --programs DIR     the programs that read standard input (default: the build's bin-stdio)\n"
+    "  --statements DIR   the statements TASK.tex (default: tools/package/statement)\n"
+    "  --tests-only       write data/ alone, measure nothing\n"
+    "  --help             print this text and exit\n"
+    "\n"
+    "Status 0: written; 1: the package cannot be made (the reason on standard error); 2: bad usage.\n";
+
+int usage_error(const std::string& what, const std::string& suggestion = "") {
+  std::fprintf(stderr, "package: %s%s\n", what.c_str(), suggestion.empty() ? " (package --help shows the usage)" : suggestion.c_str());
+  return 2;
+}
+
+struct Options {
+  Task task = Task::tips;
+  std::string out;
+  std::uint64_t seed = 20261217;
+  int jobs = 0;
+  std::string programs_dir = STDIO_DIR;
+  std::string statements_dir = std::string(SOURCE_DIR) + "/tools/package/statement";
+  bool tests_only = false;
+};
+
+// Names the secret tests "NNN-slug" in order, so that a judge runs them in the package's order.
+void name_secret(std::vector<Test>& secret) {
+  for (std::size_t i = 0; i < secret.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
+    secret[i].name = number + "-" + slug(secret[i].why.substr(0, secret[i].why.find(" (")));
+  }
+}
+
+std::int64_t bytes_of(const std::vector<Test>& a, const std::vector<Test>& b) {
+  std::int64_t bytes = 0;
+  for (const auto* tests : {&a, &b})
+    for (const Test& t : *tests) bytes += static_cast<std::int64_t>(t.text.size() + t.answer.size());
+  return bytes;
+}
+
+// The answers: the reference judge's, and for zentrofa the principal's (checked by the checker).
+void answer(Task task, const std::string& principal_path, std::vector<Test>& tests) {
+  for (Test& t : tests) {
+    if (task == Task::zentrofa)
+      t.answer = principal_answer(task, principal_path, t);
+    else if (t.answer.empty())
+      t.answer = check::reference_answer(task, t.text) + "\n";
+  }
+}
+
+// The test on which a time_limit_exceeded program passes the limit times the margin (a run cut at
+// the trials' CPU limit passes it), the one a judge sees on any machine; empty when none does.
+std::string clearly_too_slow_on(const Trial& trial, const std::vector<Test>& tests, const TimeLimit& limit) {
+  for (std::size_t i = 0; i < trial.seconds.size(); ++i)
+    if (trial.seconds[i] >= limit.seconds * limit.margin) return tests[i].name;
+  if (trial.failed >= 0 && trial.failure.verdict == Verdict::time_limit_exceeded) return tests[static_cast<std::size_t>(trial.failed)].name;
+  return "";
+}
+
+bool must_be_too_slow(const Program& p) {
+  return p.cost == programs::Cost::quadratic || p.cost == programs::Cost::range_length || p.cost == programs::Cost::greedy_cubic;
+}
+
+// Whether `t` lies so far past what `p`'s cost class admits within its time limit that the method
+// takes ten times as long there: a test that shows a slow method on any machine. quadratic:
+// n^2 ten times 100,000^2; range length: n + length ten times 5 * 10^9; greedy: the answer's
+// length squared, (6 G)^(2/3), ten times that of 10^10. The other classes: none.
+bool far_past_admitted(const Program& p, const xc::Measures& m) {
+  switch (p.cost) {
+    case programs::Cost::quadratic: return m.size && *m.size >= 316228;
+    case programs::Cost::range_length: return m.work && *m.work >= 50000000000;
+    case programs::Cost::greedy_cubic: return m.goal && *m.goal >= 316227766016;
+    default: return false;
+  }
+}
+
+// The shape that separates a slow method, for each program of the task's slow classes that no
+// designed test shows (far_past_admitted). Decided from the tests alone, so that the same seed
+// writes the same data/ whatever the measured times; a larger constant (slow_constant) shows on
+// none by its class, and always gets its shape.
+void add_separating_tests(Task task, std::uint64_t seed, std::vector<Test>& designed) {
+  std::set<std::string> added;
+  for (const Program* p : programs::programs_of(task)) {
+    if (p->principal) continue;
+    const bool shown = std::any_of(designed.begin(), designed.end(), [&](const Test& t) { return far_past_admitted(*p, xc::measure(task, t.text)); });
+    if (shown) continue;
+    if (auto test = separating_test(*p, seed); test && added.insert(test->why).second) designed.push_back(std::move(*test));
+  }
+}
+
+// A package written before (problem.yaml, or data/ alone from --tests-only) may be replaced; any
+// other folder that is not empty is left alone.
+void check_out(const std::string& out) {
+  if (!fs::exists(out) || (fs::is_directory(out) && fs::is_empty(out))) return;
+  if (!fs::is_directory(out)) throw std::invalid_argument(out + ": not a folder: left alone");
+  bool package = fs::exists(fs::path(out) / "problem.yaml");
+  if (!package) {
+    package = true;
+    for (const auto& entry : fs::directory_iterator(out)) package = package && entry.path().filename() == "data";
+  }
+  if (!package) throw std::invalid_argument(out + ": not empty and not a package: left alone");
+}
+
+// The package is written beside DIR first and put in its place once it is whole, so that a run
+// that fails halfway loses no package written before.
+std::string begin_writing(const std::string& out) {
+  const std::string partial = out + ".partial";
+  fs::remove_all(partial);
+  fs::create_directories(partial);
+  return partial;
+}
+
+void finish_writing(const std::string& partial, const std::string& out) {
+  fs::remove_all(out);
+  fs::rename(partial, out);
+}
+
+int make_package(const Options& o) {
+  check_out(o.out);
+  const Tree tree{SOURCE_DIR, o.statements_dir, MANIFEST};
+  const Program& principal = programs::principal_of(o.task);
+  const std::string name(programs::task_name(o.task));
+  const std::string principal_path = o.programs_dir + "/" + std::string(principal.name);
+  if (!fs::exists(principal_path)) throw std::runtime_error(principal_path + ": no such program (build the programs that read standard input)");
+  if (!o.tests_only && !fs::exists(fs::path(o.statements_dir) / (name + ".tex")))
+    throw std::runtime_error(o.statements_dir + "/" + name + ".tex: no statement");
+  runner::check_scratch();
+
+  std::vector<Test> samples = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
+  std::vector<Test> designed = designed_tests(o.task, o.seed);
+  add_separating_tests(o.task, o.seed, designed);
+  const std::vector<Test> random = random_tests(o.task, o.seed, 200);
+  std::vector<std::string> uncaught;
+  std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
+  name_secret(secret);
+  std::printf("package %s: %zu samples, %zu secret tests (%zu designed); answering\n", name.c_str(), samples.size(), secret.size(),
+              designed.size());
+  std::fflush(stdout);
+  answer(o.task, principal_path, samples);
+  answer(o.task, principal_path, secret);
+  const std::int64_t bytes = bytes_of(samples, secret);
+  if (samples.size() + secret.size() > kMostTests || bytes > kMostBytes)
+    throw std::runtime_error(std::to_string(samples.size() + secret.size()) + " tests and " + std::to_string(bytes) +
+                             " bytes: past the package's bounds of " + std::to_string(kMostTests) + " tests and 200 MB");
+  if (o.tests_only) {
+    const std::string partial = begin_writing(o.out);
+    write_tests(partial, samples, secret);
+    finish_writing(partial, o.out);
+    return 0;
+  }
+
+  // The time limit from the principal's slowest secret test; it must pass the samples too.
+  std::vector<Test> judged_tests = samples;
+  judged_tests.insert(judged_tests.end(), secret.begin(), secret.end());
+  TimeLimit limit;
+  const std::vector<double> all_seconds = principal_times(principal, principal_path, judged_tests, o.jobs);
+  const std::vector<double> seconds(all_seconds.begin() + static_cast<std::ptrdiff_t>(samples.size()), all_seconds.end());
+  const auto slowest = static_cast<std::size_t>(std::max_element(seconds.begin(), seconds.end()) - seconds.begin());
+  limit.seconds = std::max(1, static_cast<int>(std::ceil(seconds[slowest] * limit.multiplier)));
+  std::printf("package %s: %s %.3f s on %s: limit %d s\n", name.c_str(), std::string(principal.name).c_str(), seconds[slowest],
+              secret[slowest].name.c_str(), limit.seconds);
+  std::fflush(stdout);
+
+  // Every other program on the samples, then the secret tests, as a judge runs them.
+  std::vector<const Program*> others;
+  for (const Program* p : programs::programs_of(o.task))
+    if (!p->principal) others.push_back(p);
+  std::vector<Trial> trials(others.size());
+  std::atomic<std::size_t> next{0};
+  std::mutex print;
+  std::vector<std::thread> threads;
+  for (int j = 0; j < std::max(1, std::min<int>(o.jobs, static_cast<int>(others.size()))); ++j)
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next++) < others.size();) {
+        trials[i] = try_program(*others[i], o.programs_dir + "/" + std::string(others[i]->name), judged_tests, limit.margin);
+        const std::lock_guard<std::mutex> hold(print);
+        std::printf("package %s: %s tried\n", name.c_str(), std::string(others[i]->name).c_str());
+        std::fflush(stdout);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+
+  // The accepted set: the principal, then each program that passes every test, fastest first,
+  // while its slowest time times the multiplier keeps the limit a contest's.
+  std::vector<std::size_t> order(others.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto slowest_of = [&](std::size_t i) { return trials[i].seconds.empty() ? 0.0 : *std::max_element(trials[i].seconds.begin(), trials[i].seconds.end()); };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return slowest_of(a) < slowest_of(b); });
+  std::set<std::size_t> accepted;
+  for (std::size_t i : order) {
+    if (trials[i].failed >= 0 || must_be_too_slow(*others[i])) continue;
+    const int needs = std::max(1, static_cast<int>(std::ceil(slowest_of(i) * limit.multiplier)));
+    if (needs > std::max(limit.seconds, kMostSeconds)) continue;
+    accepted.insert(i);
+    limit.seconds = std::max(limit.seconds, needs);
+  }
+  std::vector<Placement> placements;
+  Placement principal_place;
+  principal_place.program = &principal;
+  principal_place.slowest_seconds = seconds[slowest];
+  principal_place.slowest_test = secret[slowest].name;
+  placements.push_back(principal_place);
+  std::vector<const Program*> unseparated;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    Placement p = judged(trials[i], judged_tests, limit);
+    if (p.verdict == Verdict::time_limit_exceeded) p.shown_by = clearly_too_slow_on(trials[i], judged_tests, limit);
+    const bool slow_ok = p.verdict != Verdict::time_limit_exceeded || !p.shown_by.empty();
+    if ((p.verdict == Verdict::accepted && !accepted.count(i)) || !slow_ok) unseparated.push_back(others[i]);
+    placements.push_back(p);
+  }
+  if (!unseparated.empty())
+    throw std::runtime_error("no test separates " + std::string(unseparated[0]->name) + " from the accepted programs under " +
+                             std::to_string(limit.seconds) + " s");
+
+  const std::string partial = begin_writing(o.out);
+  write_tests(partial, samples, secret);
+  write_validators(partial, o.task, tree);
+  for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
+  write_problem(partial, o.task, limit, tree);
+  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
+  finish_writing(partial, o.out);
+  for (const Placement& p : placements)
+    std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),
+                p.verdict == Verdict::accepted ? "" : (p.failed_test + ": " + p.detail).c_str());
+  std::printf("package %s: written to %s (limit %d s, %zu secret tests%s)\n", name.c_str(), o.out.c_str(), limit.seconds, secret.size(),
+              uncaught.empty() ? "" : ", some faults unreachable: see README.md");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool have_task = false;
+  o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::vector<std::string> flags = {"--task", "--out", "--seed", "--jobs", "--programs", "--statements", "--tests-only", "--help"};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (arg == "--tests-only") {
+      o.tests_only = true;
+      continue;
+    }
+    if (std::find(flags.begin(), flags.end(), arg) == flags.end()) return usage_error("unknown flag \"" + arg + "\"", tools::did_you_mean(arg, flags));
+    if (i + 1 == argc) return usage_error(arg + " needs a value");
+    const std::string value = argv[++i];
+    if (arg == "--task") {
+      std::vector<std::string> names;
+      for (Task t : programs::kTasks) names.emplace_back(programs::task_name(t));
+      const auto task = programs::task_named(value);
+      if (!task) return usage_error("unknown task \"" + value + "\"", tools::did_you_mean(value, names));
+      o.task = *task;
+      have_task = true;
+    } else if (arg == "--out") {
+      o.out = value;
+      while (o.out.size() > 1 && o.out.back() == '/') o.out.pop_back();  // DIR/ is DIR: its sibling DIR.partial
+    } else if (arg == "--seed" || arg == "--jobs") {
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno != 0 || value[0] == '-' || (arg == "--jobs" && (number == 0 || number > 256)))
+        return usage_error(arg + " \"" + value + "\" is not " + (arg == "--seed" ? "a seed (0 .. 2^64 - 1)" : "a number of jobs (1 .. 256)"));
+      if (arg == "--seed")
+        o.seed = number;
+      else
+        o.jobs = static_cast<int>(number);
+    } else if (arg == "--programs") {
+      o.programs_dir = value;
+    } else {
+      o.statements_dir = value;
+    }
+  }
+  if (!have_task || o.out.empty()) return usage_error("--task and --out are needed");
+  try {
+    return make_package(o);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "package: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "package: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,349 @@
+// The packages judged as a judge judges them, from their files alone: for each task the packager
+// writes a package into a scratch folder; then every validator and submission folder is compiled
+// with the format's command (g++ -O2 -std=gnu++23 -static, every .cpp of the folder), the input
+// validator must accept every .in (42) and refuse the scheduled malformed inputs (43), the output
+// validator (zentrofa) or a token compare must accept every .ans, every submission is run on the
+// samples and then the secret tests under the package's limits, stopped at its first failing test,
+// and its folder must name its verdict. Then the project's planted faults, run as a judge runs a
+// submission, must each fail some secret test; and the same seed must write the same data/.
+//
+// Cost: a minute or two a task on an idle machine (the packager's own measuring, about 20 static
+// compilations, the slow submissions stopped at the package's limit, the sleeping fault at the
+// idle watch's 10 s).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "levels.h"
+#include "mutations.h"
+#include "programs.h"
+#include "random.h"
+#include "runner.h"
+#include "select.h"
+#include "validate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using package::tokens_of;
+using programs::Task;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The status of a shell command whose words are all this test's own paths.
+int shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+bool same_tokens(const std::string& a, const std::string& b) {
+  auto x = tokens_of(a), y = tokens_of(b);
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (x[i].size() != y[i].size()) return false;
+    for (std::size_t k = 0; k < x[i].size(); ++k)
+      if (std::tolower(static_cast<unsigned char>(x[i][k])) != std::tolower(static_cast<unsigned char>(y[i][k]))) return false;
+  }
+  return true;
+}
+
+// A package as a judge reads it.
+struct Package {
+  fs::path root;
+  int seconds = 0;        // .timelimit
+  long memory_mib = 0;    // problem.yaml limits: memory
+  bool custom = false;    // validation: custom
+  std::vector<fs::path> tests;  // the .in files, samples first, then secret, each folder in name order
+  std::vector<fs::path> secret;
+};
+
+Package read_package(const fs::path& root) {
+  Package p;
+  p.root = root;
+  p.seconds = std::atoi(read_file(root / ".timelimit").c_str());
+  const std::string yaml = read_file(root / "problem.yaml");
+  std::smatch m;
+  if (std::regex_search(yaml, m, std::regex("\\n  memory: (\\d+)"))) p.memory_mib = std::atol(m[1].str().c_str());
+  p.custom = yaml.find("validation: custom") != std::string::npos;
+  for (const char* folder : {"sample", "secret"}) {
+    std::vector<fs::path> in;
+    for (const auto& e : fs::directory_iterator(root / "data" / folder))
+      if (e.path().extension() == ".in") in.push_back(e.path());
+    std::sort(in.begin(), in.end());
+    p.tests.insert(p.tests.end(), in.begin(), in.end());
+    if (std::string(folder) == "secret") p.secret = in;
+  }
+  return p;
+}
+
+// Compiles every .cpp of `folder` into `binary` with the format's command; the compiler's messages
+// into `log`.
+int compile(const fs::path& folder, const fs::path& binary, const fs::path& log) {
+  return shell("g++ -O2 -std=gnu++23 -static -o " + quoted(binary) + " " + quoted(folder) + "/*.cpp > " + quoted(log) + " 2>&1");
+}
+
+runner::Result run_on(const fs::path& binary, const std::string& input, const Package& p, double cpu_seconds) {
+  runner::Folder folder;
+  folder.files["stdin.txt"] = input;
+  folder.standard_input = "stdin.txt";
+  runner::Limits limits;
+  limits.cpu_seconds = cpu_seconds;
+  limits.wall_seconds = 4 * cpu_seconds + 30;
+  limits.memory_bytes = p.memory_mib << 20;
+  limits.idle_seconds = 10;
+  return runner::run(binary.string(), folder, limits);
+}
+
+// A judge's verdict of one run on one test: "AC", "WA", "TLE" or "RTE".
+std::string verdict_of(const runner::Result& r, const Package& p, const fs::path& test, const fs::path& output_validator, const fs::path& scratch) {
+  if (r.timed_out || r.idle) return "TLE";
+  if (r.out_of_memory || !r.exited_with(0)) return "RTE";
+  fs::path answer = test;
+  answer.replace_extension(".ans");
+  if (!p.custom) return same_tokens(r.standard_output, read_file(answer)) ? "AC" : "WA";
+  static std::atomic<int> serial{0};
+  const fs::path dir = scratch / ("judged-" + std::to_string(serial++));
+  fs::create_directories(dir / "feedback");
+  std::ofstream(dir / "output", std::ios::binary) << r.standard_output;
+  const int status = shell(quoted(output_validator) + " " + quoted(test) + " " + quoted(answer) + " " + quoted(dir / "feedback") + " < " +
+                           quoted(dir / "output"));
+  const bool has_message = fs::exists(dir / "feedback" / "judgemessage.txt");
+  fs::remove_all(dir);
+  EXPECT_TRUE(has_message) << "the output validator wrote no judgemessage.txt on " << test;
+  EXPECT_TRUE(status == 42 || status == 43) << "the output validator ended with " << status << " on " << test;
+  return status == 42 ? "AC" : "WA";
+}
+
+// The first verdict that is not AC over the tests in order (a judge stops there), or AC.
+std::string judge_submission(const fs::path& binary, const Package& p, const std::vector<fs::path>& tests, const fs::path& validator,
+                             const fs::path& scratch, double cpu_seconds, std::string& where) {
+  for (const fs::path& test : tests) {
+    const std::string v = verdict_of(run_on(binary, read_file(test), p, cpu_seconds), p, test, validator, scratch);
+    if (v != "AC") {
+      where = test.filename().string();
+      return v;
+    }
+  }
+  return "AC";
+}
+
+const std::map<std::string, std::string> kFolderVerdicts = {
+    {"accepted", "AC"}, {"wrong_answer", "WA"}, {"time_limit_exceeded", "TLE"}, {"run_time_error", "RTE"}};
+
+// Every file of a folder, by its path below it, with its bytes.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = read_file(e.path());
+  return out;
+}
+
+// Runs `work(i)` for i in 0..count-1 on a few threads.
+template <class Work>
+void in_parallel(std::size_t count, Work work) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (int j = 0; j < 4; ++j)
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next++) < count;) work(i);
+    });
+  for (std::thread& t : threads) t.join();
+}
+
+class Judged : public ::testing::TestWithParam<Task> {};
+
+TEST_P(Judged, AsAJudgeJudgesIt) {
+  const Task task = GetParam();
+  const std::string name(programs::task_name(task));
+  const fs::path scratch = fs::path(runner::scratch_root()) / ("package-test-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "bin");
+  const fs::path root = scratch / "package";
+  ASSERT_EQ(shell(std::string(TOOL_DIR) + "/package --task " + name + " --out " + quoted(root) + " --jobs 4 > " + quoted(scratch / "tool.log") +
+                  " 2>&1"),
+            0)
+      << read_file(scratch / "tool.log");
+  const Package p = read_package(root);
+  ASSERT_GE(p.seconds, 1);
+  ASSERT_LE(p.seconds, 3) << "a contest's limit";
+  ASSERT_GT(p.memory_mib, 0);
+  ASSERT_FALSE(p.secret.empty());
+  EXPECT_LE(p.tests.size(), 150u);
+  EXPECT_EQ(p.custom, task == Task::zentrofa);
+  EXPECT_EQ(read_file(root / "problem_statement" / "problem.en.tex").rfind("\\problemname{", 0), 0u);
+  for (const fs::path& test : p.tests) {
+    fs::path desc = test;
+    desc.replace_extension(".desc");
+    if (test.parent_path().filename() == "secret") {
+      const std::string line = read_file(desc);
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << desc;
+    }
+  }
+
+  // Every folder compiled as the format says.
+  std::vector<std::pair<fs::path, fs::path>> folders;  // source folder, binary
+  folders.push_back({root / "input_validators" / "validate", scratch / "bin" / "input_validator"});
+  if (p.custom) folders.push_back({root / "output_validators" / "zentrofa_check", scratch / "bin" / "output_validator"});
+  std::vector<std::pair<std::string, fs::path>> submissions;  // folder (verdict), source folder
+  for (const auto& [folder, verdict] : kFolderVerdicts)
+    if (fs::exists(root / "submissions" / folder))
+      for (const auto& e : fs::directory_iterator(root / "submissions" / folder)) {
+        submissions.push_back({folder, e.path()});
+        folders.push_back({e.path(), scratch / "bin" / e.path().filename()});
+      }
+  EXPECT_EQ(submissions.size(), programs::programs_of(task).size()) << "every program of the task, once";
+  in_parallel(folders.size(), [&](std::size_t i) {
+    const fs::path log = folders[i].second.string() + ".log";
+    EXPECT_EQ(compile(folders[i].first, folders[i].second, log), 0) << folders[i].first << ":\n" << read_file(log);
+  });
+  const fs::path input_validator = scratch / "bin" / "input_validator", output_validator = scratch / "bin" / "output_validator";
+  ASSERT_TRUE(fs::exists(input_validator));
+
+  // The input validator: 42 on every test, 43 on the scheduled malformed inputs and on the designed
+  // shapes past the task's bounds.
+  for (const fs::path& test : p.tests) {
+    const runner::Result r = run_on(input_validator, read_file(test), p, 10);
+    EXPECT_TRUE(r.exited_with(42)) << test << ": " << r.how_it_ended() << " " << r.standard_error;
+  }
+  std::vector<std::string> malformed;
+  const std::string source = read_file(p.tests.front());
+  for (long k = 0; k < xc::scheduled_mutation_count(task); ++k) {
+    tools::Random random(tools::mix_seed(20261217, static_cast<std::uint64_t>(k)));
+    std::string what;
+    const std::string text = xc::mutate(task, source, random, what, k);
+    if (check::validate(task, text).fault) malformed.push_back(text);
+  }
+  for (long k = 0; k < xc::opening_count(task); ++k) {
+    const std::string text = xc::generate(xc::scheduled_params(task, tools::mix_seed(5, static_cast<std::uint64_t>(k)), k));
+    if (text.size() < (1u << 20) && check::validate(task, text).fault) malformed.push_back(text);
+  }
+  ASSERT_GE(malformed.size(), 10u);
+  for (const std::string& text : malformed) {
+    const runner::Result r = run_on(input_validator, text, p, 10);
+    EXPECT_TRUE(r.exited_with(43) && !r.standard_error.empty()) << "malformed input:\n" << text.substr(0, 300) << "\n" << r.how_it_ended();
+  }
+
+  // The answers: the output validator (or a token compare) accepts every .ans as a submission's output.
+  if (p.custom)
+    for (const fs::path& test : p.tests) {
+      fs::path answer = test;
+      answer.replace_extension(".ans");
+      runner::Result as_output;
+      as_output.exited = true, as_output.status = 0, as_output.standard_output = read_file(answer);
+      EXPECT_EQ(verdict_of(as_output, p, test, output_validator, scratch), "AC") << answer;
+    }
+
+  // Every submission judged, stopped at its first failing test; its folder names its verdict. A
+  // time_limit_exceeded program must also pass the limit on a secret test.
+  in_parallel(submissions.size(), [&](std::size_t i) {
+    const auto& [folder, dir] = submissions[i];
+    std::string where;
+    const std::string verdict = judge_submission(scratch / "bin" / dir.filename(), p, p.tests, output_validator, scratch, p.seconds, where);
+    EXPECT_EQ(verdict, kFolderVerdicts.at(folder)) << dir.filename() << " stands in " << folder << " but is judged " << verdict << " on " << where;
+    if (folder == "time_limit_exceeded") {
+      std::string secret_where;
+      EXPECT_EQ(judge_submission(scratch / "bin" / dir.filename(), p, p.secret, output_validator, scratch, p.seconds, secret_where), "TLE")
+          << dir.filename() << " passes every secret test";
+    }
+  });
+  EXPECT_TRUE(fs::exists(root / "submissions" / "accepted" / std::string(programs::principal_of(task).name)));
+  for (const programs::Program* program : programs::programs_of(task))
+    if (program->cost == programs::Cost::quadratic || program->cost == programs::Cost::range_length || program->cost == programs::Cost::greedy_cubic) {
+      EXPECT_FALSE(fs::exists(root / "submissions" / "accepted" / std::string(program->name))) << program->name;
+    }
+
+  // The project's planted faults, each a stand-in wrapped around the principal program (it reads
+  // TASK.in and writes TASK.out), judged on the secret tests by the package's rules and limits:
+  // each must fail one. Left out: capacity (the stand-in's condition is one program's capacity,
+  // past the task's bounds), flaky (it fails by chance; the package counts its tests for it) and
+  // the faults no valid input of the task meets (the package's README names them).
+  const std::string readme = read_file(root / "README.md");
+  const auto unreachable_at = readme.find("No valid input of this task");
+  const std::string unreachable = unreachable_at == std::string::npos ? "" : readme.substr(unreachable_at, readme.find('\n', unreachable_at) - unreachable_at);
+  std::vector<std::string> faults;
+  for (const package::Fault& f : package::faults_of(task))
+    if (f.name != "capacity" && f.chance_in_256 == 0 && unreachable.find(" " + f.name) == std::string::npos) faults.push_back(f.name);
+  ASSERT_GE(faults.size(), 6u);
+  in_parallel(faults.size(), [&](std::size_t i) {
+    const fs::path wrapper = scratch / ("fault-" + faults[i]) / std::string(programs::principal_of(task).name);
+    fs::create_directories(wrapper.parent_path());
+    fs::create_symlink(fs::path(STANDIN_DIR) / ("fault_" + faults[i]), wrapper);
+    bool failed = false;
+    for (const fs::path& test : p.secret) {
+      runner::Folder files;
+      files.files[name + ".in"] = read_file(test);
+      runner::Limits limits;
+      limits.cpu_seconds = p.seconds;
+      limits.wall_seconds = 4.0 * p.seconds + 30;
+      limits.memory_bytes = p.memory_mib << 20;
+      limits.idle_seconds = 10;
+      runner::Result r = runner::run(wrapper.string(), files, limits);
+      r.standard_output = r.file(name + ".out").value_or("");
+      if (verdict_of(r, p, test, output_validator, scratch) != "AC") {
+        failed = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(failed) << "the planted fault " << faults[i] << " passes every secret test";
+  });
+
+  // The same seed writes the same data/.
+  const fs::path again = scratch / "again";
+  ASSERT_EQ(shell(std::string(TOOL_DIR) + "/package --task " + name + " --out " + quoted(again) + " --tests-only > /dev/null 2>&1"), 0);
+  EXPECT_TRUE(tree_of(root / "data") == tree_of(again / "data")) << "the same seed wrote other bytes";
+  if (!::testing::Test::HasFailure()) fs::remove_all(scratch);
+}
+
+// The greedy cover on random tests alone (no designed test given): each test it chooses for the
+// faults catches one that the tests before it miss, every fault it reports caught is caught by a
+// chosen test, and the chance faults get enough tests.
+TEST(Cover, ChoosesRandomTestsThatEachCatchANewFault) {
+  for (Task task : {Task::tips, Task::kettrix}) {
+    std::vector<std::string> uncaught;
+    const std::vector<package::Test> random = package::random_tests(task, 20261217, 200);
+    const std::vector<package::Test> secret = package::cover(task, 20261217, {}, random, uncaught);
+    const auto& faults = package::faults_of(task);
+    std::set<int> caught;
+    bool still_greedy = true;
+    for (const package::Test& t : secret) {
+      const std::size_t before = caught.size();
+      caught.insert(t.catches.begin(), t.catches.end());
+      if (still_greedy && caught.size() == before) still_greedy = false;  // the chance faults' tests from here
+      EXPECT_TRUE(still_greedy || caught.size() == before) << t.name << ": a test that catches a new fault after the greedy part";
+    }
+    for (std::size_t f = 0; f < faults.size(); ++f) {
+      const bool reported_uncaught = std::find(uncaught.begin(), uncaught.end(), faults[f].name) != uncaught.end();
+      if (faults[f].chance_in_256 == 0 && !reported_uncaught) {
+        EXPECT_TRUE(caught.count(static_cast<int>(f))) << faults[f].name;
+      }
+    }
+    EXPECT_GE(caught.size(), 3u) << "random tests catch at least count16 (q or a first value past 65,536), hog and sleeper";
+    EXPECT_GE(secret.size(), 38u) << "(213/256)^n below 1e-3 needs 38 tests";
+    EXPECT_LT(secret.size(), random.size());
+  }
+}
+
+std::string task_of(const ::testing::TestParamInfo<Task>& param) { return std::string(programs::task_name(param.param)); }
+
+INSTANTIATE_TEST_SUITE_P(Package, Judged, ::testing::Values(Task::buckets, Task::zentrofa, Task::tips, Task::kettrix), task_of);
+
+}  // namespace

@@ -1,0 +1,246 @@
+// Writing a package's files; see write.h. Every byte of data/ and of the source folders follows
+// from the seed and the tree alone; problem.yaml, .timelimit and README.md carry the measured times.
+#include "write.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "measure.h"
+#include "select.h"
+
+namespace package {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  if (!out) throw std::runtime_error(path.string() + ": cannot write");
+}
+
+void copy_into(const fs::path& folder, const fs::path& source) { write_file(folder / source.filename(), read_file(source.string())); }
+
+// "A=B" as "#define A B", "A" as "#define A 1".
+std::string define_line(const std::string& definition) {
+  const auto equals = definition.find('=');
+  if (equals == std::string::npos) return "#define " + definition + " 1\n";
+  return "#define " + definition.substr(0, equals) + " " + definition.substr(equals + 1) + "\n";
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+  std::vector<std::string> out;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, by))
+    if (!part.empty()) out.push_back(part);
+  return out;
+}
+
+std::string seconds_text(double seconds) {
+  std::ostringstream out;
+  out.precision(3);
+  out << seconds;
+  return out.str();
+}
+
+// The faults among `catches` that not every test catches (those are named once, above the table).
+std::string fault_names(Task task, const std::vector<int>& catches, const std::set<int>& everywhere) {
+  std::string out;
+  for (int f : catches)
+    if (everywhere.count(f) == 0) out += (out.empty() ? "" : ", ") + faults_of(task)[static_cast<std::size_t>(f)].name;
+  return out.empty() ? "-" : out;
+}
+
+// A table cell: no '|' and no line end.
+std::string cell(std::string text) {
+  for (char& c : text)
+    if (c == '|' || c == '\n') c = '/';
+  return text;
+}
+
+const char* origin_text(Origin origin) {
+  switch (origin) {
+    case Origin::sample: return "bundled example";
+    case Origin::designed: return "designed";
+    case Origin::separating: return "package's own";
+    case Origin::random: return "random, chosen by the cover";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot read");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_tests(const std::string& out, const std::vector<Test>& samples, const std::vector<Test>& secret) {
+  for (const auto& [folder, tests] : {std::pair{"sample", &samples}, std::pair{"secret", &secret}}) {
+    const fs::path dir = fs::path(out) / "data" / folder;
+    fs::create_directories(dir);
+    for (const Test& test : *tests) {
+      write_file(dir / (test.name + ".in"), test.text);
+      write_file(dir / (test.name + ".ans"), test.answer);
+      write_file(dir / (test.name + ".desc"), cell(test.why) + "\n");
+    }
+  }
+}
+
+void write_validators(const std::string& out, Task task, const Tree& tree) {
+  const fs::path tools = fs::path(tree.source_dir) / "tools";
+  const fs::path input = fs::path(out) / "input_validators" / "validate";
+  copy_into(input, tools / "package" / "input_validator.cpp");
+  for (const char* name : {"validate.cpp", "validate.h"}) copy_into(input, tools / "check" / name);
+  copy_into(input, tools / "programs.h");
+  write_file(input / "package_task.h",
+             "// The task this package's validator judges (written by the packager).\n#pragma once\n\n#include \"programs.h\"\n\n"
+             "namespace package_task {\ninline constexpr programs::Task kTask = programs::Task::" +
+                 std::string(programs::task_name(task)) + ";\n}\n");
+  if (task != Task::zentrofa) return;
+  const fs::path output = fs::path(out) / "output_validators" / "zentrofa_check";
+  copy_into(output, tools / "package" / "output_validator.cpp");
+  copy_into(output, tools / "package" / "judge_output.h");
+  for (const char* name : {"answer_check.cpp", "answer_check.h"}) copy_into(output, tools / "check" / name);
+}
+
+void write_submission(const std::string& out, const Program& program, Verdict verdict, const Tree& tree) {
+  const fs::path folder = fs::path(out) / "submissions" / verdict_folder(verdict) / std::string(program.name);
+  std::ifstream manifest(tree.manifest);
+  if (!manifest) throw std::runtime_error(tree.manifest + ": cannot read (configure the build again)");
+  // The sources in the manifest's order, and the program's definitions: a judge compiles the
+  // folder with one command, so they open every .cpp of it, as the build's own standard-input twin
+  // of the program is compiled.
+  std::vector<fs::path> sources;
+  std::set<fs::path> header_dirs;
+  std::vector<std::string> definitions = {"TASK_STDIO=1"};
+  for (std::string line; std::getline(manifest, line);) {
+    const auto fields = split(line, '\t');
+    if (fields.size() < 2 || fields[0] != program.name) continue;
+    if (std::find(sources.begin(), sources.end(), fs::path(fields[1])) == sources.end()) sources.emplace_back(fields[1]);
+    for (const std::string& definition : split(fields.size() > 2 ? fields[2] : "", '|'))
+      if (std::find(definitions.begin(), definitions.end(), definition) == definitions.end()) definitions.push_back(definition);
+  }
+  for (const fs::path& source : sources) {
+    header_dirs.insert(source.parent_path());
+    // The definitions, then the source as it is, its line numbers kept (an assertion names the
+    // same line as in the build).
+    std::string head = "// Packaged from " + fs::relative(source, tree.source_dir).string() + ": reads standard input, writes standard output.\n";
+    for (const std::string& definition : definitions) head += define_line(definition);
+    head += "#line 1 \"" + source.filename().string() + "\"\n";
+    write_file(folder / source.filename(), head + read_file(source.string()));
+  }
+  if (sources.empty()) throw std::runtime_error(tree.manifest + " lists no source of " + std::string(program.name));
+  for (const fs::path& dir : header_dirs)
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() == ".h") copy_into(folder, entry.path());
+}
+
+void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree) {
+  const std::string name(programs::task_name(task));
+  std::ostringstream yaml;
+  yaml << "name: " << name << "\n"
+       << "source: seventeen\n"
+       << "license: unknown\n"
+       << "validation: " << (task == Task::zentrofa ? "custom" : "default") << "\n"
+       << "limits:\n"
+       << "  time_multiplier: " << limit.multiplier << "\n"
+       << "  time_safety_margin: " << limit.margin << "\n"
+       << "  memory: " << kMemoryMib << "\n";
+  write_file(fs::path(out) / "problem.yaml", yaml.str());
+  write_file(fs::path(out) / ".timelimit", std::to_string(limit.seconds) + "\n");
+  const fs::path statement = fs::path(tree.statements_dir) / (name + ".tex");
+  write_file(fs::path(out) / "problem_statement" / "problem.en.tex", read_file(statement.string()));
+}
+
+void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
+                  const std::vector<std::string>& uncaught, const std::vector<Placement>& placements, const TimeLimit& limit,
+                  double principal_seconds, const std::string& principal_test) {
+  const std::string name(programs::task_name(task));
+  const Program& principal = programs::principal_of(task);
+  const std::string tree_prefix = std::string(SOURCE_DIR) + "/";
+  std::int64_t bytes = 0;
+  for (const auto* tests : {&samples, &secret})
+    for (const Test& t : *tests) bytes += static_cast<std::int64_t>(t.text.size() + t.answer.size());
+  std::ostringstream md;
+  md << "# " << name << ": a judge's package\n\n"
+     << "Written by `build/tools/package --task " << name << " --seed " << seed << "`. " << samples.size()
+     << " sample tests (the bundled examples), " << secret.size() << " secret tests, " << bytes
+     << " bytes of tests and answers.\n\n"
+     << "## Time limit\n\n"
+     << limit.seconds << " s (`.timelimit`): the principal program `" << principal.name << "` took " << seconds_text(principal_seconds)
+     << " s of CPU time on its slowest secret test (`" << principal_test << "`, the median of three runs); the limit is the slowest "
+     << "accepted program's time times the time_multiplier " << limit.multiplier << " of `problem.yaml`, rounded up to whole seconds "
+     << "(at least 1), and the accepted set holds only the programs that keep it within " << kMostSeconds << " s. A program in "
+     << "`time_limit_exceeded` passes the limit times the time_safety_margin " << limit.margin << " on the test named below. "
+     << "Memory: " << kMemoryMib << " MiB.\n\n"
+     << "## The programs\n\n"
+     << "| program | folder | why it stands there |\n|---|---|---|\n";
+  for (const Placement& p : placements) {
+    std::string why;
+    if (p.verdict == Verdict::accepted)
+      why = "answers every test; slowest " + seconds_text(p.slowest_seconds) + " s (`" + p.slowest_test + "`)";
+    else
+      why = "first fails `" + p.failed_test + "`: " + p.detail;
+    if (p.verdict == Verdict::time_limit_exceeded && p.shown_by != p.failed_test)
+      why += "; past the limit times the margin on `" + p.shown_by + "`";
+    // The tree's own paths (in an assertion's report) said relative to it.
+    for (std::size_t at; (at = why.find(tree_prefix)) != std::string::npos;) why.erase(at, tree_prefix.size());
+    if (p.verdict == Verdict::run_time_error && p.program->capacity < programs::principal_of(task).capacity)
+      why += " (its own bound, " + std::to_string(p.program->capacity) + ", is narrower than the task's)";
+    md << "| `" << p.program->name << "` | `submissions/" << verdict_folder(p.verdict) << "/" << p.program->name << "/` | " << cell(why)
+       << " |\n";
+  }
+  md << "\n## The faults the secret tests catch\n\n"
+     << "The project's planted faults of a program answering valid input, judged as a judge sees a run (the answer's tokens, the "
+     << "exit status, the time and the memory):\n\n| fault | fails when |\n|---|---|\n";
+  for (const Fault& f : faults_of(task)) md << "| " << f.name << " | " << cell(f.condition) << " |\n";
+  md << "\nflaky fails by chance (43 in 256 a run): " << secret.size() << " secret tests leave it unseen with a chance of "
+     << seconds_text(std::pow(1.0 - 43.0 / 256.0, static_cast<double>(secret.size()))) << ".\n";
+  if (!uncaught.empty()) {
+    md << "\nNo valid input of this task within the package's bounds meets:";
+    for (const std::string& f : uncaught) md << " " << f;
+    md << ".\n";
+  }
+  md << "\nNot among them: the faults that need a malformed input (a token with letters glued to it, a position n + 1: the input "
+     << "validator refuses those), a line end more or less (a judge compares tokens), and the refusals' words, files and writes "
+     << "(a judge gives standard input and reads standard output).\n\n"
+     << "## The cover\n\n"
+     << "The designed tests first, then the random tests of the same seed that the greedy cover chose";
+  const auto chosen = std::count_if(secret.begin(), secret.end(), [](const Test& t) { return t.origin == Origin::random; });
+  if (chosen == 0)
+    md << ": none, the designed tests catch every fault a test can.";
+  else
+    md << ": " << chosen << ".";
+  std::set<int> everywhere;
+  for (std::size_t f = 0; f < faults_of(task).size(); ++f)
+    if (std::all_of(secret.begin(), secret.end(), [&](const Test& t) {
+          return std::find(t.catches.begin(), t.catches.end(), static_cast<int>(f)) != t.catches.end();
+        }))
+      everywhere.insert(static_cast<int>(f));
+  if (!everywhere.empty()) {
+    md << " Every test catches";
+    for (int f : everywhere) md << " " << faults_of(task)[static_cast<std::size_t>(f)].name;
+    md << ".";
+  }
+  md << "\n\n"
+     << "| test | bytes | why it is there | faults it catches |\n|---|---|---|---|\n";
+  for (const Test& t : secret)
+    md << "| `" << t.name << "` | " << t.text.size() << " | " << origin_text(t.origin) << ": " << cell(t.why) << " | "
+       << fault_names(task, t.catches, everywhere) << " |\n";
+  write_file(fs::path(out) / "README.md", md.str());
+}
+
+}  // namespace package

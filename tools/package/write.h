@@ -1,0 +1,43 @@
+// Writing a package's files: data/, the validators and the submissions as source folders (copied
+// from the tree, never written twice), problem.yaml, .timelimit, the statement and README.md.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "measure.h"
+#include "package.h"
+
+namespace package {
+
+// Where the tree's files are: its sources, the examples, the statements, the build's manifest of
+// each program's sources (programs.tsv).
+struct Tree {
+  std::string source_dir;
+  std::string statements_dir;
+  std::string manifest;
+};
+
+// The bytes of a file; std::runtime_error naming it when it cannot be read.
+std::string read_file(const std::string& path);
+
+// data/sample and data/secret: NAME.in, NAME.ans and NAME.desc of every test.
+void write_tests(const std::string& out, const std::vector<Test>& samples, const std::vector<Test>& secret);
+
+// input_validators/validate/ (and, for zentrofa, output_validators/zentrofa_check/): the packager's
+// main of the judge's interface beside the copied tools/check sources it uses.
+void write_validators(const std::string& out, Task task, const Tree& tree);
+
+// submissions/FOLDER/NAME/: the program's sources as the build compiles them, each .cpp opened by
+// the build's definitions for it and the choice of standard input and output (TASK_STDIO).
+void write_submission(const std::string& out, const Program& program, Verdict verdict, const Tree& tree);
+
+// problem.yaml, .timelimit and problem_statement/problem.en.tex.
+void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree);
+
+// README.md: the cover table, the faults, each program and why it stands in its folder.
+void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
+                  const std::vector<std::string>& uncaught, const std::vector<Placement>& placements, const TimeLimit& limit,
+                  double principal_seconds, const std::string& principal_test);
+
+}  // namespace package
