@@ -19,8 +19,14 @@
 #   CROSSCHECK    the cross-checker (default: build/tools/crosscheck); on remote hosts the same path
 #   SSHLOGINFILE  a GNU parallel --sshloginfile: run the shards on those hosts (the tool and the
 #                 programs folder at the same paths there, OUT relative to the working folder),
-#                 copying each shard's folder back with --return
+#                 copying each shard's folder back with --return (rsync at both ends)
+#   PARALLEL_SSH  GNU parallel's own: the ssh command, with options (e.g. "ssh -F CONFIG"), for the
+#                 shards, the check of the hosts and rsync alike
 #   JOBS          shards at once per host (default: N locally; 1 per host with SSHLOGINFILE)
+#
+# Before anything starts it checks what it needs, each missing one a line naming its Debian package
+# (status 2): GNU parallel; with SSHLOGINFILE the ssh client and rsync here, then, with one login
+# to each host, rsync and the cross-checker there.
 #
 # Prints one line on standard error before the shards start (how many, the CPUs of each, where
 # their consoles go), then nothing until the join.
@@ -38,15 +44,29 @@ if [[ -n ${JOBS:-} ]] && ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
 fi
 crosscheck=${CROSSCHECK:-build/tools/crosscheck}
 command -v parallel >/dev/null || { echo "run_shards.sh: GNU parallel is not installed (Debian: apt-get install parallel)" >&2; exit 2; }
+# Over ssh, parallel's --return copies each shard's folder back with rsync, which must be here and
+# on every host; parallel itself would only say that rsync is not in $PATH, after which no shard
+# comes back. The hosts are asked before any shard starts (one ssh login each).
+if [[ -n ${SSHLOGINFILE:-} ]]; then
+  [[ -r $SSHLOGINFILE ]] || { echo "run_shards.sh: cannot read SSHLOGINFILE $SSHLOGINFILE" >&2; exit 2; }
+  ssh=${PARALLEL_SSH:-ssh}
+  ssh=${ssh%% *}
+  command -v "$ssh" >/dev/null || { echo "run_shards.sh: $ssh is not installed: the shards reach their hosts through it (Debian: apt-get install openssh-client)" >&2; exit 2; }
+  command -v rsync >/dev/null || { echo "run_shards.sh: rsync is not installed: each shard's folder comes back from its host through it, so it is needed here and on every host (Debian: apt-get install rsync)" >&2; exit 2; }
+fi
 [[ -x $crosscheck ]] || { echo "run_shards.sh: no cross-checker at $crosscheck (set CROSSCHECK)" >&2; exit 2; }
 for ((i = 1; i <= shards; ++i)); do
   [[ ! -e $out/shard-$i ]] || { echo "run_shards.sh: $out/shard-$i exists: give a fresh OUT" >&2; exit 2; }
 done
-mkdir -p "$out"
 
 remote=() jobs=()
 if [[ -n ${SSHLOGINFILE:-} ]]; then
   remote=(--sshloginfile "$SSHLOGINFILE" --workdir . --return "$out/shard-{}")
+  printf -v check 'command -v rsync >/dev/null || echo "no rsync (Debian: apt-get install rsync)"; [ -x %q ] || echo "no cross-checker at "%q' "$crosscheck" "$crosscheck"
+  if ! problems=$(parallel --nonall --tag --sshloginfile "$SSHLOGINFILE" --workdir . "$check" 2>&1) || [[ -n $problems ]]; then
+    while IFS= read -r line; do echo "run_shards.sh: ${line/$'\t'/: }" >&2; done <<< "${problems:-a host of $SSHLOGINFILE could not be reached}"
+    exit 2
+  fi
   at_once=${JOBS:-1}
 else
   at_once=${JOBS:-$shards}
@@ -55,6 +75,7 @@ else
   jobs=(--jobs $((cpus / at_once > 0 ? cpus / at_once : 1)))
   echo "run_shards.sh: $shards shards, $at_once at once, ${jobs[1]} of $cpus CPUs each; each shard's console in $out/shard-I/console.txt" >&2
 fi
+mkdir -p "$out"
 
 # The command each host's shell runs, every word quoted (%q) so that flags pass as they are; the
 # shard's console goes to its own folder, which --return brings back from a remote host.
