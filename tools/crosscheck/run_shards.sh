@@ -5,11 +5,12 @@
 #   tools/crosscheck/run_shards.sh N OUT [CROSSCHECK FLAGS...]
 #
 # Every shard runs `crosscheck --jobs J FLAGS --shard I/N --results OUT/shard-I`, its console going to
-# OUT/shard-I/console.txt; the join runs `crosscheck --merge OUT/shard-1 ... OUT/shard-N --html
-# OUT/report.html`, and its output (the failures and the summary of the whole run) is all this
-# script prints on standard output, its status (0 all right, 1 a failure, 2 a shard missing, twice,
-# or of another run) this script's status. A shard that fails a test exits 1 as a single run would;
-# the join, not parallel, judges that.
+# OUT/shard-I/console.txt; the join (join_shards.sh) runs `crosscheck --merge` over the shards whose
+# results are whole, with --html OUT/report.html, and names the others, which the merge then calls
+# missing. Its output (the failures and the summary of the whole run) is all this script prints on
+# standard output, its status (0 all right, 1 a failure, 2 a shard missing, twice, or of another
+# run) this script's status. A shard that fails a test exits 1 as a single run would; the join,
+# not parallel, judges that.
 #
 # On this machine the shards share its CPUs: each gets J = nproc / (shards at once), at least 1, so
 # that N shards take about as long as one run rather than each running a job on every CPU. A
@@ -84,8 +85,5 @@ printf -v dir '%q' "$out/shard-"
 parallel --jobs "$at_once" "${remote[@]}" \
   "mkdir -p $dir{} && $command--shard {}/$shards --results $dir{} > $dir{}/console.txt 2>&1" ::: $(seq "$shards") || true
 
-# The shards that wrote their results; the join names the ones that did not.
-dirs=()
-for ((i = 1; i <= shards; ++i)); do [[ ! -f $out/shard-$i/results.tsv ]] || dirs+=("$out/shard-$i"); done
-((${#dirs[@]})) || { echo "run_shards.sh: no shard wrote its results under $out" >&2; exit 2; }
-exec "$crosscheck" --merge "${dirs[@]}" --html "$out/report.html"
+# The join: the shards whose results are whole; it names the others, and the merge calls them missing.
+exec "$(dirname "$0")/join_shards.sh" "$crosscheck" "$shards" "$out"

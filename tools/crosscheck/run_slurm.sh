@@ -7,15 +7,16 @@
 # Array task I runs `crosscheck --jobs C FLAGS --shard I/N --results OUT/shard-I` on C CPUs (Slurm's
 # --cpus-per-task, so the shard runs one program at a time per CPU it was given; a --jobs among
 # FLAGS comes later and wins), its console (and Slurm's own words about it, a cancellation say) in
-# OUT/shard-I/console.txt. The join (--dependency=afterany, so it runs however the shards ended)
-# runs `crosscheck --merge` over every shard that finished and writes the page OUT/report.html; a
-# shard that wrote no results, or whose results.tsv stops before its "end" line (cancelled, out
-# of time, its node lost), is left out with a line saying why, so that the merge names it missing
-# and ends with status 2: never a silent OK. The join's standard output and error go to
-# OUT/join.txt and OUT/join.err, its status to OUT/join.status; once it has ended this script
-# prints the first two on its own standard output and error and exits with that status (0 all
-# right, 1 a failure, 2 a shard missing, twice, or of another run; 2 too when the join itself did
-# not run to its end).
+# OUT/shard-I/console.txt. The join, join_shards.sh submitted as a job of its own
+# (--dependency=afterany, so it runs however the shards ended), runs `crosscheck --merge` over every
+# shard that finished and writes the page OUT/report.html; a shard that wrote no results, or whose
+# results.tsv stops before its "end" line (cancelled, out of time, its node lost), is left out with
+# a line saying why, so that the merge names it missing and ends with status 2: never a silent OK.
+# sbatch sends both scripts with their jobs, so the nodes need only the tool. The join's standard
+# output and error go to OUT/join.txt and OUT/join.err, its status to OUT/join.status; once it has
+# ended this script prints the first two on its own standard output and error and exits with that
+# status (0 all right, 1 a failure, 2 a shard missing, twice, or of another run; 2 too when the
+# join itself did not run to its end).
 #
 # OUT and the tool must be at the same paths on the nodes as here (a shared file system): the jobs
 # run in this folder, and this script reads the join's output from OUT.
@@ -59,7 +60,7 @@ done
 # Slurm opens each task's output file before the task runs, in a folder that must exist.
 for ((i = 1; i <= shards; ++i)); do mkdir -p "$out/shard-$i"; done
 
-# Every word of both scripts is quoted (%q), so that flags and paths pass as they are.
+# Every word of the shards' script is quoted (%q), so that flags and paths pass as they are.
 flags=''
 (($# == 0)) || printf -v flags '%q ' "$@"
 printf -v q_out '%q' "$out"
@@ -68,32 +69,6 @@ shard_script="#!/bin/bash
 #SBATCH --job-name=crosscheck-shards
 exec $q_crosscheck --jobs \"\$SLURM_CPUS_PER_TASK\" ${flags}--shard \"\$SLURM_ARRAY_TASK_ID/$shards\" --results $q_out/shard-\"\$SLURM_ARRAY_TASK_ID\"
 "
-# The join: every shard that finished (its results end with their "end" line) goes to the merge;
-# the others are named here, and the merge then names them missing.
-join_script="#!/bin/bash
-#SBATCH --job-name=crosscheck-join
-out=$q_out shards=$shards
-"'dirs=()
-for ((i = 1; i <= shards; ++i)); do
-  dir=$out/shard-$i
-  if [[ ! -f $dir/results.tsv ]]; then
-    echo "run_slurm.sh: shard $i/$shards wrote no results; its console: $dir/console.txt"
-  elif [[ $(tail -n 1 "$dir/results.tsv") != end ]]; then
-    echo "run_slurm.sh: shard $i/$shards did not finish ($dir/results.tsv is cut short); its console: $dir/console.txt"
-  else
-    dirs+=("$dir")
-  fi
-done
-if ((${#dirs[@]})); then
-  '"$q_crosscheck"' --merge "${dirs[@]}" --html "$out/report.html"
-  status=$?
-else
-  echo "run_slurm.sh: no shard wrote its results under $out"
-  status=2
-fi
-echo $status > "$out/join.status"
-exit $status
-'
 
 array='' join=''
 cancel() {
@@ -110,9 +85,15 @@ interrupted() {
 }
 trap interrupted INT TERM HUP
 
-array=$(sbatch --parsable --array=1-"$shards" --cpus-per-task="$cpus" --output="$out/shard-%a/console.txt" <<< "$shard_script")
+if ! array=$(sbatch --parsable --array=1-"$shards" --cpus-per-task="$cpus" --output="$out/shard-%a/console.txt" <<< "$shard_script"); then
+  array=''
+  for ((i = 1; i <= shards; ++i)); do rmdir "$out/shard-$i" 2>/dev/null || true; done
+  echo "run_slurm.sh: the shards could not be submitted (sbatch's words above)" >&2
+  exit 2
+fi
 array=${array%%;*}
-if ! join=$(sbatch --parsable --dependency=afterany:"$array" --output="$out/join.txt" --error="$out/join.err" <<< "$join_script"); then
+if ! join=$(sbatch --parsable --dependency=afterany:"$array" --output="$out/join.txt" --error="$out/join.err" \
+  "$(dirname "$0")/join_shards.sh" "$crosscheck" "$shards" "$out" "$out/join.status"); then
   join=''
   cancel
   echo "run_slurm.sh: the join could not be submitted; cancelled the shards (job $array)" >&2

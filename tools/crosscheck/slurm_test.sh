@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run_slurm.sh on a real Slurm: a single-node cluster of the test's own (a munge key, slurm.conf
 # and the state folders in a scratch folder; munged, slurmctld and slurmd on ports the kernel
-# picked, proctrack/linuxproc and task/none, so no cgroup is touched), three runs against it:
+# picked, proctrack/linuxproc and task/none, so no cgroup is touched), three runs against it, after
+# a first check that without sbatch on PATH run_slurm.sh stops at once with the package to install:
 #   1. run_slurm.sh 3 beside one run of the same --seed, --tests and --keep-going: the join counts
 #      exactly the single run's tests, each once, with its summary line and status; each shard was
 #      given --jobs its CPUs per task before the flags;
@@ -15,7 +16,7 @@
 #   slurm_test.sh CROSSCHECK PROGRAM_DIR
 #
 # Without the Debian packages (slurm-wlm, munge): fails under CI (CI=true), otherwise skips (77).
-# Cost: about 20 s of wall time and 15 CPU seconds.
+# Cost: about 25 s of wall time and 10 CPU seconds (--tests 12, two CPUs a shard).
 set -euo pipefail
 crosscheck=$1 program_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,6 +51,18 @@ stop() {
 }
 trap stop EXIT
 trap 'exit 1' INT TERM HUP
+
+# Without Slurm's client on PATH (bash alone there): one line naming the package, nothing made.
+mkdir "$work/bare"
+ln -s "$(command -v bash)" "$work/bare/bash"
+set +e
+PATH=$work/bare CROSSCHECK=$crosscheck "$here/run_slurm.sh" 3 "$work/nosbatch" --programs "$program_dir" > "$work/nosbatch.txt" 2> "$work/nosbatch.err"
+status=$?
+set -e
+((status == 2)) || fail "without sbatch run_slurm.sh exited $status, not 2: $(cat "$work/nosbatch.err")"
+(($(wc -l < "$work/nosbatch.err") == 1)) && grep -qx "run_slurm.sh: Slurm's sbatch is not on PATH (Debian: apt-get install slurm-client)" "$work/nosbatch.err" ||
+  fail "without sbatch run_slurm.sh said: $(cat "$work/nosbatch.err")"
+[[ ! -e $work/nosbatch && ! -s $work/nosbatch.txt ]] || fail "without sbatch run_slurm.sh went on"
 
 free_port() { perl -MIO::Socket::INET -e 'print IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0, Listen => 1)->sockport'; }
 mkdir -p "$work/munge" "$work/state" "$work/spool" "$work/log" "$work/run"
@@ -177,9 +190,9 @@ lost=$?
 set -e
 cat lost.err
 ((lost == 2)) || fail "with two shards cancelled run_slurm.sh exited $lost, not 2: $(cat lost.txt)"
-grep -qx "run_slurm.sh: shard 2/3 did not finish (lost/shard-2/results.tsv is cut short); its console: lost/shard-2/console.txt" lost.txt ||
+grep -qx "join_shards.sh: shard 2/3 did not finish (lost/shard-2/results.tsv is cut short); its console: lost/shard-2/console.txt" lost.txt ||
   fail "the join does not say that shard 2 did not finish: $(cat lost.txt)"
-grep -qx "run_slurm.sh: shard 3/3 wrote no results; its console: lost/shard-3/console.txt" lost.txt ||
+grep -qx "join_shards.sh: shard 3/3 wrote no results; its console: lost/shard-3/console.txt" lost.txt ||
   fail "the join does not say that shard 3 wrote nothing: $(cat lost.txt)"
 for i in 2 3; do grep -qx "crosscheck: shard $i/3 is missing" lost.txt || fail "shard $i is not named missing: $(cat lost.txt)"; done
 ! grep -qE '^(OK|FAILED): ' lost.txt || fail "a run with shards missing printed a verdict: $(cat lost.txt)"

@@ -19,7 +19,8 @@
 #   ssh_test.sh CROSSCHECK PROGRAM_DIR
 #
 # Without the Debian packages (openssh-server, openssh-client, rsync, parallel): fails under CI
-# (CI=true), otherwise skips (77). Cost: about 10 s of wall time and 10 CPU seconds.
+# (CI=true), otherwise skips (77). Cost: about 15 s of wall time and 15 CPU seconds (--tests 12,
+# two CPUs a shard).
 set -euo pipefail
 crosscheck=$1 program_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -163,6 +164,8 @@ HOME=$work/home SSHLOGINFILE=$work/logins JOBS=2 CROSSCHECK=$work/lose3 "$here/r
 lost=$?
 set -e
 ((lost == 2)) || fail "with shard 3 lost run_shards.sh exited $lost, not 2: $(cat lost.txt lost.err)"
+grep -qx 'join_shards.sh: shard 3/4 wrote no results; its console: lost/shard-3/console.txt' lost.txt ||
+  fail "the join does not say that shard 3 wrote nothing: $(cat lost.txt lost.err)"
 grep -qx 'crosscheck: shard 3/4 is missing' lost.txt || fail "shard 3 is not named missing: $(cat lost.txt lost.err)"
 ! grep -qE '^(OK|FAILED): ' lost.txt || fail "a run with a shard missing printed a verdict: $(cat lost.txt)"
 
