@@ -6,8 +6,8 @@
 #   1. run_slurm.sh 3 beside one run of the same --seed, --tests and --keep-going: the join counts
 #      exactly the single run's tests, each once, with its summary line and status; each shard was
 #      given --jobs its CPUs per task before the flags;
-#   2. a shard cancelled with scancel while it runs (frozen after its first line, so that it cannot
-#      finish first) and one cancelled while it waits for CPUs: both named missing, status 2;
+#   2. a shard cancelled with scancel while it runs (stopped after its first line, so that it
+#      cannot finish first) and one cancelled while it waits for CPUs: both named missing, status 2;
 #   3. SIGINT to run_slurm.sh while its shards run: status 130, the array job and the join cancelled.
 # Everything it starts is stopped by pid on every way out: the jobs cancelled, then slurmd,
 # slurmctld and munged; a process still holding the scratch slurm.conf in its environment (a job's
@@ -55,10 +55,8 @@ trap 'exit 1' INT TERM HUP
 # Without Slurm's client on PATH (bash alone there): one line naming the package, nothing made.
 mkdir "$work/bare"
 ln -s "$(command -v bash)" "$work/bare/bash"
-set +e
-PATH=$work/bare CROSSCHECK=$crosscheck "$here/run_slurm.sh" 3 "$work/nosbatch" --programs "$program_dir" > "$work/nosbatch.txt" 2> "$work/nosbatch.err"
-status=$?
-set -e
+PATH=$work/bare CROSSCHECK=$crosscheck "$here/run_slurm.sh" 3 "$work/nosbatch" --programs "$program_dir" > "$work/nosbatch.txt" 2> "$work/nosbatch.err" &&
+  status=0 || status=$?
 ((status == 2)) || fail "without sbatch run_slurm.sh exited $status, not 2: $(cat "$work/nosbatch.err")"
 (($(wc -l < "$work/nosbatch.err") == 1)) && grep -qx "run_slurm.sh: Slurm's sbatch is not on PATH (Debian: apt-get install slurm-client)" "$work/nosbatch.err" ||
   fail "without sbatch run_slurm.sh said: $(cat "$work/nosbatch.err")"
@@ -121,8 +119,9 @@ for ((k = 0; k < 300; ++k)); do [[ $(sinfo -h -o %T 2>/dev/null) == idle ]] && b
 [[ $(sinfo -h -o %T 2>/dev/null) == idle ]] || fail "the node did not come up: $(sinfo 2>&1; tail -5 "$work/log/slurmctld.out" "$work/log/slurmd.out")"
 
 # The cross-checker behind a wrapper that notes each call's arguments; a shard named in FREEZE
-# (I/N, or "all") is stopped (SIGSTOP) once it has printed its first line, after it took over
-# SIGTERM, so that it cannot finish before it is cancelled; Slurm's SIGCONT and SIGTERM end it.
+# (shards I/N, or "all") is stopped (SIGSTOP) once it has printed its first line, after it took
+# over SIGTERM, and its pid left in frozen-I, so that it ends only when the test says: Slurm's
+# SIGCONT and SIGTERM at a cancel, or the test's SIGCONT.
 cat > "$work/crosscheck" << EOF
 #!/usr/bin/env bash
 echo "\$*" >> $(printf %q "$work/calls.txt")
@@ -130,12 +129,13 @@ shard='' results=''
 for ((i = 1; i < \$#; ++i)); do
   case \${!i} in --shard) j=\$((i + 1)); shard=\${!j} ;; --results) j=\$((i + 1)); results=\${!j} ;; esac
 done
-if [[ -z \${FREEZE:-} || -z \$shard || (\$FREEZE != all && \$FREEZE != "\$shard") ]]; then
+if [[ -z \$shard || (\${FREEZE:-} != all && " \${FREEZE:-} " != *" \$shard "*) ]]; then
   exec $(printf %q "$crosscheck") "\$@"
 fi
 stdbuf -oL $(printf %q "$crosscheck") "\$@" & child=\$!
 until grep -qs '^crosscheck: seed' "\$results/console.txt"; do sleep 0.1; done
 kill -STOP \$child
+echo \$child > $(printf %q "$work")/frozen-\${shard%%/*}
 wait \$child
 EOF
 chmod +x "$work/crosscheck"
@@ -171,11 +171,12 @@ grep -q '^run_slurm.sh: job [0-9]* runs 3 shards on 2 CPU(s) each, job [0-9]* th
   fail "run_slurm.sh did not say which jobs it submitted"
 counted=$(tests "${shard_files[@]}" | wc -l)
 
-# 2. Shard 2 cancelled while it runs, shard 3 while it waits for the CPUs that shards 1 and 2 hold.
-FREEZE=2/3 "$here/run_slurm.sh" 3 lost "${flags[@]}" > lost.txt 2> lost.err &
+# 2. Shard 2 cancelled while it runs, shard 3 while it waits for the CPUs that shards 1 and 2 hold;
+# shard 1, held until then, goes on to its end.
+FREEZE='1/3 2/3' "$here/run_slurm.sh" 3 lost "${flags[@]}" > lost.txt 2> lost.err &
 runner=$!
 for ((k = 0; k < 600; ++k)); do
-  ! grep -qs '^crosscheck: seed' lost/shard-2/console.txt || break
+  [[ ! -s $work/frozen-1 || ! -s $work/frozen-2 ]] || break
   kill -0 $runner 2>/dev/null || fail "run_slurm.sh ended before the cancel: $(cat lost.err lost.txt)"
   sleep 0.1
 done
@@ -184,10 +185,8 @@ array=$(awk '/^run_slurm.sh: job / { print $3; exit }' lost.err)
 [[ $(squeue -h -j "${array}_3" -o %T) == PENDING ]] || fail "shard 3 is not waiting: $(squeue -r)"
 scancel "${array}_3"
 scancel "${array}_2"
-set +e
-wait $runner
-lost=$?
-set -e
+kill -CONT "$(cat "$work/frozen-1")"
+wait $runner && lost=0 || lost=$?
 cat lost.err
 ((lost == 2)) || fail "with two shards cancelled run_slurm.sh exited $lost, not 2: $(cat lost.txt)"
 grep -qx "join_shards.sh: shard 2/3 did not finish (lost/shard-2/results.tsv is cut short); its console: lost/shard-2/console.txt" lost.txt ||
@@ -207,10 +206,7 @@ for ((k = 0; k < 600; ++k)); do
   sleep 0.1
 done
 kill -INT $runner
-set +e
-wait $runner
-interrupted=$?
-set -e
+wait $runner && interrupted=0 || interrupted=$?
 cat interrupted.err
 ((interrupted == 130)) || fail "interrupted, run_slurm.sh exited $interrupted, not 130"
 read -r array join < <(awk '/^run_slurm.sh: job / { print $3, $12; exit }' interrupted.err)

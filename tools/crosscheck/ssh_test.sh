@@ -58,11 +58,8 @@ ln -s "$(command -v bash)" "$work/bare/bash"
 ln -s "$(command -v parallel)" "$work/bare/parallel"
 ln -s "$(command -v ssh)" "$work/bare/ssh"
 printf '2/localhost\n2/127.0.0.1\n' > "$work/logins"
-set +e
 PATH=$work/bare SSHLOGINFILE=$work/logins CROSSCHECK=$crosscheck "$here/run_shards.sh" 4 "$work/norsync" --programs "$program_dir" \
-  > "$work/norsync.txt" 2> "$work/norsync.err"
-status=$?
-set -e
+  > "$work/norsync.txt" 2> "$work/norsync.err" && status=0 || status=$?
 ((status == 2)) || fail "without rsync run_shards.sh exited $status, not 2: $(cat "$work/norsync.err")"
 (($(wc -l < "$work/norsync.err") == 1)) && grep -q 'rsync is not installed.*(Debian: apt-get install rsync)' "$work/norsync.err" ||
   fail "without rsync run_shards.sh said: $(cat "$work/norsync.err")"
@@ -159,10 +156,8 @@ done
 counted=$(tests "${shard_files[@]}" | wc -l)
 
 # 4. Shard 3's host dies: its results never come back.
-set +e
-HOME=$work/home SSHLOGINFILE=$work/logins JOBS=2 CROSSCHECK=$work/lose3 "$here/run_shards.sh" 4 lost "${flags[@]}" > lost.txt 2> lost.err
-lost=$?
-set -e
+HOME=$work/home SSHLOGINFILE=$work/logins JOBS=2 CROSSCHECK=$work/lose3 "$here/run_shards.sh" 4 lost "${flags[@]}" > lost.txt 2> lost.err &&
+  lost=0 || lost=$?
 ((lost == 2)) || fail "with shard 3 lost run_shards.sh exited $lost, not 2: $(cat lost.txt lost.err)"
 grep -qx 'join_shards.sh: shard 3/4 wrote no results; its console: lost/shard-3/console.txt' lost.txt ||
   fail "the join does not say that shard 3 wrote nothing: $(cat lost.txt lost.err)"
