@@ -70,7 +70,7 @@ shard_script="#!/bin/bash
 exec $q_crosscheck --jobs \"\$SLURM_CPUS_PER_TASK\" ${flags}--shard \"\$SLURM_ARRAY_TASK_ID/$shards\" --results $q_out/shard-\"\$SLURM_ARRAY_TASK_ID\"
 "
 
-array='' join=''
+array='' join='' sleeper=''
 cancel() {
   local ids=()
   [[ -z $array ]] || ids+=("$array")
@@ -79,6 +79,7 @@ cancel() {
 }
 interrupted() {
   trap - INT TERM HUP
+  [[ -z $sleeper ]] || kill "$sleeper" 2>/dev/null || true
   cancel
   echo "run_slurm.sh: interrupted: cancelled job${join:+s} ${array:-(none)}${join:+ and $join}" >&2
   exit 130
@@ -123,7 +124,10 @@ while active "$join"; do
     [[ $now == "$seen" ]] || echo "run_slurm.sh: shards: $now" >&2
     seen=$now
   fi
-  sleep "$poll" & wait $!
+  sleep "$poll" &
+  sleeper=$!
+  wait $sleeper
+  sleeper=''
   ((poll >= 10)) || poll=$((poll + 1))
 done
 trap - INT TERM HUP

@@ -116,7 +116,7 @@ pids+=($!)
 slurmd -D -N crosscheck-node -f "$SLURM_CONF" > "$work/log/slurmd.out" 2>&1 &
 pids+=($!)
 for ((k = 0; k < 300; ++k)); do [[ $(sinfo -h -o %T 2>/dev/null) == idle ]] && break; sleep 0.2; done
-[[ $(sinfo -h -o %T 2>/dev/null) == idle ]] || fail "the node did not come up: $(sinfo 2>&1; tail -5 "$work/log/slurmctld.out" "$work/log/slurmd.out")"
+[[ $(sinfo -h -o %T 2>/dev/null) == idle ]] || fail "the node did not come up: $(sinfo 2>&1; tail -n 5 "$work/log/slurmctld.out" "$work/log/slurmd.out")"
 
 # The cross-checker behind a wrapper that notes each call's arguments; a shard named in FREEZE
 # (shards I/N, or "all") is stopped (SIGSTOP) once it has printed its first line, after it took
@@ -152,8 +152,8 @@ single=$?
 joined=$?
 set -e
 cat shards.err
-((single == 0)) || fail "the single run exited $single: $(tail -3 single.txt)"
-((joined == 0)) || fail "run_slurm.sh exited $joined: $(tail -5 shards.txt out/join.err)"
+((single == 0)) || fail "the single run exited $single: $(tail -n 3 single.txt)"
+((joined == 0)) || fail "run_slurm.sh exited $joined: $(tail -n 5 shards.txt out/join.err)"
 shard_files=(out/shard-{1,2,3}/results.tsv)
 [[ -n $(tests single/results.tsv) ]] || fail "the single run recorded no test"
 [[ -z $(tests "${shard_files[@]}" | uniq -d) ]] || fail "shards ran the same test twice: $(tests "${shard_files[@]}" | uniq -d | head -3)"

@@ -137,7 +137,7 @@ HOME=$work/home SSHLOGINFILE=$work/logins JOBS=2 CROSSCHECK=$work/crosscheck "$h
 joined=$?
 set -e
 cat shards.err
-((single == 0)) || fail "the single run exited $single: $(tail -3 single.txt)"
+((single == 0)) || fail "the single run exited $single: $(tail -n 3 single.txt)"
 ((joined == 0)) || fail "run_shards.sh over ssh exited $joined: $(cat shards.err shards.txt | tail -8)"
 shard_files=(out/shard-{1,2,3,4}/results.tsv)
 for i in 1 2 3 4; do
