@@ -6,7 +6,7 @@
 #   1. run_slurm.sh 3 beside one run of the same --seed, --tests and --keep-going: the join counts
 #      exactly the single run's tests, each once, with its summary line and status; each shard was
 #      given --jobs its CPUs per task before the flags;
-#   2. a shard cancelled with scancel while it runs (stopped after its first line, so that it
+#   2. a shard cancelled with scancel while it runs (stopped once it has started, so that it
 #      cannot finish first) and one cancelled while it waits for CPUs: both named missing, status 2;
 #   3. SIGINT to run_slurm.sh while its shards run: status 130, the array job and the join cancelled.
 # Everything it starts is stopped by pid on every way out: the jobs cancelled, then slurmd,
@@ -44,8 +44,9 @@ stop() {
   # A job step outliving its slurmd: every such process carries this cluster's SLURM_CONF.
   for env in /proc/[0-9]*/environ; do
     pid=${env#/proc/} pid=${pid%/environ}
-    ((pid != $$)) && grep -qsz -x "SLURM_CONF=$work/slurm.conf" "$env" && kill -KILL "$pid" 2>/dev/null &&
-      echo "slurm_test: killed $pid, left running by the cluster: $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)"
+    ((pid != $$)) && grep -qsz -x "SLURM_CONF=$work/slurm.conf" "$env" || continue
+    command=$(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)
+    ! kill -KILL "$pid" 2>/dev/null || echo "slurm_test: killed $pid, left running by the cluster: $command"
   done
   rm -rf "$work"
 }
@@ -119,21 +120,26 @@ for ((k = 0; k < 300; ++k)); do [[ $(sinfo -h -o %T 2>/dev/null) == idle ]] && b
 [[ $(sinfo -h -o %T 2>/dev/null) == idle ]] || fail "the node did not come up: $(sinfo 2>&1; tail -n 5 "$work/log/slurmctld.out" "$work/log/slurmd.out")"
 
 # The cross-checker behind a wrapper that notes each call's arguments; a shard named in FREEZE
-# (shards I/N, or "all") is stopped (SIGSTOP) once it has printed its first line, after it took
-# over SIGTERM, and its pid left in frozen-I, so that it ends only when the test says: Slurm's
-# SIGCONT and SIGTERM at a cancel, or the test's SIGCONT.
+# (shards I/N, or "all") is stopped (SIGSTOP) once it has taken over SIGTERM (the tool blocks it
+# in every thread but the one that waits for it), its pid left in frozen-I, so that it ends only
+# when the test says: Slurm's SIGCONT and SIGTERM at a cancel, or the test's SIGCONT.
 cat > "$work/crosscheck" << EOF
 #!/usr/bin/env bash
 echo "\$*" >> $(printf %q "$work/calls.txt")
-shard='' results=''
-for ((i = 1; i < \$#; ++i)); do
-  case \${!i} in --shard) j=\$((i + 1)); shard=\${!j} ;; --results) j=\$((i + 1)); results=\${!j} ;; esac
-done
+shard=''
+for ((i = 1; i < \$#; ++i)); do [[ \${!i} != --shard ]] || { j=\$((i + 1)); shard=\${!j}; }; done
 if [[ -z \$shard || (\${FREEZE:-} != all && " \${FREEZE:-} " != *" \$shard "*) ]]; then
   exec $(printf %q "$crosscheck") "\$@"
 fi
-stdbuf -oL $(printf %q "$crosscheck") "\$@" & child=\$!
-until grep -qs '^crosscheck: seed' "\$results/console.txt"; do sleep 0.1; done
+$(printf %q "$crosscheck") "\$@" & child=\$!
+tool=\$(readlink -f $(printf %q "$crosscheck"))
+# SigBlk: the signals the main thread blocks, SIGTERM (15) among them once the tool watches it.
+while :; do
+  blocked=\$(awk '/^SigBlk:/ { print \$2 }' /proc/\$child/status 2>/dev/null)
+  [[ \$(readlink /proc/\$child/exe) != "\$tool" || \$((0x\${blocked:-0} & 0x4000)) == 0 ]] || break
+  kill -0 \$child || exit 1
+  sleep 0.05
+done
 kill -STOP \$child
 echo \$child > $(printf %q "$work")/frozen-\${shard%%/*}
 wait \$child
@@ -180,6 +186,7 @@ for ((k = 0; k < 600; ++k)); do
   kill -0 $runner 2>/dev/null || fail "run_slurm.sh ended before the cancel: $(cat lost.err lost.txt)"
   sleep 0.1
 done
+[[ -s $work/frozen-1 && -s $work/frozen-2 ]] || fail "shards 1 and 2 did not start: $(squeue -r; cat lost/shard-*/console.txt)"
 array=$(awk '/^run_slurm.sh: job / { print $3; exit }' lost.err)
 [[ -n $array ]] || fail "run_slurm.sh did not submit: $(cat lost.err)"
 [[ $(squeue -h -j "${array}_3" -o %T) == PENDING ]] || fail "shard 3 is not waiting: $(squeue -r)"
@@ -200,11 +207,13 @@ for i in 2 3; do grep -qx "crosscheck: shard $i/3 is missing" lost.txt || fail "
 # unless it is given back its default.)
 FREEZE=all env --default-signal=INT "$here/run_slurm.sh" 3 interrupted "${flags[@]}" > interrupted.txt 2> interrupted.err &
 runner=$!
+rm -f "$work"/frozen-*
 for ((k = 0; k < 600; ++k)); do
-  ! grep -qs '^crosscheck: seed' interrupted/shard-1/console.txt || break
+  [[ ! -s $work/frozen-1 || ! -s $work/frozen-2 ]] || break
   kill -0 $runner 2>/dev/null || fail "run_slurm.sh ended before the interrupt: $(cat interrupted.err)"
   sleep 0.1
 done
+[[ -s $work/frozen-1 && -s $work/frozen-2 ]] || fail "shards 1 and 2 did not start: $(squeue -r; cat interrupted/shard-*/console.txt)"
 kill -INT $runner
 wait $runner && interrupted=0 || interrupted=$?
 cat interrupted.err
