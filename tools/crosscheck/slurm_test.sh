@@ -15,7 +15,8 @@
 #
 #   slurm_test.sh CROSSCHECK PROGRAM_DIR
 #
-# Without the Debian packages (slurm-wlm, munge): fails under CI (CI=true), otherwise skips (77).
+# Without the Debian packages (slurm-wlm, munge), or not run as root: fails under CI (CI=true),
+# otherwise skips (77).
 # Cost: about 25 s of wall time and 10 CPU seconds (--tests 12, two CPUs a shard).
 set -euo pipefail
 crosscheck=$1 program_dir=$2
@@ -23,8 +24,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 need=()
 for tool in munged slurmctld slurmd sbatch squeue scancel scontrol sinfo; do command -v $tool >/dev/null || need+=("$tool"); done
-if ((${#need[@]})); then
-  echo "slurm_test: no ${need[*]}: Slurm and munge are not installed (Debian: apt-get install slurm-wlm munge)"
+if ((${#need[@]})) || ((EUID != 0)); then
+  ((${#need[@]} == 0)) || echo "slurm_test: no ${need[*]}: Slurm and munge are not installed (Debian: apt-get install slurm-wlm munge)"
+  ((EUID == 0)) || echo "slurm_test: needs root: its slurmd runs as root"
   [[ ${CI:-} == true ]] && exit 1
   exit 77
 fi

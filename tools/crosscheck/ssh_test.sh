@@ -5,6 +5,7 @@
 # their own (the sshd's ForceCommand), not the one run_shards.sh starts in, so each shard's folder
 # reaches this side only through --return. Checks:
 #   - without rsync on PATH, run_shards.sh stops before any shard with one line naming the package;
+#     with hosts that lack the tool, it names each of them, having logged in once to each;
 #   - run_shards.sh 4 beside one run of the same --seed, --tests and --keep-going: the join counts
 #     exactly the single run's tests, each once, with its summary line and status; every shard ran
 #     on the far side and came back, and both logins ran shards;
@@ -18,9 +19,9 @@
 #
 #   ssh_test.sh CROSSCHECK PROGRAM_DIR
 #
-# Without the Debian packages (openssh-server, openssh-client, rsync, parallel): fails under CI
-# (CI=true), otherwise skips (77). Cost: about 15 s of wall time and 15 CPU seconds (--tests 12,
-# two CPUs a shard).
+# Without the Debian packages (openssh-server, openssh-client, rsync, parallel), or not run as root:
+# fails under CI (CI=true), otherwise skips (77). Cost: about 15 s of wall time and 15 CPU seconds
+# (--tests 12, two CPUs a shard).
 set -euo pipefail
 crosscheck=$1 program_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,8 +32,9 @@ need=()
 for pair in ssh:openssh-client ssh-keygen:openssh-client rsync:rsync parallel:parallel; do
   command -v "${pair%%:*}" >/dev/null || [[ " ${need[*]} " == *" ${pair#*:} "* ]] || need+=("${pair#*:}")
 done
-if ((${#need[@]})); then
-  echo "ssh_test: ${need[*]} not installed (Debian: apt-get install ${need[*]})"
+if ((${#need[@]})) || ((EUID != 0)); then
+  ((${#need[@]} == 0)) || echo "ssh_test: ${need[*]} not installed (Debian: apt-get install ${need[*]})"
+  ((EUID == 0)) || echo "ssh_test: needs root: its sshd runs as root, with /run/sshd"
   [[ ${CI:-} == true ]] && exit 1
   exit 77
 fi
@@ -128,8 +130,20 @@ flags=(--programs "$program_dir" --tests 12 --keep-going --seed 13 --shrink-seco
 tests() { grep -h $'^test\t' "$@" | cut -f1-5 | sort; }
 last() { grep -E '^(OK|FAILED): ' "$1"; }
 
-# 3. Four shards over the two logins against one run.
+# 3. A host without the tool: the hosts are asked first, and each that lacks it is named. The tool
+# is here at tool/crosscheck, but not in the folder where the logins land.
 cd "$work/home/run"
+mkdir tool
+ln -s "$crosscheck" tool/crosscheck
+HOME=$work/home SSHLOGINFILE=$work/logins CROSSCHECK=tool/crosscheck "$here/run_shards.sh" 4 notool "${flags[@]}" > notool.txt 2> notool.err &&
+  status=0 || status=$?
+((status == 2)) || fail "with no tool on the hosts run_shards.sh exited $status, not 2: $(cat notool.err)"
+for login in localhost 127.0.0.1; do
+  grep -qx "run_shards.sh: $login: no cross-checker at tool/crosscheck" notool.err || fail "the host $login was not named: $(cat notool.err)"
+done
+[[ ! -e notool && ! -s notool.txt ]] || fail "with no tool on the hosts run_shards.sh started anyway"
+
+# 4. Four shards over the two logins against one run.
 set +e
 "$crosscheck" "${flags[@]}" --results single > single.txt 2>&1
 single=$?
@@ -155,7 +169,7 @@ for login in localhost 127.0.0.1; do
 done
 counted=$(tests "${shard_files[@]}" | wc -l)
 
-# 4. Shard 3's host dies: its results never come back.
+# 5. Shard 3's host dies: its results never come back.
 HOME=$work/home SSHLOGINFILE=$work/logins JOBS=2 CROSSCHECK=$work/lose3 "$here/run_shards.sh" 4 lost "${flags[@]}" > lost.txt 2> lost.err &&
   lost=0 || lost=$?
 ((lost == 2)) || fail "with shard 3 lost run_shards.sh exited $lost, not 2: $(cat lost.txt lost.err)"
