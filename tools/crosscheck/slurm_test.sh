@@ -151,6 +151,17 @@ export CROSSCHECK=$work/crosscheck CPUS=2
 cd "$work/run"
 flags=(--programs "$program_dir" --tests 12 --keep-going --seed 11 --shrink-seconds 0)
 tests() { grep -h $'^test\t' "$@" | cut -f1-5 | sort; }
+# Waits until shards 1 and 2 are held (their pids in frozen-1 and frozen-2) while run_slurm.sh,
+# pid $1 with its standard error in $2, still runs.
+held() {
+  local k
+  for ((k = 0; k < 600; ++k)); do
+    [[ ! -s $work/frozen-1 || ! -s $work/frozen-2 ]] || return 0
+    kill -0 "$1" 2>/dev/null || fail "run_slurm.sh ended before shards 1 and 2 were held: $(cat "$2")"
+    sleep 0.1
+  done
+  fail "shards 1 and 2 were not held: $(squeue -r)"
+}
 
 # 1. Three shards against one run.
 set +e
@@ -183,12 +194,7 @@ counted=$(tests "${shard_files[@]}" | wc -l)
 # shard 1, held until then, goes on to its end.
 FREEZE='1/3 2/3' "$here/run_slurm.sh" 3 lost "${flags[@]}" > lost.txt 2> lost.err &
 runner=$!
-for ((k = 0; k < 600; ++k)); do
-  [[ ! -s $work/frozen-1 || ! -s $work/frozen-2 ]] || break
-  kill -0 $runner 2>/dev/null || fail "run_slurm.sh ended before the cancel: $(cat lost.err lost.txt)"
-  sleep 0.1
-done
-[[ -s $work/frozen-1 && -s $work/frozen-2 ]] || fail "shards 1 and 2 did not start: $(squeue -r; cat lost/shard-*/console.txt)"
+held $runner lost.err
 array=$(awk '/^run_slurm.sh: job / { print $3; exit }' lost.err)
 [[ -n $array ]] || fail "run_slurm.sh did not submit: $(cat lost.err)"
 [[ $(squeue -h -j "${array}_3" -o %T) == PENDING ]] || fail "shard 3 is not waiting: $(squeue -r)"
@@ -207,15 +213,10 @@ for i in 2 3; do grep -qx "crosscheck: shard $i/3 is missing" lost.txt || fail "
 
 # 3. SIGINT while every shard is frozen: both jobs cancelled. (A background job ignores SIGINT
 # unless it is given back its default.)
+rm -f "$work"/frozen-*
 FREEZE=all env --default-signal=INT "$here/run_slurm.sh" 3 interrupted "${flags[@]}" > interrupted.txt 2> interrupted.err &
 runner=$!
-rm -f "$work"/frozen-*
-for ((k = 0; k < 600; ++k)); do
-  [[ ! -s $work/frozen-1 || ! -s $work/frozen-2 ]] || break
-  kill -0 $runner 2>/dev/null || fail "run_slurm.sh ended before the interrupt: $(cat interrupted.err)"
-  sleep 0.1
-done
-[[ -s $work/frozen-1 && -s $work/frozen-2 ]] || fail "shards 1 and 2 did not start: $(squeue -r; cat interrupted/shard-*/console.txt)"
+held $runner interrupted.err
 kill -INT $runner
 wait $runner && interrupted=0 || interrupted=$?
 cat interrupted.err
