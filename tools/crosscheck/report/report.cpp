@@ -34,12 +34,31 @@ bool write_file(const fs::path& path, const std::string& bytes) {
   return false;
 }
 
+// A line of an input as the console shows it: a carriage return or another control byte (a tab
+// aside) and every byte past '~' as \xNN or \r, so that an input form's bytes stay visible.
+std::string visible(const std::string& line) {
+  std::string out;
+  for (const char byte : line) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c == '\r') out += "\\r";
+    else if ((c < 0x20 && c != '\t') || c > 0x7e) out += "\\x" + std::string{"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    else out += byte;
+  }
+  return out;
+}
+
+// The lines of a text: its line ends, and one more for a last line that has none.
+std::size_t line_count(const std::string& text) {
+  const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
 std::string quote_lines(const std::string& text, std::size_t max_lines) {
   std::string out;
   std::size_t lines = 0, at = 0;
   while (at < text.size() && lines < max_lines) {
     const std::size_t end = text.find('\n', at);
-    out += "      " + text.substr(at, end == std::string::npos ? std::string::npos : end - at).substr(0, 120) + "\n";
+    out += "      " + visible(text.substr(at, end == std::string::npos ? std::string::npos : end - at).substr(0, 120)) + "\n";
     ++lines;
     if (end == std::string::npos) break;
     at = end + 1;
@@ -101,7 +120,7 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   const long attempts = shrunk_by.attempts;
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
   const fs::path input = dir / "input.in", shrunk = dir / "shrunk.in";
-  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::size_t lines = line_count(text);
   if (shrunk_by.generated && !trouble() && write_file(dir / "generated.in", shrunk_by.generated->text)) {
     const std::string line = "  rebuild: " + rebuild_command(cx, shrunk_by.generated->params, dir / "generated.in") + "\n";
     std::printf("%s", line.c_str());
@@ -111,8 +130,8 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   // and replayed; no program runs again, so its outcomes are not shown.
   auto interrupted = [&]() {
     if (text == f.test.input || !write_file(shrunk, text)) return input;
-    std::printf("  shrinking interrupted after %s s (%ld attempts) at %zu bytes of %zu, %zu lines: %s\n", tools::significant(took).c_str(), attempts, text.size(),
-                f.test.input.size(), lines, shrunk.string().c_str());
+    std::printf("  shrinking interrupted after %s s (%ld attempts) at %zu bytes of %zu, %zu %s: %s\n", tools::significant(took).c_str(), attempts, text.size(),
+                f.test.input.size(), lines, lines == 1 ? "line" : "lines", shrunk.string().c_str());
     kept.shrunk = excerpt(text);
     return shrunk;
   };
@@ -126,8 +145,8 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   if (stays_large(text))
     std::printf("%s", still_large_lines(shrunk_by, t, f.test.input.size(), took, shrunk.string()).c_str());
   else
-    std::printf("  shrunk in %s s (%s) from %zu to %zu bytes, %zu lines: %s\n", tools::significant(took).c_str(), attempts_text(shrunk_by).c_str(),
-                f.test.input.size(), text.size(), lines, shrunk.string().c_str());
+    std::printf("  shrunk in %s s (%s) from %zu to %zu bytes, %zu %s: %s\n", tools::significant(took).c_str(), attempts_text(shrunk_by).c_str(),
+                f.test.input.size(), text.size(), lines, lines == 1 ? "line" : "lines", shrunk.string().c_str());
   std::printf("%s", quote_lines(text, 12).c_str());
   std::printf("  outcomes on the shrunk input:\n%s", outcome_table(t).c_str());
   kept.shrunk = excerpt(text), kept.outcomes = outcome_table(t);
