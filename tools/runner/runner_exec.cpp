@@ -1,4 +1,4 @@
-// runner_exec PROGRAM CPU_SECONDS STACK_BYTES ADDRESS_SPACE_BYTES FILE_SIZE_BYTES: the runner's
+// runner_exec PROGRAM CPU_SECONDS STACK_BYTES ADDRESS_SPACE_BYTES FILE_SIZE_BYTES PARENT: the runner's
 // trampoline. It makes itself a child subreaper, starts PROGRAM as its own child, waits for it,
 // then ends and reaps every process the program left behind, writes the resource usage of the
 // whole process tree to descriptor 3 ("user_s user_us sys_s sys_us maxrss_kib") and ends the way
@@ -24,7 +24,10 @@
 // without children costs one more waitpid here: the tree is walked only when something is left.
 //
 // SIGTERM asks for the end of the run (the runner sends it on a limit, a time-out or stop_all()):
-// the program is killed, and the tree is ended and reaped as when it ends by itself.
+// the program is killed, and the tree is ended and reaped as when it ends by itself. It comes too
+// when the runner's thread that started this process ends without having reaped it (the caller
+// was killed): PR_SET_PDEATHSIG, checked against PARENT, the runner's pid, in case the runner
+// ended before the signal was asked for. So a run never goes on without its runner.
 //
 // Output of the program: its standard streams are this process's (files the runner reads). Under
 // a file-size limit, the limit would apply to those files too, so the program writes to pipes
@@ -147,9 +150,10 @@ bool number(const char* text, long long& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long long cpu_seconds = 0, stack_bytes = 0, address_bytes = 0, file_bytes = 0;
-  if (argc != 6 || !number(argv[2], cpu_seconds) || !number(argv[3], stack_bytes) || !number(argv[4], address_bytes) ||
-      !number(argv[5], file_bytes) || cpu_seconds < 0 || stack_bytes < 0 || address_bytes < 0 || file_bytes < -1)
+  long long cpu_seconds = 0, stack_bytes = 0, address_bytes = 0, file_bytes = 0, parent = 0;
+  if (argc != 7 || !number(argv[2], cpu_seconds) || !number(argv[3], stack_bytes) || !number(argv[4], address_bytes) ||
+      !number(argv[5], file_bytes) || !number(argv[6], parent) || cpu_seconds < 0 || stack_bytes < 0 || address_bytes < 0 ||
+      file_bytes < -1 || parent <= 0)
     return 126;
   rlimit stack{};
   getrlimit(RLIMIT_STACK, &stack);
@@ -162,6 +166,8 @@ int main(int argc, char** argv) {
   stop.sa_handler = on_stop;
   sigemptyset(&stop.sa_mask);
   if (sigaction(SIGTERM, &stop, nullptr) != 0) return 126;
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0) != 0) return 126;
+  if (getppid() != static_cast<pid_t>(parent)) return 126;  // the runner is gone already: start nothing
 
   // Under a file-size limit, the program's standard output and error are pipes (see the header).
   int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};

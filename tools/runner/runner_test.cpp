@@ -436,6 +436,19 @@ TEST(Runner, AShellWaitingForABusyChildIsTimedOutNotIdle) {
   EXPECT_GE(worked.cpu_seconds, 0.99) << "the fixture computes for 1 s of CPU time";
 }
 
+// Regression: a program that ignores SIGCHLD has its children reaped by the kernel, and their CPU
+// time then shows in no figure of the tree, its own cutime included: such a run was reported with
+// about none of the child's 1 s of CPU. The reported time is never below what a sample saw (the
+// child is sampled for 2 s after it computed, so a sample sees all of its time).
+TEST(Runner, AChildReapedByTheKernelKeepsItsCpuTime) {
+  runner::Limits limits;
+  limits.cpu_seconds = 600;  // switches the sampling on
+  limits.wall_seconds = 4 * limits.cpu_seconds + 30;
+  const auto r = run_fixture_with("ignore", limits);
+  EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
+  EXPECT_GE(r.cpu_seconds, 0.99) << "the child computes for 1 s of CPU time";
+}
+
 // The memory limit holds for the tree: a child's allocation behind a shell is the run's.
 TEST(Runner, AChildsMemoryIsTheRuns) {
   const Script grower("\"$fixture\" grow\nexit $?\n");
@@ -494,7 +507,7 @@ TEST(Runner, EveryProcessLeftBehindEndsWithTheRun) {
                         Case{"child in a session of its own", &detached, std::nullopt}}) {
     SCOPED_TRACE(c.what);
     runner::Limits limits;
-    limits.wall_seconds = 50;  // a backstop below the child's 60 s of sleep
+    limits.wall_seconds = 300;  // a backstop below the child's 600 s of sleep
     limits.file_size_bytes = c.file_size_bytes;
     const auto r = run_script(*c.script, limits);
     EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
