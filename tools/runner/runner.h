@@ -48,7 +48,10 @@ struct Limits {
   // the tree, so a program past it is reported as timed out however long it took on the clock: a
   // busy machine never makes a correct program fail.
   double cpu_seconds = 0;
-  double wall_seconds = 20;                        // backstop: the run is ended past this
+  // The wall-clock backstop: the run is ended past this. A backstop only, far past what any run
+  // within its CPU time takes on a loaded machine: a limit on the clock fails correct programs
+  // on a busy one (CI runs beside its own busy loops).
+  double wall_seconds = 600;
   std::size_t stack_bytes = std::size_t{256} << 20;  // the programs' call-stack reserve
   // Resident size the run is judged on, for the whole tree; 0 for none. The tree's resident total
   // is sampled while it runs (every 50 ms, every 10 ms once it holds half of it): the run is ended
