@@ -268,7 +268,8 @@ class Trampoline {
   void end_run() const {
     kill(pid_, SIGTERM);
     if (wait_until(pid_, Clock::now() + std::chrono::seconds(2))) return;
-    process_tree::kill_below(pid_);
+    std::vector<pid_t> scratch;
+    process_tree::kill_below(pid_, scratch);
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);
   }
@@ -544,12 +545,13 @@ int end_all_for_exit(double seconds) {
       // Under the lock, a listed trampoline has not been reaped (reap() unlists it first), so its
       // pid is still its own: it may be signalled and looked at.
       std::lock_guard<std::mutex> lock(registry_mutex);
+      std::vector<pid_t> scratch;
       for (const pid_t trampoline : live_groups) {
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(trampoline), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == trampoline) continue;
         ++left;
         kill(trampoline, SIGTERM);             // it kills its program, ends its tree and exits
-        process_tree::kill_below(trampoline);  // and the tree is killed from here too, at once
+        process_tree::kill_below(trampoline, scratch);  // and the tree is killed from here too, at once
       }
     }
     if (left == 0) return 0;
