@@ -122,12 +122,16 @@ TEST(Outlive, ACrossCheckEndedBySigtermLeavesNoProcess) {
     int status = 0;
     while (waitpid(crosscheck, &status, 0) < 0 && errno == EINTR) {
     }
-    // What is left of it, looked at the moment it ended: orphans that came back here, and any
-    // process seen in its tree that still runs.
+    // What is left of it, looked at the moment it ended: orphans that came back here and still
+    // run, and any process seen in its tree that still runs. An orphan that has ended (a
+    // trampoline the cross-checker did not reap before its forced exit) is only an exit status
+    // nobody collected: it is reaped below, not counted.
     std::vector<pid_t> orphans;
     process_tree::children_of(getpid(), orphans);
     std::string left;
-    for (const pid_t pid : orphans) left += " " + std::to_string(pid) + " " + executable_of(pid) + " (an orphan of the run);";
+    for (const pid_t pid : orphans)
+      if (const auto now = look_up(pid); now && now->state != 'Z')
+        left += " " + std::to_string(pid) + " " + executable_of(pid) + " state " + now->state + " (an orphan of the run);";
     for (const auto& [pid, s] : seen) {
       const auto now = look_up(pid);
       if (now && now->start == s.start && now->state != 'Z' && std::find(orphans.begin(), orphans.end(), pid) == orphans.end())
@@ -138,13 +142,15 @@ TEST(Outlive, ACrossCheckEndedBySigtermLeavesNoProcess) {
     EXPECT_GE(sleepers, 3) << "the sleepers never ran: " << output;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "wait status " << status << ": " << output;
     EXPECT_EQ(left, "") << "outlived the cross-checker:" << left;
-    // Whatever outlived it is ended here, by pid (each is this process's child by now, or soon).
-    for (const auto& [pid, s] : seen) {
-      const auto now = look_up(pid);
-      if (now && now->start == s.start) kill(pid, SIGKILL);
-    }
-    for (const pid_t pid : orphans) kill(pid, SIGKILL);
-    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    // Whatever outlived it is ended here: everything below this process now is the run's (the
+    // cross-checker has been reaped), an orphan that comes back later included.
+    std::vector<pid_t> below;
+    for (;;) {
+      process_tree::kill_below(getpid(), below);
+      const pid_t reaped = waitpid(-1, nullptr, WNOHANG);
+      if (reaped > 0) continue;
+      if (reaped < 0 && errno == ECHILD) break;
+      usleep(1000);
     }
   }
 }
