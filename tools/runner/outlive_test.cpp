@@ -1,5 +1,6 @@
 // Nothing of a run outlives the tool that ran it: a cross-check ended by SIGTERM mid-run (once, and
-// twice, when it ends without waiting for its summary) leaves no process behind. This test process
+// twice, when it ends without waiting for its summary) leaves no process behind, and no run's
+// folder. This test process
 // is a child subreaper, so a process the cross-checker leaves behind comes back to it, where it is
 // seen (and then ended); every process seen in the cross-checker's tree while it ran is looked up
 // again by pid and start time through /proc once it has ended.
@@ -142,6 +143,7 @@ TEST(Outlive, ACrossCheckEndedBySigtermLeavesNoProcess) {
     EXPECT_GE(sleepers, 3) << "the sleepers never ran: " << output;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "wait status " << status << ": " << output;
     EXPECT_EQ(left, "") << "outlived the cross-checker:" << left;
+    EXPECT_TRUE(fs::is_empty(scratch)) << "a run's folder outlived the cross-checker in " << scratch;
     // Whatever outlived it is ended here: everything below this process now is the run's (the
     // cross-checker has been reaped), an orphan that comes back later included.
     std::vector<pid_t> below;

@@ -231,17 +231,17 @@ namespace {
 std::mutex registry_mutex;
 std::set<pid_t> live_groups;
 std::atomic<bool> stop_requested{false};
-// Runs between their last look at stop_requested and the listing of their trampoline: a spawn in
-// flight that end_all_for_exit() must wait for, since stop_all() cannot reach it yet. Counted up
-// before that look (both sequentially consistent): either the run sees the stop and starts
-// nothing, or end_all_for_exit() sees the run and waits for its listing.
-std::atomic<int> spawns_in_flight{0};
+// Calls of run() in progress, from before their first look at stop_requested to after their
+// folder is removed: what end_all_for_exit() waits for. Counted up before that look (both
+// sequentially consistent): either the run sees the stop and starts nothing, or
+// end_all_for_exit() sees the run and waits for it.
+std::atomic<int> runs_in_progress{0};
 
-struct InFlight {
-  InFlight() { ++spawns_in_flight; }
-  ~InFlight() { --spawns_in_flight; }
-  InFlight(const InFlight&) = delete;
-  InFlight& operator=(const InFlight&) = delete;
+struct InProgress {
+  InProgress() { ++runs_in_progress; }
+  ~InProgress() { --runs_in_progress; }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
 };
 
 // The trampoline of one run, from spawn to reaping: listed in the registry until it is reaped, and
@@ -449,6 +449,7 @@ void set_ending(const std::string& program, const Limits& limits, Ending ending,
 }  // namespace
 
 Result run(const std::string& program, const Folder& folder, const Limits& limits) {
+  const InProgress in_progress;  // the first local: it ends after the folder's removal
   if (stopped()) throw Stopped("runner: stopped");
   if (folder.standard_input && folder.files.count(*folder.standard_input) == 0)
     throw std::invalid_argument("runner: the standard input \"" + *folder.standard_input + "\" is not a file of the folder");
@@ -471,11 +472,9 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   Fd usage_writer(usage_ends[1]);
   fcntl(usage.fd, F_SETFL, O_NONBLOCK);
 
-  std::optional<InFlight> in_flight(std::in_place);
-  if (stopped()) throw Stopped("runner: stopped");
+  if (stopped()) throw Stopped("runner: stopped");  // stopped while the folder was made: start nothing
   const auto start = Clock::now();
   Trampoline trampoline(spawn(program, work, limits, in.fd, out.fd, err.fd, usage_writer.fd));
-  in_flight.reset();  // listed: stop_all() and end_all_for_exit() reach it now
   usage_writer = Fd();  // the trampoline holds the writing end
   Result result;
   result.cpu_limit_seconds = limits.cpu_seconds;
@@ -540,7 +539,6 @@ int end_all_for_exit(double seconds) {
   stop_requested = true;
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (;;) {
-    int left = spawns_in_flight;
     {
       // Under the lock, a listed trampoline has not been reaped (reap() unlists it first), so its
       // pid is still its own: it may be signalled and looked at.
@@ -549,13 +547,13 @@ int end_all_for_exit(double seconds) {
       for (const pid_t trampoline : live_groups) {
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(trampoline), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == trampoline) continue;
-        ++left;
         kill(trampoline, SIGTERM);             // it kills its program, ends its tree and exits
         process_tree::kill_below(trampoline, scratch);  // and the tree is killed from here too, at once
       }
     }
-    if (left == 0) return 0;
-    if (Clock::now() >= deadline) return left;
+    // A run whose tree has ended reaps its trampoline, reads back its folder and removes it.
+    const int left = runs_in_progress;
+    if (left == 0 || Clock::now() >= deadline) return left;
     usleep(5000);
   }
 }

@@ -158,11 +158,12 @@ void check_scratch();
 void stop_all();
 // For a caller about to end its own process before its runs have returned (a second interrupt, a
 // stop that takes too long): stops the runner as stop_all() does, kills the tree of every run in
-// progress from here as well, and waits until each of them has ended whole (its trampoline has
-// ended, which it does only once it has reaped its tree), up to `seconds`. Returns how many runs
-// had not ended by then (0: nothing of any run is left). Ending the process without it orphans
-// the trampolines, and what they are still ending (a sanitized program's teardown, seconds on a
-// loaded machine) outlives the caller. Safe beside runs in progress; not from a signal handler.
+// progress from here as well, and waits until every call of run() in progress has returned (its
+// tree ended and reaped, its folder removed), up to `seconds`. Returns how many had not by then
+// (0: nothing of any run is left). Ending the process without it orphans the trampolines, and
+// what they are still ending (a sanitized program's teardown, seconds on a loaded machine)
+// outlives the caller, as do the runs' folders. Safe beside runs in progress, as long as the
+// threads that called run() can get on (it returns only when they did); not from a signal handler.
 int end_all_for_exit(double seconds);
 // True once stop_all() has been called (and not undone by resume_for_tests).
 bool stopped();
