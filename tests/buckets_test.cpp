@@ -54,10 +54,10 @@ class EveryProgram : public ::testing::TestWithParam<std::string> {
   bool is_gridset() const { return program() == "buckets_gridset"; }
   // The most items the program holds, from the table of programs: 55, or 57 for buckets_gridset.
   int64_t capacity() const { return programs::find_program(program())->capacity; }
-  // Runs the program on every input, a few at a time; results in input order. The wall limit only
-  // stops a hung program: the largest set under the sanitizers on a busy machine takes tens of seconds.
+  // Runs the program on every input, a few at a time; results in input order, each under the
+  // tests' CPU-time limit (the largest set under the sanitizers takes seconds of CPU).
   std::vector<runner::Result> run_all(const std::vector<std::string>& inputs) const {
-    return support::run_all(program(), input_name, inputs, 600);
+    return support::run_all(program(), input_name, inputs);
   }
 
   // Runs the program on the inputs (every model_input_stride-th) and compares with the model;

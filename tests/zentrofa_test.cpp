@@ -122,14 +122,14 @@ std::string answer_of(const runner::Result& r) {
 // Runs every (program, input) pair, each program's inputs as one batch, and returns the results
 // in the order of `runs`.
 std::vector<runner::Result> run_pairs(const std::vector<std::pair<std::string, std::string>>& runs,
-                                      double wall_seconds = 60) {
+                                      double cpu_seconds = support::kCpuSeconds) {
   std::map<std::string, std::vector<std::size_t>> by_program;
   for (std::size_t i = 0; i < runs.size(); ++i) by_program[runs[i].first].push_back(i);
   std::vector<runner::Result> results(runs.size());
   for (const auto& [program, indices] : by_program) {
     std::vector<std::string> inputs;
     for (std::size_t i : indices) inputs.push_back(runs[i].second);
-    std::vector<runner::Result> batch = support::run_all(program, in, inputs, wall_seconds);
+    std::vector<runner::Result> batch = support::run_all(program, in, inputs, cpu_seconds);
     for (std::size_t j = 0; j < indices.size(); ++j) results[indices[j]] = std::move(batch[j]);
   }
   return results;
@@ -343,7 +343,7 @@ TEST(Bisect, ServesTheWholeNonNegative64BitRange) {
        {1999999, 1999999, 1999999, 1999999, 1999999, 1999999, 1943434, 19669, 851, 61, 20, 5}},
   };
   for (const Case& c : cases) {
-    std::string answer = answer_of(support::run_on("zentrofa_bisect", in, c.goal, 120));
+    std::string answer = answer_of(support::run_on("zentrofa_bisect", in, c.goal));
     auto runs = runs_of(answer);
     EXPECT_EQ(lengths_of(runs), c.runs) << c.goal;
     if (runs.empty()) continue;  // no answer: the failure is recorded above, the other goals still run
@@ -377,10 +377,10 @@ struct Refusal {
 };
 
 // Each input is refused with status 1, no answer and exactly the one line "PROGRAM: zentrofa.in: MESSAGE".
-void expect_refusals(const std::string& program, const std::vector<Refusal>& cases, double wall_seconds = 60) {
+void expect_refusals(const std::string& program, const std::vector<Refusal>& cases, double cpu_seconds = support::kCpuSeconds) {
   std::vector<std::string> inputs;
   for (const Refusal& c : cases) inputs.push_back(c.input);
-  std::vector<runner::Result> results = support::run_all(program, in, inputs, wall_seconds);
+  std::vector<runner::Result> results = support::run_all(program, in, inputs, cpu_seconds);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::string shown = ::testing::PrintToString(cases[i].input);
     EXPECT_TRUE(support::refused(results[i], program, out)) << program << " on " << shown;

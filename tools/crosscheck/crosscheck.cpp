@@ -125,8 +125,9 @@ std::string program_flags(const Options& o) {
 
 // SIGINT and SIGTERM are taken by one thread (blocked in all others, which inherit the mask): the
 // first ends every program in flight and lets the phases stop and the summary print; if that takes
-// more than 1.8 s (the promise is 2), or at a second signal, the process ends at once with the same
-// status.
+// more than 1.8 s (the promise is 2), or at a second signal, the process ends with the same status
+// as soon as every program in flight has ended whole (runner::end_all_for_exit: a killed sanitized
+// program can take seconds to go on a loaded machine, and nothing of a run may outlive the tool).
 void watch_signals() {
   sigset_t set;
   sigemptyset(&set);
@@ -141,10 +142,14 @@ void watch_signals() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1800));
       std::fprintf(stdout, "\ncrosscheck: interrupted by %s; stopped before the summary\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
       std::fflush(stdout);
+      runner::end_all_for_exit(60);
       _exit(128 + signal);
     }).detach();
     int again = 0;
-    if (sigwait(&set, &again) == 0) _exit(128 + signal);
+    if (sigwait(&set, &again) == 0) {
+      runner::end_all_for_exit(60);
+      _exit(128 + signal);
+    }
   }).detach();
 }
 

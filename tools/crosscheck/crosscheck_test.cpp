@@ -456,10 +456,10 @@ TEST(Surroundings, InterruptedItEndsItsProgramsRemovesItsFoldersAndSaysSo) {
     Background run(tool("crosscheck") + " --programs " + (folder.dir / "bin").string() + " --task tips --tests 50 --failures " +
                        (folder.dir / "failures").string(),
                    scratch, folder.dir / "log");
-    for (int waited = 0; waited < 600 && processes_of(sleeper.string()) == 0; ++waited) usleep(50000);
+    for (int waited = 0; waited < 6000 && processes_of(sleeper.string()) == 0; ++waited) usleep(50000);
     ASSERT_GT(processes_of(sleeper.string()), 0) << "the sleeper never ran: " << run.output();
     kill(run.pid, signal);
-    const int status = run.wait_for(2.5);
+    const int status = run.wait_for(120);
     EXPECT_EQ(status, 128 + signal) << run.output();
     EXPECT_NE(run.output().find(std::string("interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")), std::string::npos) << run.output();
     EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch folder is left in " << scratch;
@@ -489,7 +489,7 @@ TEST(Surroundings, InterruptedWhileShrinkingItKeepsTheCommandsOfTheShrunkInput) 
   ASSERT_FALSE(info.empty()) << "no failure was saved: " << run.output();
   sleep(4);  // a few steps of shrinking
   kill(run.pid, SIGINT);
-  EXPECT_EQ(run.wait_for(2.5), 128 + SIGINT) << run.output();
+  EXPECT_EQ(run.wait_for(120), 128 + SIGINT) << run.output();
   const std::string output = run.output();
   const std::size_t at = output.find("  shrinking interrupted after ");
   ASSERT_NE(at, std::string::npos) << output;

@@ -14,8 +14,9 @@
 # Nothing of the machine's own ssh settings is read or changed: the client reads the scratch
 # ssh_config (through GNU parallel's PARALLEL_SSH), the sshd its own config (sshd -f); HOME points
 # into the scratch folder while run_shards.sh runs, and ~/.ssh is checked to be as it was. The
-# sshd is stopped by pid on every way out; /run/sshd, which sshd needs, is removed again if the
-# test made it.
+# sshd is stopped by pid on every way out. /run/sshd, the empty folder every sshd needs (Debian's
+# own service makes it at its start; it is gone at the next boot), is made when missing and left:
+# removing it would break any other sshd started meanwhile, another run of this test among them.
 #
 #   ssh_test.sh CROSSCHECK PROGRAM_DIR
 #
@@ -43,11 +44,10 @@ work=$(mktemp -d /tmp/crosscheck-ssh-XXXXXX)
 home=$(getent passwd "$(id -un)" | cut -d: -f6)
 dot_ssh() { ls -la --time-style=full-iso "$home/.ssh" 2>&1 || true; }
 dot_ssh_before=$(dot_ssh)
-made_run_sshd=0 sshd_pid=''
+sshd_pid=''
 stop() {
   set +e
   [[ -z $sshd_pid ]] || { kill "$sshd_pid"; wait "$sshd_pid"; } 2>/dev/null
-  ((made_run_sshd == 0)) || rmdir /run/sshd 2>/dev/null
   rm -rf "$work"
 }
 trap stop EXIT
@@ -111,10 +111,7 @@ Host localhost 127.0.0.1
   BatchMode yes
   LogLevel ERROR
 EOF
-if [[ ! -d /run/sshd ]]; then
-  mkdir -m 755 /run/sshd
-  made_run_sshd=1
-fi
+[[ -d /run/sshd ]] || mkdir -m 755 /run/sshd
 "$sshd" -D -e -f "$work/sshd_config" 2> "$work/sshd.log" &
 sshd_pid=$!
 export PARALLEL_SSH="ssh -F $work/ssh_config"

@@ -17,7 +17,12 @@ struct TimeLimit {
   // with 5 the limit would sit far above the principal's time, and a method 10 to 20 times slower
   // (buckets' nested grids) would pass it.
   double multiplier = 2;
-  double margin = 2;      // a time_limit_exceeded program passes the limit times this on some test
+  // A time_limit_exceeded program passes the limit times this on some test. 1.5, not the format's
+  // default 2: buckets' grid-set method is about 5 times its ordered-set method, which is accepted
+  // and sets the limit; at 2 x 2 = 4 and a limit rounded up to whole seconds, the slow method stood
+  // within a few percent of the margin (1.93 s against 2 s measured on a loaded machine), and the
+  // package failed or passed by the load. At 2 x 1.5 it stands about 30% clear.
+  double margin = 1.5;
 };
 // The most a limit may be: a contest's limit, a few seconds at most.
 inline constexpr int kMostSeconds = 3;

@@ -231,6 +231,18 @@ namespace {
 std::mutex registry_mutex;
 std::set<pid_t> live_groups;
 std::atomic<bool> stop_requested{false};
+// Calls of run() in progress, from before their first look at stop_requested to after their
+// folder is removed: what end_all_for_exit() waits for. Counted up before that look (both
+// sequentially consistent): either the run sees the stop and starts nothing, or
+// end_all_for_exit() sees the run and waits for it.
+std::atomic<int> runs_in_progress{0};
+
+struct InProgress {
+  InProgress() { ++runs_in_progress; }
+  ~InProgress() { --runs_in_progress; }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+};
 
 // The trampoline of one run, from spawn to reaping: listed in the registry until it is reaped, and
 // ended with its tree and reaped if run() leaves early (an exception), so nothing outlives it.
@@ -256,7 +268,8 @@ class Trampoline {
   void end_run() const {
     kill(pid_, SIGTERM);
     if (wait_until(pid_, Clock::now() + std::chrono::seconds(2))) return;
-    process_tree::kill_below(pid_);
+    std::vector<pid_t> scratch;
+    process_tree::kill_below(pid_, scratch);
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);
   }
@@ -279,11 +292,21 @@ class Trampoline {
 
 enum class Ending { ended, wall, cpu, memory, idle };
 
+// What the samples of a run saw: the largest resident total and the largest CPU time of the tree.
+struct Sampled {
+  long kib = 0;
+  double cpu_seconds = 0;
+};
+
 // Waits for the trampoline to end, until the wall-clock deadline; when a CPU limit, a memory limit
 // or the idle watch is on, samples the tree every 50 ms (every 10 ms once its resident total holds
 // half the memory limit): past the CPU limit on the tree's total, past the memory limit on its
-// resident total, or idle, the run ends. `sampled_kib`: the largest resident total seen.
-Ending watch(const Trampoline& trampoline, const Limits& limits, Clock::time_point start, long& sampled_kib) {
+// resident total, or idle, the run ends. `sampled`: what the samples saw.
+//
+// The tree's CPU time is taken as never going down: a process whose parent ignores SIGCHLD is
+// reaped by the kernel when it ends, and its time then leaves every figure the tree shows (its
+// parent's cutime included). The largest sample so far stands for the tree's time.
+Ending watch(const Trampoline& trampoline, const Limits& limits, Clock::time_point start, Sampled& sampled) {
   using std::chrono::milliseconds;
   const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall_seconds));
   const bool sampling = limits.cpu_seconds > 0 || limits.memory_bytes > 0 || limits.idle_seconds > 0;
@@ -326,10 +349,11 @@ Ending watch(const Trampoline& trampoline, const Limits& limits, Clock::time_poi
     }
     const TreeSample tree = sample_tree(trampoline.pid());
     if (!tree.any) continue;  // not started yet, or ended and being reaped
-    const double cpu = static_cast<double>(tree.cpu_ticks) / ticks_per_second;
+    sampled.cpu_seconds = std::max(sampled.cpu_seconds, static_cast<double>(tree.cpu_ticks) / ticks_per_second);
+    const double cpu = sampled.cpu_seconds;
     if (limits.cpu_seconds > 0 && cpu >= limits.cpu_seconds) return Ending::cpu;
     const long resident_kib = tree.rss_pages * page_kib;
-    sampled_kib = std::max(sampled_kib, resident_kib);
+    sampled.kib = std::max(sampled.kib, resident_kib);
     if (limits.memory_bytes > 0) {
       const double resident = static_cast<double>(resident_kib) * 1024;
       if (resident > static_cast<double>(limits.memory_bytes)) return Ending::memory;
@@ -367,8 +391,9 @@ pid_t spawn(const std::string& program, const fs::path& work, const Limits& limi
   std::string stack_limit = std::to_string(limits.stack_bytes);
   std::string address_limit = std::to_string(std::max<std::int64_t>(0, limits.address_space_bytes));
   std::string file_size_limit = std::to_string(limits.file_size_bytes ? std::max<std::int64_t>(0, *limits.file_size_bytes) : -1);
+  std::string parent = std::to_string(getpid());
   char* argv[] = {trampoline.data(), program_copy.data(), cpu_limit.data(), stack_limit.data(), address_limit.data(),
-                  file_size_limit.data(), nullptr};
+                  file_size_limit.data(), parent.data(), nullptr};
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -424,6 +449,7 @@ void set_ending(const std::string& program, const Limits& limits, Ending ending,
 }  // namespace
 
 Result run(const std::string& program, const Folder& folder, const Limits& limits) {
+  const InProgress in_progress;  // the first local: it ends after the folder's removal
   if (stopped()) throw Stopped("runner: stopped");
   if (folder.standard_input && folder.files.count(*folder.standard_input) == 0)
     throw std::invalid_argument("runner: the standard input \"" + *folder.standard_input + "\" is not a file of the folder");
@@ -446,6 +472,7 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   Fd usage_writer(usage_ends[1]);
   fcntl(usage.fd, F_SETFL, O_NONBLOCK);
 
+  if (stopped()) throw Stopped("runner: stopped");  // stopped while the folder was made: start nothing
   const auto start = Clock::now();
   Trampoline trampoline(spawn(program, work, limits, in.fd, out.fd, err.fd, usage_writer.fd));
   usage_writer = Fd();  // the trampoline holds the writing end
@@ -453,8 +480,8 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   result.cpu_limit_seconds = limits.cpu_seconds;
   result.memory_limit_bytes = limits.memory_bytes;
   result.address_space_limit_bytes = limits.address_space_bytes;
-  long sampled_kib = 0;
-  const Ending ending = watch(trampoline, limits, start, sampled_kib);
+  Sampled sampled;
+  const Ending ending = watch(trampoline, limits, start, sampled);
   if (ending != Ending::ended) trampoline.end_run();
   int wstatus = 0;
   rusage trampoline_usage{};
@@ -467,6 +494,10 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
     result.cpu_seconds = seconds(trampoline_usage.ru_utime) + seconds(trampoline_usage.ru_stime);
     result.peak_rss_kib = trampoline_usage.ru_maxrss;
   }
+  // The trampoline's figure counts only the processes that were reaped by a waiting parent; a child
+  // of a program that ignores SIGCHLD is gone without a trace once it ends. The tree's time is
+  // never below what a sample of it saw.
+  result.cpu_seconds = std::max(result.cpu_seconds, sampled.cpu_seconds);
   result.timed_out = ending == Ending::wall;
   result.idle = ending == Ending::idle;
   set_ending(program, limits, ending, wstatus, result);
@@ -478,7 +509,7 @@ Result run(const std::string& program, const Folder& folder, const Limits& limit
   check_not_full(work, result.standard_error);
   // Judged on the larger of the tree's resident total as sampled and the largest peak the kernel
   // measured for one of its processes.
-  result.peak_rss_kib = std::max(result.peak_rss_kib, sampled_kib);
+  result.peak_rss_kib = std::max(result.peak_rss_kib, sampled.kib);
   if (ending == Ending::memory) {
     result.out_of_memory = true;
   } else if (limits.memory_bytes > 0 && static_cast<double>(result.peak_rss_kib) * 1024 > static_cast<double>(limits.memory_bytes)) {
@@ -502,6 +533,29 @@ void stop_all() {
   std::lock_guard<std::mutex> lock(registry_mutex);
   stop_requested = true;
   for (const pid_t trampoline : live_groups) kill(trampoline, SIGTERM);  // it ends its tree and exits
+}
+
+int end_all_for_exit(double seconds) {
+  stop_requested = true;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (;;) {
+    {
+      // Under the lock, a listed trampoline has not been reaped (reap() unlists it first), so its
+      // pid is still its own: it may be signalled and looked at.
+      std::lock_guard<std::mutex> lock(registry_mutex);
+      std::vector<pid_t> scratch;
+      for (const pid_t trampoline : live_groups) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(trampoline), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == trampoline) continue;
+        kill(trampoline, SIGTERM);             // it kills its program, ends its tree and exits
+        process_tree::kill_below(trampoline, scratch);  // and the tree is killed from here too, at once
+      }
+    }
+    // A run whose tree has ended reaps its trampoline, reads back its folder and removes it.
+    const int left = runs_in_progress;
+    if (left == 0 || Clock::now() >= deadline) return left;
+    usleep(5000);
+  }
 }
 
 bool stopped() { return stop_requested; }

@@ -48,7 +48,10 @@ struct Limits {
   // the tree, so a program past it is reported as timed out however long it took on the clock: a
   // busy machine never makes a correct program fail.
   double cpu_seconds = 0;
-  double wall_seconds = 20;                        // backstop: the run is ended past this
+  // The wall-clock backstop: the run is ended past this. A backstop only, far past what any run
+  // within its CPU time takes on a loaded machine: a limit on the clock fails correct programs
+  // on a busy one (CI runs beside its own busy loops).
+  double wall_seconds = 600;
   std::size_t stack_bytes = std::size_t{256} << 20;  // the programs' call-stack reserve
   // Resident size the run is judged on, for the whole tree; 0 for none. The tree's resident total
   // is sampled while it runs (every 50 ms, every 10 ms once it holds half of it): the run is ended
@@ -153,6 +156,15 @@ void check_scratch();
 // runs, and every later one, throw Stopped. For a thread that received SIGINT or SIGTERM through
 // sigwait, not for a signal handler (it takes a mutex). Sticky for the life of the process.
 void stop_all();
+// For a caller about to end its own process before its runs have returned (a second interrupt, a
+// stop that takes too long): stops the runner as stop_all() does, kills the tree of every run in
+// progress from here as well, and waits until every call of run() in progress has returned (its
+// tree ended and reaped, its folder removed), up to `seconds`. Returns how many had not by then
+// (0: nothing of any run is left). Ending the process without it orphans the trampolines, and
+// what they are still ending (a sanitized program's teardown, seconds on a loaded machine)
+// outlives the caller, as do the runs' folders. Safe beside runs in progress, as long as the
+// threads that called run() can get on (it returns only when they did); not from a signal handler.
+int end_all_for_exit(double seconds);
 // True once stop_all() has been called (and not undone by resume_for_tests).
 bool stopped();
 // Undoes stop_all(), so that a test can go on running after testing it. Not for tools.

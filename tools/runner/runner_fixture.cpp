@@ -2,14 +2,18 @@
 // it has none from the file "mode" in its folder, and acts on it: "write" copies "in" to "out" and says "hi" on both standard streams,
 // "abort" aborts, "spin" loops until killed, "exit3" exits with status 3, "eat" touches 64 MiB,
 // "stack" recurses 50 MiB deep (needs the runner's stack reserve), "grow" touches 1 MiB after
-// another up to 2 GiB (then exits 0), "sleep" writes its pid to "pid" and sleeps 60 s, "read"
+// another up to 2 GiB (then exits 0), "sleep" writes its pid to "pid" and sleeps 600 s, "read"
 // blocks reading a pipe nobody writes, "cat" copies standard input to standard output, "work"
 // computes for 1 s of CPU time (or the seconds that follow the word: "work 0.2") and exits 0, "fill" writes to "big" until a write fails and reports
 // the failure on standard error with status 1, "detach" starts a child that leaves its session
-// (setsid), writes its pid to "pid" and sleeps 60 s, and exits 0 once the pid is written; "share"
+// (setsid), writes its pid to "pid" and sleeps 600 s, and exits 0 once the pid is written; "share"
 // touches 64 MiB, then starts a child in the same address space (clone with CLONE_VM, as
-// LeakSanitizer's tracer is started) that sleeps 1 s, waits for it and exits 0.
+// LeakSanitizer's tracer is started) that sleeps 1 s, waits for it and exits 0; "ignore" sets
+// SIGCHLD to SIG_IGN (so the kernel reaps its children and their CPU time is nobody's) and starts
+// a child that computes for 1 s of CPU time (or the seconds that follow the word), then sleeps 2 s
+// and exits; the parent waits until the child is gone and exits 0.
 #include <sched.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +75,20 @@ int main(int argc, char** argv) {
     const pid_t child = clone(nap, child_stack + sizeof child_stack, CLONE_VM | SIGCHLD, nullptr);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && block[12345] == 1 ? 0 : 2;
+  } else if (mode == "ignore") {
+    signal(SIGCHLD, SIG_IGN);
+    const pid_t child = fork();
+    if (child < 0) return 2;
+    if (child == 0) {
+      volatile unsigned long spins = 0;
+      while (cpu_seconds() < amount)
+        for (int i = 0; i < 100000; ++i) spins = spins + 1;
+      sleep(2);
+      _exit(0);
+    }
+    // With SIGCHLD ignored, waitpid returns only once the child has ended and been reaped, with ECHILD.
+    while (waitpid(child, nullptr, 0) == child || errno == EINTR) {
+    }
   } else if (mode == "stack") {
     return deep(50 * 1024) == 0 ? 0 : 0;
   } else if (mode == "grow") {
@@ -81,7 +99,7 @@ int main(int argc, char** argv) {
     }
   } else if (mode == "sleep") {
     std::ofstream("pid") << getpid() << "\n" << std::flush;
-    sleep(60);
+    sleep(600);
   } else if (mode == "read") {
     int ends[2];
     char byte = 0;
@@ -109,7 +127,7 @@ int main(int argc, char** argv) {
       setsid();
       std::ofstream("pid") << getpid() << "\n" << std::flush;
       close(ready[1]);  // the parent may go
-      sleep(60);
+      sleep(600);
       _exit(0);
     }
     close(ready[1]);

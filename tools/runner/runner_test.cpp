@@ -25,7 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-runner::Result run_fixture(const std::string& mode, runner::Folder folder = {}, double wall_seconds = 20,
+// The runs' wall clock is a backstop only (the runner's default, 600 s), except where a test is
+// about the backstop itself.
+runner::Result run_fixture(const std::string& mode, runner::Folder folder = {}, double wall_seconds = runner::Limits{}.wall_seconds,
                            double cpu_seconds = 0) {
   folder.files["mode"] = mode;
   runner::Limits limits;
@@ -272,7 +274,7 @@ TEST(Runner, IdleProgramsAreStoppedAndBusyOnesAreNot) {
     runner::Limits limits;
     limits.idle_seconds = 1;
     limits.cpu_seconds = c.cpu_seconds;
-    limits.wall_seconds = 60;
+    limits.wall_seconds = 600;  // a backstop: the spinner ends on its CPU time
     const auto r = run_fixture_with(c.mode, limits);
     EXPECT_EQ(r.idle, c.idle) << r.how_it_ended();
     EXPECT_EQ(r.out_of_cpu, !c.idle) << r.how_it_ended();
@@ -288,7 +290,8 @@ TEST(Runner, IdleProgramsAreStoppedAndBusyOnesAreNot) {
 // after 3 s; the program runs at nice 19 meanwhile (set on the thread that starts it, which its
 // processes inherit), so it gets well under 2% of a CPU, as on a machine far busier than this one.
 // It needs 0.2 s of CPU, so it finishes only after the spinners are gone (or, beside a load that
-// stays, such as tools/runner/under_load.sh, after some tens of seconds at under 1% of a CPU).
+// stays, such as tools/runner/under_load.sh, after some tens of seconds at under 1% of a CPU, or
+// minutes on a machine loaded already).
 TEST(Runner, LoadNeverMakesACorrectProgramIdle) {
   std::vector<pid_t> spinners;
   const long cpus = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
@@ -309,7 +312,7 @@ TEST(Runner, LoadNeverMakesACorrectProgramIdle) {
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);  // this thread only
     runner::Limits limits;
     limits.idle_seconds = 1;
-    limits.wall_seconds = 300;  // a backstop
+    limits.wall_seconds = 1200;  // a backstop: at nice 19 beside busy loops it gets well under 1% of a CPU
     r = run_fixture_with("work 0.2", limits);
   });
   std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -329,7 +332,7 @@ TEST(Runner, StopAllEndsEveryRunAndRemovesItsFolder) {
     long program_pid = 0;
     std::thread stopper([&] {
       // The sleeping fixture writes its pid into its folder: wait for it, then stop everything.
-      for (int tries = 0; tries < 2000 && program_pid == 0; ++tries) {
+      for (int tries = 0; tries < 60000 && program_pid == 0; ++tries) {  // a backstop of 300 s
         for (const auto& entry : fs::directory_iterator(scratch)) {
           long pid = 0;
           if (std::ifstream(entry.path() / "pid") >> pid) program_pid = pid;
@@ -338,10 +341,10 @@ TEST(Runner, StopAllEndsEveryRunAndRemovesItsFolder) {
       }
       runner::stop_all();
     });
-    EXPECT_THROW(run_fixture("sleep", {}, 60), runner::Stopped);
+    EXPECT_THROW(run_fixture("sleep"), runner::Stopped);
     stopper.join();
     ASSERT_GT(program_pid, 0) << "the fixture never wrote its pid";
-    for (int tries = 0; tries < 200 && !process_ended(program_pid); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int tries = 0; tries < 6000 && !process_ended(program_pid); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(process_ended(program_pid)) << "pid " << program_pid;
     EXPECT_TRUE(fs::is_empty(scratch)) << "the run's folder was left in " << scratch;
     EXPECT_THROW(run_fixture("exit3"), runner::Stopped);
@@ -436,6 +439,19 @@ TEST(Runner, AShellWaitingForABusyChildIsTimedOutNotIdle) {
   EXPECT_GE(worked.cpu_seconds, 0.99) << "the fixture computes for 1 s of CPU time";
 }
 
+// Regression: a program that ignores SIGCHLD has its children reaped by the kernel, and their CPU
+// time then shows in no figure of the tree, its own cutime included: such a run was reported with
+// about none of the child's 1 s of CPU. The reported time is never below what a sample saw (the
+// child is sampled for 2 s after it computed, so a sample sees all of its time).
+TEST(Runner, AChildReapedByTheKernelKeepsItsCpuTime) {
+  runner::Limits limits;
+  limits.cpu_seconds = 600;  // switches the sampling on
+  limits.wall_seconds = 4 * limits.cpu_seconds + 30;
+  const auto r = run_fixture_with("ignore", limits);
+  EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
+  EXPECT_GE(r.cpu_seconds, 0.99) << "the child computes for 1 s of CPU time";
+}
+
 // The memory limit holds for the tree: a child's allocation behind a shell is the run's.
 TEST(Runner, AChildsMemoryIsTheRuns) {
   const Script grower("\"$fixture\" grow\nexit $?\n");
@@ -494,7 +510,7 @@ TEST(Runner, EveryProcessLeftBehindEndsWithTheRun) {
                         Case{"child in a session of its own", &detached, std::nullopt}}) {
     SCOPED_TRACE(c.what);
     runner::Limits limits;
-    limits.wall_seconds = 50;  // a backstop below the child's 60 s of sleep
+    limits.wall_seconds = 300;  // a backstop below the child's 600 s of sleep
     limits.file_size_bytes = c.file_size_bytes;
     const auto r = run_script(*c.script, limits);
     EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
