@@ -35,6 +35,13 @@ static int deep(int depth) {
   return depth == 0 ? frame[0] : deep(depth - 1) + frame[0];
 }
 
+// Writes every byte of the block through a volatile pointer: a memset of memory that is never read
+// again may be dropped with the allocation itself (clang drops both), and the run would hold nothing.
+static void touch(char* block, std::size_t bytes) {
+  volatile char* const p = block;
+  for (std::size_t i = 0; i < bytes; ++i) p[i] = 1;
+}
+
 static double cpu_seconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -60,11 +67,11 @@ int main(int argc, char** argv) {
     return 3;
   } else if (mode == "eat") {
     std::vector<char> block(64u << 20);
-    std::memset(block.data(), 1, block.size());
+    touch(block.data(), block.size());
     return block[12345] == 1 ? 0 : 2;
   } else if (mode == "share") {
     static std::vector<char> block(64u << 20);
-    std::memset(block.data(), 1, block.size());
+    touch(block.data(), block.size());
     static char child_stack[1 << 16];
     // The child calls nothing of the C library: it shares this process's memory, errno included.
     const auto nap = [](void*) -> int {
@@ -95,7 +102,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int mib = 0; mib < 2048; ++mib) {
       blocks.emplace_back(new char[1 << 20]);
-      std::memset(blocks.back().get(), 1, 1 << 20);
+      touch(blocks.back().get(), 1 << 20);
     }
   } else if (mode == "sleep") {
     std::ofstream("pid") << getpid() << "\n" << std::flush;
