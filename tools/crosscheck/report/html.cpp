@@ -324,7 +324,7 @@ std::string html_report(const Results& r, const std::string& file) {
   std::string out = "<!doctype html><html lang=en><head><meta charset=utf-8><meta name=viewport content=\"width=device-width\">";
   out += "<title>crosscheck: " + esc(status.substr(0, status.find(':') == std::string::npos ? status.size() : status.find(':'))) + ", seed " +
          std::to_string(h.seed) + "</title><style>";
-  for (int k = 0; k < kVerdictCount; ++k) out += std::string(".v-") + kVerdictNames[k] + "{background:" + kColours[k % std::size(kColours)] + "}";
+  for (int k = 0; k < kVerdictCount; ++k) out += std::string(".v-") + kVerdictNames[k] + "{background:" + kColours[static_cast<std::size_t>(k) % std::size(kColours)] + "}";
   out += kStyle;
   // The verdict: its line (linked to the first failure), the run, the summary by task.
   const std::string first = failures.empty() ? "" : "#" + failure_id(failures[0]->task, failures[0]->origin, failures[0]->index);

@@ -79,7 +79,7 @@ bool is_source(const std::string& path) { return ends_with(path, ".cpp") || ends
 // 64-bit FNV-1a: enough to tell an edited source from the one compiled.
 std::string hash_of(const std::string& bytes) {
   std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return text;
