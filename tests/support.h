@@ -37,14 +37,10 @@ inline std::string program_path(const std::string& name) { return std::string(PR
 // under the sanitizers.
 inline constexpr double kCpuSeconds = kSanitized ? 300 : 60;
 
-// The wall-clock backstop of a run under `cpu_seconds`, as the cross-checker's: four times the CPU
-// limit and 30 s more, which no loaded machine reaches for a run within its CPU time.
-inline double backstop_seconds(double cpu_seconds) { return 4 * cpu_seconds + 30; }
-
 inline runner::Limits limits_for(double cpu_seconds) {
   runner::Limits limits;
   limits.cpu_seconds = cpu_seconds;
-  limits.wall_seconds = backstop_seconds(cpu_seconds);
+  limits.wall_seconds = runner::backstop_seconds(cpu_seconds);  // as the cross-checker's
   return limits;
 }
 

@@ -54,6 +54,13 @@ std::string_view next_token(std::string_view text, std::size_t& at) {
   return text.substr(start, at - start);
 }
 
+std::vector<std::string_view> tokens_of(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  for (std::string_view token; !(token = next_token(text, at)).empty();) out.push_back(token);
+  return out;
+}
+
 std::optional<std::int64_t> score(std::string_view s) {
   const std::size_t n = s.size();
   std::vector<std::int32_t> pi(n, 0), z(n, 0);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace check {
 
@@ -18,6 +19,10 @@ std::optional<std::int64_t> parse_integer(std::string_view token, std::int64_t l
 // Splits off the next white-space-separated token of `text` from `at` (advanced past it); an empty
 // view at the end of the text.
 std::string_view next_token(std::string_view text, std::size_t& at);
+
+// Every white-space-separated token of `text`, in order (views into it): an answer as a contest
+// judge reads it.
+std::vector<std::string_view> tokens_of(std::string_view text);
 
 // Score of a string: sum over positions of prefix-function × Z-function, z(0) = 0. O(length) time
 // and 8 bytes of memory per letter. A score beyond the signed 64-bit range yields nothing.

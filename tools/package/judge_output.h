@@ -7,19 +7,15 @@
 #include <string>
 #include <string_view>
 
-namespace package {
+#include "answer_check.h"
 
-inline bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+namespace package {
 
 // The output's one token and a line end; `more` is set when the output holds a second token.
 inline std::string one_token_line(std::string_view output, bool& more) {
-  std::size_t first = 0, last = output.size();
-  while (first < last && is_white(output[first])) ++first;
-  while (last > first && is_white(output[last - 1])) --last;
-  const std::string_view token = output.substr(first, last - first);
-  more = false;
-  for (char c : token) more = more || is_white(c);
-  return std::string(token) + "\n";
+  const std::vector<std::string_view> tokens = check::tokens_of(output);
+  more = tokens.size() > 1;
+  return (tokens.empty() ? std::string() : std::string(tokens[0])) + "\n";
 }
 
 }  // namespace package

@@ -73,7 +73,7 @@ Outcome judge_run(Task task, const std::string& path, const Test& test, double c
   folder.standard_input = "stdin.txt";
   runner::Limits limits;
   limits.cpu_seconds = cpu_seconds;
-  limits.wall_seconds = 4 * cpu_seconds + 30;
+  limits.wall_seconds = runner::backstop_seconds(cpu_seconds);
   limits.memory_bytes = kMemoryMib << 20;
 #if !defined(__SANITIZE_ADDRESS__)
   limits.address_space_bytes = 2 * limits.memory_bytes + (std::int64_t{1} << 30);
@@ -110,7 +110,7 @@ std::string principal_answer(Task task, const std::string& path, const Test& tes
   folder.standard_input = "stdin.txt";
   runner::Limits limits;
   limits.cpu_seconds = principal.cpu_seconds;
-  limits.wall_seconds = 4 * principal.cpu_seconds + 30;
+  limits.wall_seconds = runner::backstop_seconds(principal.cpu_seconds);
   const runner::Result r = runner::run(path, folder, limits);
   const check::Verdict verdict = check::judge(test.text, r.standard_output, false);
   if (!r.exited_with(0) || verdict.kind != check::Verdict::ok)

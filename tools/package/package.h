@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "answer_check.h"
 #include "programs.h"
 
 namespace package {
@@ -64,8 +64,7 @@ struct Placement {
 // \v, \f, \r) and as a judge compares an answer.
 inline std::vector<std::string> tokens_of(const std::string& text) {
   std::vector<std::string> tokens;
-  std::istringstream in(text);
-  for (std::string token; in >> token;) tokens.push_back(token);
+  for (const std::string_view token : check::tokens_of(text)) tokens.emplace_back(token);
   return tokens;
 }
 

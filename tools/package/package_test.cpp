@@ -107,7 +107,7 @@ runner::Result run_on(const fs::path& binary, const std::string& input, const Pa
   folder.standard_input = "stdin.txt";
   runner::Limits limits;
   limits.cpu_seconds = cpu_seconds;
-  limits.wall_seconds = 4 * cpu_seconds + 30;
+  limits.wall_seconds = runner::backstop_seconds(cpu_seconds);
   limits.memory_bytes = p.memory_mib << 20;
   limits.idle_seconds = 10;
   return runner::run(binary.string(), folder, limits);

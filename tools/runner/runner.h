@@ -41,6 +41,10 @@ struct Folder {
   std::optional<std::string> standard_input;
 };
 
+// The wall-clock backstop of a run under `cpu_seconds` of CPU: four times the CPU limit and 30 s
+// more, which no loaded machine reaches for a run within its CPU time.
+inline double backstop_seconds(double cpu_seconds) { return 4 * cpu_seconds + 30; }
+
 struct Limits {
   // CPU time (user + system) the whole process tree may use; 0 for none. Sampled on the tree while
   // it runs (every 50 ms) and the run ended past it; set on each process as the kernel's backstop

@@ -446,7 +446,7 @@ TEST(Runner, AShellWaitingForABusyChildIsTimedOutNotIdle) {
 TEST(Runner, AChildReapedByTheKernelKeepsItsCpuTime) {
   runner::Limits limits;
   limits.cpu_seconds = 600;  // switches the sampling on
-  limits.wall_seconds = 4 * limits.cpu_seconds + 30;
+  limits.wall_seconds = runner::backstop_seconds(limits.cpu_seconds);
   const auto r = run_fixture_with("ignore", limits);
   EXPECT_TRUE(r.exited_with(0)) << r.how_it_ended();
   EXPECT_GE(r.cpu_seconds, 0.99) << "the child computes for 1 s of CPU time";

@@ -47,12 +47,6 @@ std::string visible(const std::string& line) {
   return out;
 }
 
-// The lines of a text: its line ends, and one more for a last line that has none.
-std::size_t line_count(const std::string& text) {
-  const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
-}
-
 std::string quote_lines(const std::string& text, std::size_t max_lines) {
   std::string out;
   std::size_t lines = 0, at = 0;
@@ -397,7 +391,8 @@ int summary(Context& cx, double seconds) {
     std::printf("  %-22s %6s", "program", "runs");
     for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*s", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), kVerdictNames[v]);
     std::printf(" %8s %7s %10s %10s %9s  %s\n", "answered", "refused", "cpu median", "cpu worst", "peak mem", "cost class");
-    for (const Entrant* e : cx.entrants_of(task)) {
+    const std::vector<const Entrant*> entrants = cx.entrants_of(task);
+    for (const Entrant* e : entrants) {
       Tally t = cx.tallies[task][e->name];
       std::sort(t.cpu.begin(), t.cpu.end());
       const double median = t.cpu.empty() ? 0 : t.cpu[t.cpu.size() / 2], worst = t.cpu.empty() ? 0 : t.cpu.back();
@@ -409,9 +404,9 @@ int summary(Context& cx, double seconds) {
                   tools::significant(static_cast<double>(t.rss) / 1024.0).c_str(),
                   std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
     }
-    for (const Entrant* e : cx.entrants_of(task))
+    // Each person's program: how it was run; then each one's worst time against the principal's.
+    for (const Entrant* e : entrants)
       if (const std::string line = own_summary(*e, cx.options, cx.options.time_scale); !line.empty()) std::printf("  %s\n", line.c_str());
-    const std::vector<const Entrant*> entrants = cx.entrants_of(task);
     for (std::size_t k = 0; k < entrants.size(); ++k)
       if (entrants[k]->own)
         if (const std::string line = worst_line(cx, task, k, *entrants[k]); !line.empty()) std::printf("  %s\n", line.c_str());

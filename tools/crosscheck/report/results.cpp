@@ -297,7 +297,6 @@ void count_test(Context& cx, const TestRecord& t, const std::vector<std::string>
     tally.cpu.push_back(run.cpu);
     tally.rss = std::max(tally.rss, run.rss);
   }
-  if (any) ++cx.tests[t.task];
   if (designed_test(t.task, static_cast<Origin>(t.origin), t.index)) ++cx.designed_judged[t.task];
   // What the streams reached: a test no program took (each must refuse it, or its cost class keeps
   // it from all) came up but tested nothing; it is counted apart.

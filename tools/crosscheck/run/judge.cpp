@@ -79,24 +79,11 @@ std::pair<std::string, std::string> wrong_bytes(const Entrant& e, const std::str
   return {"answer \"" + shown(output) + "\", expected \"" + shown(expected) + "\"", "another answer"};
 }
 
-// The tokens of `text`: what stands between white space (space, tab, line ends, vertical tab, form
-// feed), as a contest judge reads an answer.
-std::vector<std::string_view> tokens_of(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\v\f";
-  std::vector<std::string_view> out;
-  for (std::size_t at = text.find_first_not_of(kSpace); at != std::string_view::npos;) {
-    const std::size_t end = std::min(text.find_first_of(kSpace, at), text.size());
-    out.push_back(text.substr(at, end - at));
-    at = text.find_first_not_of(kSpace, end);
-  }
-  return out;
-}
-
 // The answer as a contest judge compares it: nothing when `output` holds the tokens of `answer` in
 // order, whatever white space stands between and after them; else why not, and the kind of
 // difference (Outcome::kind).
 std::optional<std::pair<std::string, std::string>> wrong_tokens(const std::string& answer, const std::string& output) {
-  const auto want = tokens_of(answer), got = tokens_of(output);
+  const auto want = check::tokens_of(answer), got = check::tokens_of(output);
   std::size_t i = 0;
   while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
   if (i == want.size() && i == got.size()) return std::nullopt;
@@ -209,7 +196,7 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
     std::string output = o.output;
     if (e.tokens) {
       output.clear();
-      for (std::string_view token : tokens_of(o.output)) output += (output.empty() ? "" : " ") + std::string(token);
+      for (std::string_view token : check::tokens_of(o.output)) output += (output.empty() ? "" : " ") + std::string(token);
       output += "\n";
     }
     const check::Verdict v = check::judge(t.input, output, e.row->reads_bound);
@@ -290,7 +277,7 @@ void run(const Test& t, Outcome& o, double scale) {
   const Entrant& e = *o.entrant;
   runner::Limits limits;
   limits.cpu_seconds = cpu_limit_seconds(e) * scale;
-  limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only: a busy machine slows the clock
+  limits.wall_seconds = runner::backstop_seconds(limits.cpu_seconds);  // a backstop only: a busy machine slows the clock
   limits.idle_seconds = kIdleSeconds;
   limits.memory_bytes = o.memory_limit = memory_limit_bytes(e, t.measures.size, sanitized_build());
   // The address space holds more than is resident (code, reserved but untouched pages): twice the

@@ -315,7 +315,7 @@ std::optional<double> principal_cpu(const Context& cx, Task task, const std::str
   folder.files[programs::input_name(task)] = input;
   runner::Limits limits;
   limits.cpu_seconds = principal.cpu_seconds * cx.options.time_scale;
-  limits.wall_seconds = 4 * limits.cpu_seconds + 30;
+  limits.wall_seconds = runner::backstop_seconds(limits.cpu_seconds);
   limits.idle_seconds = kIdleSeconds;
   try {
     const runner::Result r = runner::run(path, folder, limits);
@@ -337,7 +337,7 @@ void preflight(Context& cx) {
       if (e.stdio) folder.standard_input = in;
       runner::Limits limits;
       limits.cpu_seconds = cpu_limit_seconds(e) * o.time_scale;
-      limits.wall_seconds = 4 * limits.cpu_seconds + 30;  // a backstop only, as for every run
+      limits.wall_seconds = runner::backstop_seconds(limits.cpu_seconds);  // a backstop only, as for every run
       limits.idle_seconds = kIdleSeconds;                 // a program that sleeps or blocks ends here as in every test
       std::printf("%s: one run on a small valid input first, to see how it takes its files (CPU-time limit %s s, stopped when idle for %s s)\n",
                   e.name.c_str(), tools::significant(limits.cpu_seconds).c_str(), tools::significant(kIdleSeconds).c_str());

@@ -69,7 +69,6 @@ struct Context {
   Options options;
   std::map<Task, std::vector<Entrant>> entrants;  // filled before the first run, then read only
   std::map<Task, std::map<std::string, Tally>> tallies;
-  std::map<Task, long> tests;                     // inputs judged, by task
   // What the streams reached, by task: tests of each named shape of the valid stream's opening (in
   // the order of opening(task)) and of the malformed stream's scheduled mutations (in their order),
   // each as {taken by some program, taken by none}; and the tests of the random levels.

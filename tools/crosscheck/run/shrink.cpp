@@ -20,7 +20,7 @@ namespace {
 
 constexpr long kMostAttempts = 5000;
 // A result larger than this is not called shrunk (stays_large): one screen of text.
-constexpr long kFewLines = 20;
+constexpr std::size_t kFewLines = 20;
 constexpr std::size_t kFewBytes = 4096;
 
 struct Shrinker {
@@ -224,12 +224,15 @@ std::string attempts_text(const ShrinkResult& r) {
          (r.stopped ? ", stopped at the limit" : "");
 }
 
-bool stays_large(const std::string& text) {
-  return std::count(text.begin(), text.end(), '\n') > kFewLines || text.size() > kFewBytes;
+std::size_t line_count(const std::string& text) {
+  const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
+bool stays_large(const std::string& text) { return line_count(text) > kFewLines || text.size() > kFewBytes; }
+
 std::string still_large_lines(const ShrinkResult& r, const Test& shrunk, std::size_t from_bytes, double seconds, const std::string& path) {
-  const auto lines = static_cast<std::int64_t>(std::count(r.text.begin(), r.text.end(), '\n'));
+  const auto lines = static_cast<std::int64_t>(line_count(r.text));
   std::string why = r.generated ? why_no_smaller(*r.generated, shrunk.task, shrunk.answer, shrunk.measures.size) : "";
   if (!r.generated || !r.generated->cut)
     why += (why.empty() ? "" : "; ") + (r.stopped ? "then the shrink's limit (--shrink-seconds, or " + grouped(kMostAttempts) + " attempts) ended it before every byte was tried"

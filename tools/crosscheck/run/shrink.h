@@ -26,6 +26,9 @@ ShrinkResult shrink(const Context& cx, const Failure& failure, const Outcome& ke
 // at the limit" (the generator's share only for a generated test).
 std::string attempts_text(const ShrinkResult& result);
 
+// The lines of a text: its line ends, and one more for a last line that has none.
+std::size_t line_count(const std::string& text);
+
 // Whether a shrunk input is still too large to read at a glance: more than 20 lines or 4 KB (about
 // one screen). Such a result is not called shrunk.
 bool stays_large(const std::string& text);
