@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "runner.h"
@@ -128,6 +129,26 @@ std::string program_flags(const Options& o) {
 // more than 1.8 s (the promise is 2), or at a second signal, the process ends with the same status
 // as soon as every program in flight has ended whole (runner::end_all_for_exit: a killed sanitized
 // program can take seconds to go on a loaded machine, and nothing of a run may outlive the tool).
+//
+// A forced exit and the normal one never overlap: once main is done (exiting, taken under
+// exit_mutex), a forced exit does nothing and the process ends by its own exit, with the status
+// the run gave; a forced exit under way holds the mutex, so main waits for it. Otherwise a second
+// signal during the normal exit's work (a sanitized build's leak check at exit starts a tracer
+// process of its own) would end the tool in the middle of it and leave that process behind.
+std::mutex exit_mutex;
+bool exiting = false;
+
+void forced_exit(int signal, bool before_summary) {
+  const std::lock_guard<std::mutex> lock(exit_mutex);
+  if (exiting) return;
+  if (before_summary) {
+    std::fprintf(stdout, "\ncrosscheck: interrupted by %s; stopped before the summary\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fflush(stdout);
+  }
+  runner::end_all_for_exit(60);
+  _exit(128 + signal);
+}
+
 void watch_signals() {
   sigset_t set;
   sigemptyset(&set);
@@ -140,16 +161,10 @@ void watch_signals() {
     stop_for_signal(signal);
     std::thread([signal] {
       std::this_thread::sleep_for(std::chrono::milliseconds(1800));
-      std::fprintf(stdout, "\ncrosscheck: interrupted by %s; stopped before the summary\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
-      std::fflush(stdout);
-      runner::end_all_for_exit(60);
-      _exit(128 + signal);
+      forced_exit(signal, true);
     }).detach();
     int again = 0;
-    if (sigwait(&set, &again) == 0) {
-      runner::end_all_for_exit(60);
-      _exit(128 + signal);
-    }
+    if (sigwait(&set, &again) == 0) forced_exit(signal, false);
   }).detach();
 }
 
@@ -268,4 +283,9 @@ int main_job(int argc, char** argv) {
 }  // namespace
 }  // namespace xc
 
-int main(int argc, char** argv) { return xc::main_job(argc, argv); }
+int main(int argc, char** argv) {
+  const int status = xc::main_job(argc, argv);
+  const std::lock_guard<std::mutex> lock(xc::exit_mutex);  // waits for a forced exit under way
+  xc::exiting = true;
+  return status;
+}

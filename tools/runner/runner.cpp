@@ -263,13 +263,17 @@ class Trampoline {
   }
   pid_t pid() const { return pid_; }
   // Asks the trampoline to end the run: it kills the program, ends the tree and reports. Should it
-  // not end within 2 s (a process of the tree stuck in the kernel), the tree is killed from here
-  // and the trampoline with its group: nothing then reaps an orphan of the tree but init.
+  // not end within 2 s, the tree is killed from here as well, and the trampoline is given time to
+  // reap it: a killed process always ends, but a sanitized one on a loaded machine can take
+  // seconds to release its mappings, and a trampoline killed meanwhile would leave it behind, an
+  // orphan of nobody's run. Only a tree still there after a minute (a process stuck in the kernel)
+  // is left to init, with the trampoline and its group killed.
   void end_run() const {
     kill(pid_, SIGTERM);
     if (wait_until(pid_, Clock::now() + std::chrono::seconds(2))) return;
     std::vector<pid_t> scratch;
     process_tree::kill_below(pid_, scratch);
+    if (wait_until(pid_, Clock::now() + std::chrono::seconds(60))) return;
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);
   }
