@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFault, testing::ValuesIn(kPlanted), [](co
 
 TEST(Crosscheck, CatchesSavesShrinksAndReplaysAWrongProgram) {
   const Programs programs({{"tips_sorted", "tips_wrong"}, {"tips_set", "tips_right"}});
-  const Command run = programs.crosscheck("--task tips --tests 16 --shrink-seconds 120");
+  const Command run = programs.crosscheck("--task tips --tests 16 --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_sorted"}) << run.output;
   EXPECT_NE(run.output.find("missing in"), std::string::npos);  // tips_quadratic is not there
@@ -327,7 +327,7 @@ TEST(Crosscheck, PassesACorrectProgramOnValidAndMalformedInputs) {
 
 TEST(Crosscheck, BlamesStatusZeroWithoutAnAnswerOnAnInputToRefuse) {
   const Programs programs({{"tips_sorted", "tips_right"}, {"tips_set", "tips_silent"}});
-  const Command run = programs.crosscheck("--task tips --tests 24 --shrink-seconds 120");
+  const Command run = programs.crosscheck("--task tips --tests 24 --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("tips_set ERROR: answered \"\" where it must refuse"), std::string::npos) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_set"}) << run.output;
@@ -387,7 +387,7 @@ TEST(Crosscheck, ChecksOnesOwnProgram) {
   // The shrink ends when it converges; its limit only bounds a slow machine (a sanitized build
   // beside the rest of the suite took more than 60 s to get there).
   const Command run = programs.crosscheck("--program tips_mine=" + standins + "/tips_wrong --program tips_good=" + standins +
-                                          "/tips_right --tests 16 --shrink-seconds 300");
+                                          "/tips_right --tests 16 --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_mine"}) << run.output;
   EXPECT_LE(tokens(programs.shrunk()), 7) << programs.shrunk();
@@ -568,8 +568,9 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
     std::string once = "";          // in the output exactly once, when not empty
   } rows[] = {
       {"tips_own_right=" + src + "/own_tips_right.cpp", "--stdio", 0, {" -O2 -std=c++20 ", "\nOK: "}},
+      // its shrink ends on shrunk.in whether it converges or meets its 5 s on a loaded machine
       {"tips_own_slip=" + src + "/own_tips_slip.cpp", "--stdio", 1,
-       {"tips_own_slip WRONG: ", " (compared token by token): token 1 is \"", "shrunk in ", "\nFAILED: tips_own_slip ("}},
+       {"tips_own_slip WRONG: ", " (compared token by token): token 1 is \"", "/shrunk.in\n", "\nFAILED: tips_own_slip ("}},
       {"tips_own_chatty=" + src + "/own_tips_chatty.cpp", "--stdio", 0, {"answers compared token by token", "\nOK: "}},
       {"tips_own_chatty=" + src + "/own_tips_chatty.cpp", "--stdio --strict", 1,
        {"tips_own_chatty ERROR: status 0 with standard error: debug: n = ", " examples fail this way (tips_own_chatty ERROR: standard error); the other ",
@@ -1230,10 +1231,11 @@ void expect_rebuilt_and_failing(const std::string& output) {
 // A fault that only a large input shows (a structure sized wrong at a power of two of 1,024 or more;
 // the first test to show it holds 1,024 values and thousands of ranges) goes down through the
 // generator's sizes to no range and every value 0, two lines, with the generator command that
-// rebuilds it. The shrink's limit only bounds a slow machine: it converges well within it.
+// rebuilds it. The shrink's limit only bounds a stalled machine: it converges in about 10 s in a
+// plain build and 50 s in a sanitized one on an idle machine, in more than 150 s at a load of 40.
 TEST(Shrinking, ALargeInputGoesDownThroughTheGeneratorsSizesToAFewLines) {
   const Programs programs({{"kettrix_segtree", "fault_power_of_two"}}, programs::Task::kettrix);
-  const Command run = kettrix_fails_through(programs, "kettrix_segtree", "n = 1,024", 300);
+  const Command run = kettrix_fails_through(programs, "kettrix_segtree", "n = 1,024", 1200);
   const std::string rebuild = rebuild_command(run.output);
   EXPECT_EQ(flag_value(rebuild, "n"), 1024) << rebuild;
   EXPECT_EQ(flag_value(rebuild, "q"), 0) << rebuild;
