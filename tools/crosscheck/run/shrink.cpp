@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <unordered_map>
 
 #include "answer_check.h"
 #include "figures.h"
@@ -39,9 +40,27 @@ struct Shrinker {
 
   bool out_of_time() const { return Clock::now() >= deadline || attempts >= kMostAttempts || stopping(); }
 
-  // Whether `text` fails the same way; when not, `miss` says how it went instead.
+  // Candidates known not to fail the same way, by the hash of their text, with how they went. Both
+  // passes meet the same text many times (removing any one of a thousand equal values, or any two),
+  // and a candidate is judged by running it once only. A hash shared by two texts can only cost the
+  // second its run: the shrink then keeps a larger input, never a wrong one.
+  std::unordered_map<std::size_t, std::string> misses{};
+
+  // Whether `text` fails the same way; when not, `miss` says how it went instead. Every call counts
+  // as an attempt, a known candidate too, so that the attempts' cap bounds the passes' work.
   bool persists(const std::string& text, std::string& miss) {
     ++attempts;
+    const std::size_t key = std::hash<std::string>{}(text);
+    if (const auto known = misses.find(key); known != misses.end()) {
+      miss = known->second;
+      return false;
+    }
+    const bool same = judge(text, miss);
+    if (!same && !stopping()) misses.emplace(key, miss);
+    return same;
+  }
+
+  bool judge(const std::string& text, std::string& miss) {
     const std::string& name = subset[0]->name;
     Test t{task, "", std::nullopt, {}};
     try {
