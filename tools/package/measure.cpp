@@ -7,12 +7,9 @@
 #include "measure.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "answer_check.h"
 #include "judge_output.h"
@@ -41,29 +38,6 @@ std::string token_difference(const std::string& output, const std::string& answe
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, std::min(text.find('\n'), std::size_t{200})); }
-
-// Runs `work(i)` for i in 0..count-1 on `jobs` threads.
-template <class Work>
-void in_parallel(std::size_t count, int jobs, Work work) {
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> threads;
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-  for (int j = 0; j < std::max(jobs, 1); ++j)
-    threads.emplace_back([&] {
-      for (std::size_t i; (i = next++) < count;) {
-        try {
-          work(i);
-        } catch (...) {
-          const std::lock_guard<std::mutex> hold(failure_lock);
-          if (!failure) failure = std::current_exception();
-          next = count;
-        }
-      }
-    });
-  for (std::thread& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
-}
 
 }  // namespace
 

@@ -3,7 +3,12 @@
 // answer's tokens (zentrofa: by the checker), and placing each program by what it does.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "package.h"
@@ -26,6 +31,30 @@ struct TimeLimit {
 };
 // The most a limit may be: a contest's limit, a few seconds at most.
 inline constexpr int kMostSeconds = 3;
+
+// Runs `work(i)` for i in 0..count-1 on `jobs` threads; the first exception a work throws stops
+// the rest from starting and is thrown again here once every thread is done.
+template <class Work>
+void in_parallel(std::size_t count, int jobs, Work work) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  for (int j = 0; j < std::max(jobs, 1); ++j)
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next++) < count;) {
+        try {
+          work(i);
+        } catch (...) {
+          const std::lock_guard<std::mutex> hold(failure_lock);
+          if (!failure) failure = std::current_exception();
+          next = count;
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
 
 // Judges one run of the program at `path` on `test` under `cpu_seconds` and the package's memory.
 Outcome judge_run(Task task, const std::string& path, const Test& test, double cpu_seconds);

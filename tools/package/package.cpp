@@ -4,17 +4,17 @@
 // data/sample, the designed tests and the random tests of the greedy cover as data/secret (each with
 // its answer and a line on why it is there), the validators and the seventeen programs as source
 // folders, problem.yaml and .timelimit with the limit measured on the principal, the statement,
-// and README.md. The programs run from DIR of --programs (the build's programs that read standard
-// input). Status 0 when the package was written, 1 when it cannot be (a program of the tree fails
+// and README.md. The programs are measured as a judge builds them (each submission folder compiled
+// with the judge's command in a scratch folder), or from DIR of --programs. Status 0 when the package was written, 1 when it cannot be (a program of the tree fails
 // the principal's tests, a bound of the package is passed, no test separates a slow method), 2 on
-// bad usage. Cost: every program on every test once (the slow ones stopped at a few seconds), in
-// parallel; a minute or two a task.
+// bad usage. Cost: a second or two of compiling, then every program on every test once (the slow
+// ones stopped at a few seconds), in parallel; a minute or two a task.
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -49,7 +49,8 @@ const char* const kUsage =
     "                     that is not empty is left alone (status 2)\n"
     "  --seed S           the seed of the tests (default 20261217): the same seed, the same data/\n"
     "  --jobs J           runs at once (default: the CPUs)\n"
-    "  --programs DIR     the programs that read standard input (default: the build's bin-stdio)\n"
+    "  --programs DIR     measure the programs in DIR (they read standard input), not the\n"
+    "                     submissions built as a judge builds them (g++ -O2 -std=gnu++23 -static)\n"
     "  --statements DIR   the statements TASK.tex (default: tools/package/statement)\n"
     "  --tests-only       write data/ alone, measure nothing\n"
     "  --help             print this text and exit\n"
@@ -66,7 +67,7 @@ struct Options {
   std::string out;
   std::uint64_t seed = 20261217;
   int jobs = 0;
-  std::string programs_dir = STDIO_DIR;
+  std::string programs_dir;  // empty: the judge's build
   std::string statements_dir = std::string(SOURCE_DIR) + "/tools/package/statement";
   bool tests_only = false;
 };
@@ -164,16 +165,39 @@ void finish_writing(const std::string& partial, const std::string& out) {
   fs::rename(partial, out);
 }
 
+// A folder of its own under the runs' scratch root, removed with everything in it at the end.
+struct Scratch {
+  fs::path dir;
+  Scratch() {
+    std::string pattern = (fs::path(runner::scratch_root()) / "package-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error(pattern + ": cannot make a scratch folder: " + std::strerror(errno));
+    dir = pattern;
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
 int make_package(const Options& o) {
   check_out(o.out);
   const Tree tree{SOURCE_DIR, o.statements_dir, MANIFEST};
   const Program& principal = programs::principal_of(o.task);
   const std::string name(programs::task_name(o.task));
-  const std::string principal_path = o.programs_dir + "/" + std::string(principal.name);
-  if (!fs::exists(principal_path)) throw std::runtime_error(principal_path + ": no such program (build the programs that read standard input)");
   if (!o.tests_only && !fs::exists(fs::path(o.statements_dir) / (name + ".tex")))
     throw std::runtime_error(o.statements_dir + "/" + name + ".tex: no statement");
   runner::check_scratch();
+  const Scratch scratch;
+  std::string programs_dir = o.programs_dir;
+  if (programs_dir.empty()) {
+    programs_dir = build_as_judge(o.task, tree, scratch.dir.string(), o.jobs);
+    std::printf("package %s: the programs built as a judge builds them\n", name.c_str());
+    std::fflush(stdout);
+  }
+  const std::string principal_path = programs_dir + "/" + std::string(principal.name);
+  if (!fs::exists(principal_path)) throw std::runtime_error(principal_path + ": no such program (build the programs that read standard input)");
 
   std::vector<Test> samples = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
   std::vector<Test> designed = designed_tests(o.task, o.seed);
@@ -215,19 +239,13 @@ int make_package(const Options& o) {
   for (const Program* p : programs::programs_of(o.task))
     if (!p->principal) others.push_back(p);
   std::vector<Trial> trials(others.size());
-  std::atomic<std::size_t> next{0};
   std::mutex print;
-  std::vector<std::thread> threads;
-  for (int j = 0; j < std::max(1, std::min<int>(o.jobs, static_cast<int>(others.size()))); ++j)
-    threads.emplace_back([&] {
-      for (std::size_t i; (i = next++) < others.size();) {
-        trials[i] = try_program(*others[i], o.programs_dir + "/" + std::string(others[i]->name), judged_tests, limit.margin);
-        const std::lock_guard<std::mutex> hold(print);
-        std::printf("package %s: %s tried\n", name.c_str(), std::string(others[i]->name).c_str());
-        std::fflush(stdout);
-      }
-    });
-  for (std::thread& t : threads) t.join();
+  in_parallel(others.size(), o.jobs, [&](std::size_t i) {
+    trials[i] = try_program(*others[i], programs_dir + "/" + std::string(others[i]->name), judged_tests, limit.margin);
+    const std::lock_guard<std::mutex> hold(print);
+    std::printf("package %s: %s tried\n", name.c_str(), std::string(others[i]->name).c_str());
+    std::fflush(stdout);
+  });
 
   // The accepted set: the principal, then each program that passes every test, fastest first,
   // while its slowest time times the multiplier keeps the limit a contest's.
@@ -317,7 +335,7 @@ int main(int argc, char** argv) {
       else
         o.jobs = static_cast<int>(number);
     } else if (arg == "--programs") {
-      o.programs_dir = value;
+      o.programs_dir = fs::absolute(value).string();  // the runner starts a program by its absolute path
     } else {
       o.statements_dir = value;
     }

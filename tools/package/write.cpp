@@ -2,16 +2,22 @@
 // from the seed and the tree alone; problem.yaml, .timelimit and README.md carry the measured times.
 #include "write.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "measure.h"
+#include "run_command.h"
 #include "select.h"
 
 namespace package {
@@ -146,6 +152,40 @@ void write_submission(const std::string& out, const Program& program, Verdict ve
   for (const fs::path& dir : header_dirs)
     for (const auto& entry : fs::directory_iterator(dir))
       if (entry.path().extension() == ".h") copy_into(folder, entry.path());
+}
+
+std::string build_as_judge(Task task, const Tree& tree, const std::string& scratch, int jobs) {
+  const std::vector<const Program*> all = programs::programs_of(task);
+  const fs::path sources = fs::path(scratch) / "sources", binaries = fs::path(scratch) / "bin";
+  fs::create_directories(sources / "submissions" / verdict_folder(Verdict::accepted));
+  fs::create_directories(binaries);
+  in_parallel(all.size(), jobs, [&](std::size_t i) {
+    const std::string name(all[i]->name);
+    write_submission(sources.string(), *all[i], Verdict::accepted, tree);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(sources / "submissions" / verdict_folder(Verdict::accepted) / name))
+      if (entry.path().extension() == ".cpp") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> args = kJudgeCompile;
+    args.insert(args.end(), {"-o", (binaries / name).string()});
+    args.insert(args.end(), files.begin(), files.end());
+    const fs::path log = sources / (name + ".log");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error(log.string() + ": cannot write: " + std::strerror(errno));
+    const tools::Spawned c = tools::run_command(args, fd);
+    ::close(fd);
+    if (!c.started)
+      throw std::runtime_error("cannot start " + args[0] + ", the judge's compiler: " + std::strerror(c.error) +
+                               " (--programs DIR measures a build's programs instead)");
+    if (c.status != 0) {
+      const std::string messages = read_file(log.string());
+      std::string command;
+      for (const std::string& word : kJudgeCompile) command += (command.empty() ? "" : " ") + word;
+      throw std::runtime_error(name + ": the judge's command (" + command + ") ends with status " + std::to_string(c.status) + ": " +
+                               messages.substr(0, messages.find('\n')));
+    }
+  });
+  return binaries.string();
 }
 
 void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree) {

@@ -32,6 +32,16 @@ void write_validators(const std::string& out, Task task, const Tree& tree);
 // the build's definitions for it and the choice of standard input and output (TASK_STDIO).
 void write_submission(const std::string& out, const Program& program, Verdict verdict, const Tree& tree);
 
+// The command a judge compiles a submission folder with: every .cpp of it, together.
+inline const std::vector<std::string> kJudgeCompile = {"g++", "-O2", "-std=gnu++23", "-static"};
+
+// Builds every program of `task` as a judge does: its submission folder written under
+// `scratch`/sources, compiled there with kJudgeCompile into `scratch`/bin/NAME, `jobs` at once;
+// returns that bin folder. So the package's limit and placements are measured on the binaries a
+// judge runs, whichever compiler built the tree. Throws std::runtime_error naming the program and
+// the compiler's first message when one does not compile, or the compiler when it cannot start.
+std::string build_as_judge(Task task, const Tree& tree, const std::string& scratch, int jobs);
+
 // problem.yaml, .timelimit and problem_statement/problem.en.tex.
 void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree);
 

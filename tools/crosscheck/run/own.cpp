@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "figures.h"
+#include "run_command.h"
 #include "keep.h"
 #include "levels.h"
 #include "runner.h"
@@ -105,21 +106,9 @@ std::string joined(const std::vector<std::string>& words) {
 
 // Runs the compiler with this argument vector, its messages going to our standard error; its status.
 int run_compiler(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, 2, 1);  // its messages together, on standard error
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) stop("cannot start the compiler " + args[0] + ": " + std::strerror(spawned));
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const tools::Spawned c = tools::run_command(args, 2);
+  if (!c.started) stop("cannot start the compiler " + args[0] + ": " + std::strerror(c.error));
+  return c.status;
 }
 
 // Compiles a C++ source into `dir/NAME` unless the stamp beside it says it is up to date.
