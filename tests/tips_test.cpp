@@ -116,7 +116,10 @@ TEST_P(Tips, AgreesWithTheModelOnRandomInputs) {
                                        : random.between(std::max(kMin, s - kMax), std::min(kMax, s - kMin));
       if (s - a < kMin || s - a > kMax) a = s;
       pairs.push_back({a, s - a});
-      input += std::to_string(a) + separators[random.between(0, 4)] + std::to_string(s - a) + separators[random.between(0, 4)];
+      // The separator after b is drawn first: the inputs of this seed depend on that order.
+      const char* after_b = separators[random.between(0, 4)];
+      const char* after_a = separators[random.between(0, 4)];
+      input += std::to_string(a) + after_a + std::to_string(s - a) + after_b;
     }
     inputs.push_back(input);
     counts.push_back(distinct_sums(pairs));

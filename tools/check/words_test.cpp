@@ -188,7 +188,10 @@ std::string mutated(Task task, tools::Random& random) {
   }
   std::string text = joined(tokens, random);
   if (!text.empty() && random.chance(1, 5)) text.resize(index_below(text.size(), random));
-  if (random.chance(1, 8)) text.insert(index_below(text.size() + 1, random), 1, random.chance(1, 2) ? '\0' : '\xff');
+  if (random.chance(1, 8)) {
+    const char byte = random.chance(1, 2) ? '\0' : '\xff';  // drawn before its place: the inputs of every seed depend on it
+    text.insert(index_below(text.size() + 1, random), 1, byte);
+  }
   return text;
 }
 

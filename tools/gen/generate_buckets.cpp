@@ -43,7 +43,10 @@ int other_bucket(Random& random, int b) {
 Operations uniform_operations(Random& random, std::int64_t count) {
   Operations ops;
   ops.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t k = 0; k < count; ++k) ops.emplace_back(any_bucket(random), any_bucket(random));
+  for (std::int64_t k = 0; k < count; ++k) {
+    const int y = any_bucket(random), x = any_bucket(random);  // y first: the files of every seed depend on it
+    ops.emplace_back(x, y);
+  }
   return ops;
 }
 
@@ -76,7 +79,8 @@ Operations walk(Random& random, std::vector<int> at, const std::vector<int>& col
       ops.emplace_back(at[i], y);
       at[i] = y;
     } else {
-      ops.emplace_back(any_bucket(random), any_bucket(random));
+      const int y = any_bucket(random), x = any_bucket(random);  // y first, as above
+      ops.emplace_back(x, y);
     }
   }
   return ops;

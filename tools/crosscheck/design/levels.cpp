@@ -50,9 +50,13 @@ const std::vector<Limit>& extremes_of(Task task) {
 // values of 8 and more (whose reading as octal differs) and first digits 8 and 9 among them.
 TestParams form_source(Task task, std::uint64_t seed, Random& random) {
   switch (task) {
-    case Task::buckets:
-      return buckets_of(seed, static_cast<int>(random.between(8, 9) + 10 * random.between(0, 1)), random.between(8, 30),
-                        random.chance(1, 2) ? "walk" : "random");
+    case Task::buckets: {
+      // Drawn in this order, the shape first and the items last: the form tests of every seed depend on it.
+      const char* shape = random.chance(1, 2) ? "walk" : "random";
+      const std::int64_t ops = random.between(8, 30);
+      const std::int64_t ones = random.between(8, 9), tens = random.between(0, 1);
+      return buckets_of(seed, static_cast<int>(ones + 10 * tens), ops, shape);
+    }
     case Task::zentrofa: {
       gen::ZentrofaParams p = goal_of(seed, 0);
       p.goal_min = 8, p.goal_max = 100, p.shape = "random";  // zentrofa_greedy_100 holds it; N is written
@@ -65,7 +69,10 @@ TestParams form_source(Task task, std::uint64_t seed, Random& random) {
     }
     case Task::kettrix: break;
   }
-  gen::KettrixParams p = positions_of(seed, random.between(8, 200), random.between(8, 300), "random", static_cast<int>(pick_of(random, {0, 20})));
+  // Drawn in this order, the reversed percentage first and n last: the form tests of every seed depend on it.
+  const auto reversed = static_cast<int>(pick_of(random, {0, 20}));
+  const std::int64_t q = random.between(8, 300), n = random.between(8, 200);
+  gen::KettrixParams p = positions_of(seed, n, q, "random", reversed);
   p.range = 1000;
   return p;
 }

@@ -312,12 +312,20 @@ const Mutation kMutations[] = {
        d.what = "cut after " + std::to_string(cut) + " bytes";
        return whole.substr(0, cut);
      }},
-    {"not a decimal integer", 4, [](const Draw& d) { return d.replace(d.mostly_front(), d.random.pick(kJunk)); }},
+    // In the next three rows the word is drawn before the place: the malformed tests of every seed depend on that order.
+    {"not a decimal integer", 4, [](const Draw& d) {
+       const std::string word = d.random.pick(kJunk);
+       return d.replace(d.mostly_front(), word);
+     }},
     {"letters glued to a number", 2, [](const Draw& d) { const auto i = d.any(); return d.replace(i, d.p.token(i) + "q"); }},
-    {"too wide", 3, [](const Draw& d) { return d.replace(d.mostly_front(), d.random.pick(kWide)); }},
+    {"too wide", 3, [](const Draw& d) {
+       const std::string word = d.random.pick(kWide);
+       return d.replace(d.mostly_front(), word);
+     }},
     {"at or past a bound", 6, [](const Draw& d) {
        const std::vector<std::int64_t> values = edges(d.task);
-       return d.replace(d.mostly_front(), std::to_string(d.random.pick(values)));
+       const std::string word = std::to_string(d.random.pick(values));
+       return d.replace(d.mostly_front(), word);
      }},
     {"negated", 2, [](const Draw& d) { const auto i = d.mostly_front(); return d.replace(i, "-" + d.p.token(i)); }},
     {"a sign or leading zeros", 2, [](const Draw& d) {

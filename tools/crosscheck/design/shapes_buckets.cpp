@@ -16,7 +16,10 @@ const std::vector<Limit>& buckets_limits() {
       {"57 items", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 57, r.between(20, 40), "random")}; }},
       {"58 items", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 58, r.between(60, 80), "walk")}; }},
       {"32 items in one cell",
-       [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, static_cast<int>(r.between(32, 40)), r.between(40, 60), "crowded", 32)}; }},
+       [](std::uint64_t s, Random& r) {
+         const std::int64_t ops = r.between(40, 60), items = r.between(32, 40);  // in this order: the test depends on it
+         return TestParams{buckets_of(s, static_cast<int>(items), ops, "crowded", 32)};
+       }},
       {"55 items in one cell", [](std::uint64_t s, Random& r) { return TestParams{buckets_of(s, 55, r.between(55, 70), "crowded", 55)}; }},
       {"m = 2^31 - 1, file ends early",
        [](std::uint64_t s, Random& r) {

@@ -27,6 +27,13 @@ std::int64_t fewest_ranges(__int128 product) {
   return 0;
 }
 
+// n and q in 1,000..20,000, 5% of the ranges reversed. q is drawn first: the tests of every seed
+// depend on that order.
+gen::KettrixParams mid_sized(std::uint64_t seed, Random& random) {
+  const std::int64_t q = random.between(1000, 20000), n = random.between(1000, 20000);
+  return positions_of(seed, n, q, "random", 5);
+}
+
 }  // namespace
 
 // The formulas the kettrix programs compute, and where an intermediate value first passes 31, 32,
@@ -57,7 +64,11 @@ void add_kettrix_formula_edges(std::vector<Limit>& t) {
         const std::string label = std::string("formula edge: the paired total passes ") + (sign < 0 ? "-" : "") + "2^" +
                                   std::to_string(bits) + ": total " + grouped_wide(total);
         if (bits < 63) {
-          t.push_back({label, [total](std::uint64_t s, Random& r) { return TestParams{total_of(s, r.between(2, 2000), r.between(2, 2000), total)}; },
+          t.push_back({label,
+                       [total](std::uint64_t s, Random& r) {
+                         const std::int64_t q = r.between(2, 2000), n = r.between(2, 2000);  // q first: the test depends on it
+                         return TestParams{total_of(s, n, q, total)};
+                       },
                        true});
           continue;
         }
@@ -101,13 +112,15 @@ const std::vector<Limit>& kettrix_limits() {
        [](std::uint64_t s, Random& r) { return TestParams{extreme_total(s, kSegtreeCapacity, r.between(33000, 40000), "top")}; }},
       {"q = 2^31 - 1, file ends early",
        [](std::uint64_t s, Random& r) {
-         auto p = positions_of(s, r.between(1, 50), r.between(0, 20), "random", 20);
+         const std::int64_t q = r.between(0, 20), n = r.between(1, 50);  // q first: the test depends on it
+         auto p = positions_of(s, n, q, "random", 20);
          p.count = kInt32Max;
          return TestParams{p};
        }},
       {"q = 2^31, past 32 bits",
        [](std::uint64_t s, Random& r) {
-         auto p = positions_of(s, r.between(1, 50), r.between(0, 20), "random", 20);
+         const std::int64_t q = r.between(0, 20), n = r.between(1, 50);  // q first: the test depends on it
+         auto p = positions_of(s, n, q, "random", 20);
          p.count = kInt32Max + 1;
          return TestParams{p};
        }},
@@ -126,17 +139,17 @@ const std::vector<Limit>& kettrix_extremes() {
         {"n = 1", [](std::uint64_t s, Random& r) { return TestParams{positions_of(s, 1, r.between(1, 6), "random")}; }},
         {"q = 0", [](std::uint64_t s, Random& r) { return TestParams{positions_of(s, r.between(2, kDiffCapacity), 0, "random")}; }},
         {"all values equal", [](std::uint64_t s, Random& r) {
-           auto p = positions_of(s, r.between(1000, 20000), r.between(1000, 20000), "random", 5);
+           auto p = mid_sized(s, r);
            p.values = "equal";
            return TestParams{p};
          }},
         {"all values negative", [](std::uint64_t s, Random& r) {
-           auto p = positions_of(s, r.between(1000, 20000), r.between(1000, 20000), "random", 5);
+           auto p = mid_sized(s, r);
            p.values = "negative", p.range = kInt32Max;
            return TestParams{p};
          }},
         {"all values positive", [](std::uint64_t s, Random& r) {
-           auto p = positions_of(s, r.between(1000, 20000), r.between(1000, 20000), "random", 5);
+           auto p = mid_sized(s, r);
            p.values = "positive", p.range = kInt32Max;
            return TestParams{p};
          }},
