@@ -5,9 +5,9 @@
 // its answer and a line on why it is there), the validators and the seventeen programs as source
 // folders, problem.yaml and .timelimit with the limit measured on the principal, the statement,
 // and README.md. The programs are measured as a judge builds them (each submission folder compiled
-// with the judge's command in a scratch folder), or from DIR of --programs. Status 0 when the package was written, 1 when it cannot be (a program of the tree fails
-// the principal's tests, a bound of the package is passed, no test separates a slow method), 2 on
-// bad usage. Cost: a second or two of compiling, then every program on every test once (the slow
+// with the judge's command in a scratch folder), or from DIR of --programs. Status 0 when the
+// package was written, 1 when it cannot be (a program of the tree fails the principal's tests, a
+// bound of the package is passed, no test separates a slow method), 2 on bad usage. Cost: a second or two of compiling, then every program on every test once (the slow
 // ones stopped at a few seconds), in parallel; a minute or two a task.
 #include <algorithm>
 #include <cerrno>
