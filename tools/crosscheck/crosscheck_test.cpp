@@ -1231,8 +1231,9 @@ void expect_rebuilt_and_failing(const std::string& output) {
 // A fault that only a large input shows (a structure sized wrong at a power of two of 1,024 or more;
 // the first test to show it holds 1,024 values and thousands of ranges) goes down through the
 // generator's sizes to no range and every value 0, two lines, with the generator command that
-// rebuilds it. The shrink's limit only bounds a stalled machine: it converges in about 10 s in a
-// plain build and 50 s in a sanitized one on an idle machine, in more than 150 s at a load of 40.
+// rebuilds it. The shrink's limit only bounds a stalled machine: the whole test takes about 0.4 s
+// in a plain build and 16 s in a sanitized one (CI, 8 CPUs); before the shrink stopped running a
+// candidate twice, it took more than 200 s at a load of 40.
 TEST(Shrinking, ALargeInputGoesDownThroughTheGeneratorsSizesToAFewLines) {
   const Programs programs({{"kettrix_segtree", "fault_power_of_two"}}, programs::Task::kettrix);
   const Command run = kettrix_fails_through(programs, "kettrix_segtree", "n = 1,024", 1200);
