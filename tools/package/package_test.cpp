@@ -23,10 +23,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "levels.h"
+#include "measure.h"
 #include "mutations.h"
 #include "programs.h"
 #include "random.h"
@@ -157,18 +157,6 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
   return out;
 }
 
-// Runs `work(i)` for i in 0..count-1 on a few threads.
-template <class Work>
-void in_parallel(std::size_t count, Work work) {
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> threads;
-  for (int j = 0; j < 4; ++j)
-    threads.emplace_back([&] {
-      for (std::size_t i; (i = next++) < count;) work(i);
-    });
-  for (std::thread& t : threads) t.join();
-}
-
 class Judged : public ::testing::TestWithParam<Task> {};
 
 TEST_P(Judged, AsAJudgeJudgesIt) {
@@ -211,7 +199,7 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
         folders.push_back({e.path(), scratch / "bin" / e.path().filename()});
       }
   EXPECT_EQ(submissions.size(), programs::programs_of(task).size()) << "every program of the task, once";
-  in_parallel(folders.size(), [&](std::size_t i) {
+  package::in_parallel(folders.size(), 4, [&](std::size_t i) {
     const fs::path log = folders[i].second.string() + ".log";
     EXPECT_EQ(compile(folders[i].first, folders[i].second, log), 0) << folders[i].first << ":\n" << read_file(log);
   });
@@ -254,7 +242,7 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
 
   // Every submission judged, stopped at its first failing test; its folder names its verdict. A
   // time_limit_exceeded program must also pass the limit on a secret test.
-  in_parallel(submissions.size(), [&](std::size_t i) {
+  package::in_parallel(submissions.size(), 4, [&](std::size_t i) {
     const auto& [folder, dir] = submissions[i];
     std::string where;
     const std::string verdict = judge_submission(scratch / "bin" / dir.filename(), p, p.tests, output_validator, scratch, p.seconds, where);
@@ -283,7 +271,7 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
   for (const package::Fault& f : package::faults_of(task))
     if (f.name != "capacity" && f.chance_in_256 == 0 && unreachable.find(" " + f.name) == std::string::npos) faults.push_back(f.name);
   ASSERT_GE(faults.size(), 6u);
-  in_parallel(faults.size(), [&](std::size_t i) {
+  package::in_parallel(faults.size(), 4, [&](std::size_t i) {
     const fs::path wrapper = scratch / ("fault-" + faults[i]) / std::string(programs::principal_of(task).name);
     fs::create_directories(wrapper.parent_path());
     fs::create_symlink(fs::path(STANDIN_DIR) / ("fault_" + faults[i]), wrapper);
