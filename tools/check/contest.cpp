@@ -199,6 +199,9 @@ Fault zentrofa_fault(std::string_view text, Record record) {
   if (Fault f = in.number(n, row(t, 1).lo, row(t, 1).hi, bound)) return f;
   record(1, bound);
   if (Fault f = in.line_end(n)) return f;
+  if (const std::int64_t least = block_answer_length(goal); bound < least)
+    return "line 1: the length bound N " + std::to_string(bound) + " is below " + std::to_string(least) +
+           ", the length of the block construction's answer for G " + std::to_string(goal);
   return in.end();
 }
 
@@ -314,7 +317,50 @@ bool copy_line(Lenient& in, std::int64_t count, std::string& out) {
   return true;
 }
 
+// k(k+1)(k+2)/6 exactly.
+__int128 tetrahedral(std::int64_t k) {
+  const __int128 x = k;
+  return x * (x + 1) * (x + 2) / 6;
+}
+
+// The largest k >= 0 with tetrahedral(k + shift) <= value (value >= tetrahedral(shift)).
+std::int64_t largest_run(std::int64_t value, std::int64_t shift) {
+  std::int64_t lo = 0, hi = 4000000;  // tetrahedral(3,900,000) passes 2^63
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo + 1) / 2;
+    if (tetrahedral(mid + shift) <= value) lo = mid; else hi = mid - 1;
+  }
+  return lo;
+}
+
 }  // namespace
+
+std::int64_t block_answer_length(std::int64_t goal) {
+  std::int64_t letters = 0;
+  for (bool first = true; goal > 0; first = false) {
+    const std::int64_t k = largest_run(goal, first ? 0 : 1);
+    goal -= static_cast<std::int64_t>(tetrahedral(k + (first ? 0 : 1)));
+    letters += k + 2;  // k + 1 letters 'a' and the separator
+  }
+  return letters;
+}
+
+std::optional<std::string> contest_form(Task task, std::string_view text) {
+  std::optional<std::string> out = canonical_text(task, text);
+  if (!out && task == Task::zentrofa) out = canonical_text(task, std::string(text) + " 0");  // no N: the contest's
+  if (!out) return std::nullopt;
+  if (task == Task::zentrofa) {
+    const std::size_t blank = out->find(' ');
+    const std::int64_t goal = std::stoll(out->substr(0, blank));
+    const std::int64_t bound = std::stoll(out->substr(blank + 1));
+    if (goal >= 0) {
+      const std::int64_t n = std::min(std::max(bound, block_answer_length(goal)), kZentrofaMostBound);
+      *out = std::to_string(goal) + " " + std::to_string(n) + "\n";
+    }
+  }
+  if (contest_fault(task, *out)) return std::nullopt;
+  return out;
+}
 
 std::span<const Bound> bounds_of(Task task) {
   const auto* first = std::find_if(std::begin(kBounds), std::end(kBounds), [&](const Bound& b) { return b.task == task; });

@@ -42,17 +42,18 @@ inline constexpr std::int64_t kInt32Min = -2147483648LL;
 inline constexpr std::int64_t kInt32Max = 2147483647LL;
 inline constexpr std::int64_t kInt64Max = 9223372036854775807LL;
 
-// zentrofa: the answer has at most N letters. The principal's longest answer, at G = 2^63 - 1, has
-// 3.8 million letters, so every N from 4,000,000 admits an answer for every goal; 10^7 keeps the
-// largest answer a checker reads at 10 MB.
-inline constexpr std::int64_t kZentrofaLeastBound = 4000000;
+// zentrofa: the answer has at most N letters, and the input promises that an answer of at most N
+// letters exists. A contest's validator holds N to the length of the block construction's answer
+// (block_answer_length: at most 3.8 million letters, at G = 2^63 - 1), which is such an answer;
+// 10^7 keeps the largest answer a checker must read at 10 MB.
 inline constexpr std::int64_t kZentrofaMostBound = 10000000;
 
 // The bounds, row by row as each statement's table lists them. Counts: tips n <= 10^6 (the
 // principal sorts 10^6 sums in a few hundredths of a second, and the quadratic method needs about
 // 100 times its limit there); kettrix n <= 10^5 positions and q <= 10^6 ranges (the per-position
 // method covers 10^11 positions there); buckets n <= 55 items (what every program holds) and
-// m <= 200,000 operations (past 65,536, where a 16-bit count wraps).
+// m <= 200,000 operations (past 131,072, the designed tests' largest, where a 16- or 17-bit count
+// wraps).
 inline constexpr Bound kBounds[] = {
     {Task::buckets, "number of items", "n", 0, 55},
     {Task::buckets, "number of operations", "m", 0, 200000},
@@ -60,7 +61,7 @@ inline constexpr Bound kBounds[] = {
     {Task::buckets, "colours of the items", "c_i", 1, 3},
     {Task::buckets, "buckets of an operation", "x_j, y_j", 1, 3},
     {Task::zentrofa, "goal", "G", 0, kInt64Max},
-    {Task::zentrofa, "length bound", "N", kZentrofaLeastBound, kZentrofaMostBound},
+    {Task::zentrofa, "length bound", "N", 0, kZentrofaMostBound},
     {Task::tips, "number of pairs", "n", 0, 1000000},
     {Task::tips, "numbers of a pair", "a_i, b_i", kInt32Min, kInt32Max},
     {Task::tips, "sum of a pair", "a_i + b_i", kInt32Min, kInt32Max},
@@ -79,8 +80,21 @@ std::span<const Bound> bounds_of(Task task);
 // negative count). Values are kept as they are, in bounds or not. Cost: linear in the text.
 std::optional<std::string> canonical_text(Task task, std::string_view text);
 
+// zentrofa: the letters of the block construction's answer for `goal` >= 0 (greedy: the largest
+// first run of k + 1 letters scoring k(k+1)(k+2)/6, then later runs of k + 1 letters adding
+// (k+1)(k+2)(k+3)/6, each run followed by a separator): the principal's answer length. O(blocks *
+// 64) with bisection.
+std::int64_t block_answer_length(std::int64_t goal);
+
+// The test `text` as a contest holds it: canonical_text, with the fields a contest can bring within
+// its bounds without losing the input's point brought there (zentrofa N: raised to the block
+// construction's length, lowered to 10^7); nothing when the text has no canonical form or stays
+// outside the bounds (contest_fault names why).
+std::optional<std::string> contest_form(Task task, std::string_view text);
+
 // The first thing wrong with `text` as a contest's input: anything but the canonical layout, a
-// value outside kBounds, a tips sum outside 32 bits, kettrix ranges when n = 0. Worded as
+// value outside kBounds, a tips sum outside 32 bits, kettrix ranges when n = 0, a zentrofa N below
+// block_answer_length(G). Worded as
 // "line 2: pair 1: a \"+5\" has a '+' sign"; nothing when the text is a valid contest input.
 // Cost: one pass, no allocation on the valid path.
 std::optional<std::string> contest_fault(Task task, std::string_view text);
