@@ -262,15 +262,20 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
      << "zeros, nothing after the last number) and within the statement's bounds, which the input validator enforces and the "
      << "secret tests reach at both ends; no two test files are the same.";
   std::vector<std::string> forms, past;
-  for (const LeftOut& l : left_out) (l.why == "a lenient input form" ? forms : past).push_back(l.label + (l.why == "a lenient input form" ? "" : " (" + l.why + ")"));
+  for (const LeftOut& l : left_out) {
+    if (l.why == "a lenient input form")
+      forms.push_back(l.label.substr(std::min(l.label.size(), l.label.find_first_not_of(": ", l.label.find("form") + 4))));
+    else
+      past.push_back(l.label + " (" + l.why + ")");
+  }
   if (!left_out.empty()) {
     md << " Left out of the package, since a contest's files hold only that layout within those bounds, are the designed tests";
-    const auto list = [&md](const std::vector<std::string>& labels) {
-      for (std::size_t i = 0; i < labels.size(); ++i) md << (i == 0 ? " " : "; ") << labels[i];
+    const auto list = [&md](const std::vector<std::string>& labels, const char* between) {
+      for (std::size_t i = 0; i < labels.size(); ++i) md << (i == 0 ? " " : between) << labels[i];
     };
-    if (!forms.empty()) md << " of the lenient input forms that the cross-checker gives the programs:", list(forms);
+    if (!forms.empty()) md << " of the lenient input forms that the cross-checker gives the programs:", list(forms, ", ");
     if (!forms.empty() && !past.empty()) md << "; and those";
-    if (!past.empty()) md << " past the bounds:", list(past);
+    if (!past.empty()) md << " past the bounds:", list(past, "; ");
     md << ".";
   }
   md << "\n\n## The cover\n\n"
