@@ -4,12 +4,19 @@
 // output validator. O(output) time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "answer_check.h"
 
 namespace package {
+
+// The longest answer a zentrofa package accepts, in letters: the output validator refuses a longer
+// one as soon as it has read one letter past it, so that it holds at most this many letters
+// whatever a submission writes, and problem.yaml's output limit is derived from it. The principal
+// answers the largest goal, 2^63 - 1, with about 3.8 million letters.
+inline constexpr std::size_t kMostAnswerLetters = 4'000'000;
 
 // The output's one token and a line end; `more` is set when the output holds a second token.
 inline std::string one_token_line(std::string_view output, bool& more) {

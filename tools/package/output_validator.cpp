@@ -5,10 +5,15 @@
 // goal of INPUT_FILE; the answer file (one right answer) is not needed, since answers differ.
 // Exit status 42 (accepted) or 43 (wrong answer), a line on why in FEEDBACK_DIR/judgemessage.txt;
 // any other status is the validator's own trouble (bad usage, an unreadable file, an input with no
-// goal). Time and memory: linear in the output's length.
+// goal).
+//
+// The output is read as a stream, 64 KiB at a time, and only the token's letters are kept: a token
+// longer than kMostAnswerLetters (judge_output.h) is refused as soon as its next letter is read,
+// and so is a second token as soon as its first byte is, so that whatever a submission writes the
+// validator holds at most kMostAnswerLetters + 64 KiB bytes of it. Time: linear in the bytes read;
+// memory: about 9 bytes a letter of an answer it scores (answer_check's score), at most 40 MB.
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -31,6 +36,33 @@ int finish(const std::string& feedback_dir, int status, const std::string& messa
   return status;
 }
 
+bool white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// How reading the output ended: its one token whole (`letters`, possibly empty), or refused early.
+enum class Read { whole, too_long, second_token, failed };
+
+// Reads `from` to its end, keeping its first white-space-separated token in `letters`; stops at
+// the first byte of a second token or at the letter past kMostAnswerLetters.
+Read read_one_token(std::FILE* from, std::string& letters) {
+  enum { before, inside, after } where = before;
+  static char chunk[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, from);
+    for (std::size_t i = 0; i < got; ++i) {
+      const bool space = white(chunk[i]);
+      if (where == after && !space) return Read::second_token;
+      if (where != after && !space) {
+        where = inside;
+        if (letters.size() == package::kMostAnswerLetters) return Read::too_long;
+        letters.push_back(chunk[i]);
+      } else if (where == inside) {
+        where = after;
+      }
+    }
+    if (got < sizeof chunk) return std::ferror(from) ? Read::failed : Read::whole;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,12 +75,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "output validator: %s: cannot read\n", argv[1]);
     return 2;
   }
-  std::ostringstream output;
-  output << std::cin.rdbuf();
-  bool more = false;
-  const std::string line = package::one_token_line(output.str(), more);
-  if (more) return finish(argv[3], 43, "more than one token");
-  const check::Verdict verdict = check::judge(input, line, false);
+  std::string letters;
+  letters.reserve(package::kMostAnswerLetters + 1);  // the line end too; pages are touched only as it fills
+  switch (read_one_token(stdin, letters)) {
+    case Read::too_long:
+      return finish(argv[3], 43, "the answer is longer than " + std::to_string(package::kMostAnswerLetters) + " letters, the most this problem accepts");
+    case Read::second_token: return finish(argv[3], 43, "more than one token");
+    case Read::failed: std::fputs("output validator: standard input: cannot read\n", stderr); return 2;
+    case Read::whole: break;
+  }
+  letters.push_back('\n');
+  const check::Verdict verdict = check::judge(input, letters, false);
   if (verdict.kind == check::Verdict::bad_input) {
     std::fprintf(stderr, "output validator: %s: %s\n", argv[1], verdict.reason.c_str());
     return 2;
