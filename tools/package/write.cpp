@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "judge_output.h"
 #include "measure.h"
 #include "run_command.h"
 #include "select.h"
@@ -81,6 +82,24 @@ const char* origin_text(Origin origin) {
     case Origin::random: return "random, chosen by the cover";
   }
   return "";
+}
+
+// The problem's name as the statement gives it: the argument of its \\problemname.
+std::string problem_name(const std::string& statement, const std::string& path) {
+  const std::string macro = "\\problemname{";
+  const auto at = statement.find(macro);
+  const auto end = at == std::string::npos ? at : statement.find('}', at + macro.size());
+  if (end == std::string::npos) throw std::runtime_error(path + ": no \\problemname{...}: the problem has no name");
+  return statement.substr(at + macro.size(), end - at - macro.size());
+}
+
+// The output limit in MiB: for zentrofa twice the longest answer the output validator accepts
+// (its letters and a line end), room for white space around it; the others answer with a few
+// numbers, and get the format's default.
+int output_limit_mib(Task task) {
+  if (task != Task::zentrofa) return 8;
+  const std::size_t mib = std::size_t{1} << 20;
+  return static_cast<int>((2 * (kMostAnswerLetters + 1) + mib - 1) / mib);
 }
 
 }  // namespace
@@ -190,19 +209,22 @@ std::string build_as_judge(Task task, const Tree& tree, const std::string& scrat
 
 void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree) {
   const std::string name(programs::task_name(task));
+  const fs::path statement_path = fs::path(tree.statements_dir) / (name + ".tex");
+  const std::string statement = read_file(statement_path.string());
   std::ostringstream yaml;
-  yaml << "name: " << name << "\n"
-       << "source: seventeen\n"
-       << "license: unknown\n"
+  yaml << "name: " << problem_name(statement, statement_path.string()) << "\n"
+       << "source: \"" << kSource << "\"\n"
+       << "license: " << kLicense << "\n"
+       << "rights_owner: \"" << kRightsOwner << "\"\n"
        << "validation: " << (task == Task::zentrofa ? "custom" : "default") << "\n"
        << "limits:\n"
        << "  time_multiplier: " << limit.multiplier << "\n"
        << "  time_safety_margin: " << limit.margin << "\n"
-       << "  memory: " << kMemoryMib << "\n";
+       << "  memory: " << kMemoryMib << "\n"
+       << "  output: " << output_limit_mib(task) << "\n";
   write_file(fs::path(out) / "problem.yaml", yaml.str());
   write_file(fs::path(out) / ".timelimit", std::to_string(limit.seconds) + "\n");
-  const fs::path statement = fs::path(tree.statements_dir) / (name + ".tex");
-  write_file(fs::path(out) / "problem_statement" / "problem.en.tex", read_file(statement.string()));
+  write_file(fs::path(out) / "problem_statement" / "problem.en.tex", statement);
 }
 
 void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
