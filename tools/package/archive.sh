@@ -10,8 +10,8 @@
 #
 # problem2pdf comes from the pinned copy ../shared/problemtools (beside the project's root; only
 # read, a copy is run in a scratch folder) and needs pdflatex with the format's LaTeX packages
-# (.ci/run installs them). Without that copy the archives are written without a PDF, and the script
-# says so; under CI (CI=true) that is a failure. PROBLEMTOOLS=DIR names another copy.
+# (.ci/run installs them). Without that copy or pdflatex the archives are written without a PDF,
+# and the script says so; under CI (CI=true) that is a failure. PROBLEMTOOLS=DIR names another copy.
 # Status 0 when every archive was written, 1 otherwise (the reason on standard error).
 # Cost: about two seconds a statement (pdflatex twice), then the archive: a second or so for tens
 # of MB of tests.
@@ -26,12 +26,18 @@ problemtools=${PROBLEMTOOLS:-$root/../shared/problemtools}
 out=$1
 shift
 
-command -v python3 >/dev/null || { echo "archive: python3 is needed to write the archives" >&2; exit 1; }
+# Debian's Python, which has the Debian modules problem2pdf imports (a version manager's python3
+# on PATH may not); any python3 when there is none.
+python=/usr/bin/python3
+[[ -x $python ]] || python=$(command -v python3) || { echo "archive: python3 is needed to write the archives" >&2; exit 1; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 have_pdf=false
-if [[ -d $problemtools/problemtools ]]; then
+if [[ -d $problemtools/problemtools ]] && ! command -v pdflatex >/dev/null; then
+  [[ ${CI:-} == true ]] && { echo "archive: no pdflatex: CI needs it for the statements' PDF" >&2; exit 1; }
+  echo "archive: no pdflatex (Debian: texlive-latex-recommended and the packages .ci/run lists): the archives are written without a statement PDF"
+elif [[ -d $problemtools/problemtools ]]; then
   cp -r "$problemtools" "$scratch/problemtools"
   chmod -R u+w "$scratch/problemtools"
   have_pdf=true
@@ -50,13 +56,13 @@ for task in "$@"; do
     absolute=$(realpath "$package")
     # SOURCE_DATE_EPOCH fixes pdfTeX's dates: with the id below, the same statement, the same bytes.
     if ! (cd "$scratch/problemtools" && SOURCE_DATE_EPOCH=0 FORCE_SOURCE_DATE=1 PYTHONPATH="$scratch/problemtools" \
-          python3 -m problemtools.problem2pdf --quiet --language en -o "$pdf" "$absolute") || [[ ! -s $pdf ]]; then
+          "$python" -m problemtools.problem2pdf --quiet --language en -o "$pdf" "$absolute") || [[ ! -s $pdf ]]; then
       echo "archive: $package/problem_statement/problem.en.tex: problem2pdf could not compile it" \
            "(run it without --quiet to see pdflatex's report; texlive-lang-cyrillic is needed)" >&2
       exit 1
     fi
     # pdfTeX's document id also hashes the scratch file's name: set it to a hash of the rest.
-    python3 - "$pdf" <<'PY'
+    "$python" - "$pdf" <<'PY'
 import hashlib, re, sys
 path = sys.argv[1]
 pdf = open(path, "rb").read()
@@ -68,7 +74,7 @@ PY
     cp "$pdf" "$package/problem_statement/problem.en.pdf"
     cp "$pdf" "$package/problem.pdf"
   fi
-  python3 - "$package" "$out/$task.zip.partial" <<'PY'
+  "$python" - "$package" "$out/$task.zip.partial" <<'PY'
 import os, sys, zipfile
 package, archive = sys.argv[1], sys.argv[2]
 paths = []

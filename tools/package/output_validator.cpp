@@ -11,7 +11,7 @@
 // longer than kMostAnswerLetters (judge_output.h) is refused as soon as its next letter is read,
 // and so is a second token as soon as its first byte is, so that whatever a submission writes the
 // validator holds at most kMostAnswerLetters + 64 KiB bytes of it. Time: linear in the bytes read;
-// memory: about 9 bytes a letter of an answer it scores (answer_check's score), at most 40 MB.
+// memory: about 9 bytes a letter of an answer it scores (answer_check's score), at most 150 MB.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
