@@ -200,11 +200,14 @@ int make_package(const Options& o) {
   if (!fs::exists(principal_path)) throw std::runtime_error(principal_path + ": no such program (build the programs that read standard input)");
 
   std::vector<Test> samples = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
-  std::vector<Test> designed = designed_tests(o.task, o.seed);
+  std::vector<LeftOut> left_out;
+  std::vector<Test> designed = designed_tests(o.task, o.seed, &left_out);
   add_separating_tests(o.task, o.seed, designed);
   const std::vector<Test> random = random_tests(o.task, o.seed, 200);
   std::vector<std::string> uncaught;
   std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
+  for (Test& t : bound_tests(o.task, o.seed, secret)) secret.push_back(std::move(t));
+  drop_repeats(samples, secret);
   name_secret(secret);
   std::printf("package %s: %zu samples, %zu secret tests (%zu designed); answering\n", name.c_str(), samples.size(), secret.size(),
               designed.size());
@@ -284,7 +287,7 @@ int make_package(const Options& o) {
   write_validators(partial, o.task, tree);
   for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
   write_problem(partial, o.task, limit, tree);
-  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
+  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name, left_out);
   finish_writing(partial, o.out);
   for (const Placement& p : placements)
     std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),

@@ -151,7 +151,7 @@ void write_validators(const std::string& out, Task task, const Tree& tree) {
   const fs::path tools = fs::path(tree.source_dir) / "tools";
   const fs::path input = fs::path(out) / "input_validators" / "validate";
   copy_into(input, tools / "package" / "input_validator.cpp");
-  for (const char* name : {"validate.cpp", "validate.h"}) copy_into(input, tools / "check" / name);
+  for (const char* name : {"contest.cpp", "contest.h"}) copy_into(input, tools / "check" / name);
   copy_into(input, tools / "programs.h");
   write_file(input / "package_task.h",
              "// The task this package's validator judges (written by the packager).\n#pragma once\n\n#include \"programs.h\"\n\n"
@@ -252,7 +252,7 @@ void write_problem(const std::string& out, Task task, const TimeLimit& limit, co
 
 void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
                   const std::vector<std::string>& uncaught, const std::vector<Placement>& placements, const TimeLimit& limit,
-                  double principal_seconds, const std::string& principal_test) {
+                  double principal_seconds, const std::string& principal_test, const std::vector<LeftOut>& left_out) {
   const std::string name(programs::task_name(task));
   const Program& principal = programs::principal_of(task);
   const std::string tree_prefix = std::string(SOURCE_DIR) + "/";
@@ -306,7 +306,28 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
   md << "\nNot among them: the faults that need a malformed input (a token with letters glued to it, a position n + 1: the input "
      << "validator refuses those), a line end more or less (a judge compares tokens), and the refusals' words, files and writes "
      << "(a judge gives standard input and reads standard output).\n\n"
-     << "## The cover\n\n"
+     << "## The tests and the bounds\n\n"
+     << "Every test file is in the statement's canonical layout (one blank between numbers, `\\n` line ends, no `+`, no leading "
+     << "zeros, nothing after the last number) and within the statement's bounds, which the input validator enforces and the "
+     << "secret tests reach at both ends; no two test files are the same.";
+  std::vector<std::string> forms, past;
+  for (const LeftOut& l : left_out) {
+    if (l.why == "a lenient input form")
+      forms.push_back(l.label.substr(std::min(l.label.size(), l.label.find_first_not_of(": ", l.label.find("form") + 4))));
+    else
+      past.push_back(l.label + " (" + l.why + ")");
+  }
+  if (!left_out.empty()) {
+    md << " Left out of the package, since a contest's files hold only that layout within those bounds, are the designed tests";
+    const auto list = [&md](const std::vector<std::string>& labels, const char* between) {
+      for (std::size_t i = 0; i < labels.size(); ++i) md << (i == 0 ? " " : between) << labels[i];
+    };
+    if (!forms.empty()) md << " of the lenient input forms that the cross-checker gives the programs:", list(forms, ", ");
+    if (!forms.empty() && !past.empty()) md << "; and those";
+    if (!past.empty()) md << " past the bounds:", list(past, "; ");
+    md << ".";
+  }
+  md << "\n\n## The cover\n\n"
      << "The designed tests first, then the random tests of the same seed that the greedy cover chose";
   const auto chosen = std::count_if(secret.begin(), secret.end(), [](const Test& t) { return t.origin == Origin::random; });
   if (chosen == 0)
