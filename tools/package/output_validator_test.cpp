@@ -1,7 +1,8 @@
 // zentrofa's output validator (output_validator.cpp, as a package holds it) judged through the
 // judge's interface: the output on a pipe, the verdict in the exit status and judgemessage.txt.
 // A table of answers pins its verdicts at the edges (white space around the token, a second
-// token, exactly the longest answer it accepts and one letter more); then a submission that
+// token, the input's length bound N, exactly the longest answer it accepts and one letter more);
+// then a submission that
 // writes 300 MB of letters must be refused with 43 having read little past the bound, in memory
 // near the bound (its peak resident size, as the kernel measures it). No run is timed.
 #include <fcntl.h>
@@ -106,16 +107,20 @@ TEST(OutputValidator, JudgesTheOneTokenOfTheOutput) {
     int status;
     std::string message;  // a part of judgemessage.txt
   };
+  const std::string most = std::to_string(kMostAnswerLetters);
   const Case cases[] = {
-      {"the goal met", "4\n", "aaab\n", 42, "the score is the goal"},
-      {"white space around the token is free", "1\n", " \t\r\naab \n\n", 42, "the score is the goal"},
-      {"the goal 0, no token", "0\n", "", 42, "the score is the goal"},
-      {"a wrong score", "4\n", "aab\n", 43, "the score is 1, the goal 4"},
-      {"a second token", "1\n", "aab aab\n", 43, "more than one token"},
-      {"not a lowercase letter", "1\n", "aaB\n", 43, "not a lowercase letter"},
+      {"the goal met", "4 4\n", "aaab\n", 42, "the score is the goal"},
+      {"white space around the token is free", "1 3\n", " \t\r\naab \n\n", 42, "the score is the goal"},
+      {"the goal 0, no token", "0 0\n", "", 42, "the score is the goal"},
+      {"a wrong score", "4 4\n", "aab\n", 43, "the score is 1, the goal 4"},
+      {"a second token", "1 6\n", "aab aab\n", 43, "more than one token"},
+      {"not a lowercase letter", "1 3\n", "aaB\n", 43, "not a lowercase letter"},
+      {"the goal met past N", "4 3\n", "aaab\n", 43, "more than N = 3 letters"},
+      {"a letter past N = 0", "0 0\n", "a\n", 43, "more than N = 0 letters"},
       // The longest answer is scored (its score passes the 64-bit range), one letter more is not.
-      {"the longest answer accepted", "1\n", longest + "\n", 43, "exceeds the signed 64-bit range"},
-      {"one letter past it", "1\n", longest + "a\n", 43, "longer than " + std::to_string(kMostAnswerLetters) + " letters"},
+      {"the longest answer accepted", "1 " + most + "\n", longest + "\n", 43, "exceeds the signed 64-bit range"},
+      {"one letter past it", "1 " + most + "\n", longest + "a\n", 43, "more than N = " + most + " letters"},
+      {"no length bound: the validator's own trouble", "1\n", "aab\n", 2, ""},
   };
   for (const Case& c : cases) {
     const Judged judged = validate(c.input, c.output);
@@ -126,14 +131,14 @@ TEST(OutputValidator, JudgesTheOneTokenOfTheOutput) {
 
 TEST(OutputValidator, RefusesAFloodOfLettersReadingLittlePastTheBound) {
   const long long flood = 300'000'000;
-  const Judged judged = validate("1\n", [&](const auto& put) {
+  const Judged judged = validate("1 " + std::to_string(kMostAnswerLetters) + "\n", [&](const auto& put) {
     const std::string block(1 << 20, 'a');  // made after the fork: not in the validator's peak
     const auto size = static_cast<long long>(block.size());
     for (long long sent = 0; sent < flood; sent += size)
       if (!put(sent + size <= flood ? block : block.substr(0, static_cast<std::size_t>(flood - sent)))) break;
   });
   EXPECT_EQ(judged.status, 43);
-  EXPECT_NE(judged.message.find("longer than"), std::string::npos) << judged.message;
+  EXPECT_NE(judged.message.find("more than N = "), std::string::npos) << judged.message;
   // It stopped reading a chunk or two past the bound (a pipe holds 64 KiB, a write 1 MiB)...
   EXPECT_LT(judged.bytes_taken, static_cast<long long>(kMostAnswerLetters) + (4 << 20)) << judged.bytes_taken << " bytes taken";
   // ...and held little more than the bound's letters: not the 300 MB.

@@ -94,8 +94,8 @@ std::string problem_name(const std::string& statement, const std::string& path) 
 }
 
 // The output limit in MiB: for zentrofa twice the longest answer the output validator accepts
-// (its letters and a line end), room for white space around it; the others answer with a few
-// numbers, and get the format's default.
+// (its letters and a line end), room for white space around it: 20 MiB; the others answer with a
+// few numbers, and get the format's default.
 int output_limit_mib(Task task) {
   if (task != Task::zentrofa) return 8;
   const std::size_t mib = std::size_t{1} << 20;
@@ -161,7 +161,8 @@ void write_validators(const std::string& out, Task task, const Tree& tree) {
   const fs::path output = fs::path(out) / "output_validators" / "zentrofa_check";
   copy_into(output, tools / "package" / "output_validator.cpp");
   copy_into(output, tools / "package" / "judge_output.h");
-  for (const char* name : {"answer_check.cpp", "answer_check.h"}) copy_into(output, tools / "check" / name);
+  for (const char* name : {"answer_check.cpp", "answer_check.h", "contest.h"}) copy_into(output, tools / "check" / name);
+  copy_into(output, tools / "programs.h");
 }
 
 void write_submission(const std::string& out, const Program& program, Verdict verdict, const Tree& tree) {
