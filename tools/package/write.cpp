@@ -300,9 +300,9 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
     std::string names;
     for (std::size_t i = 0; i < uncaught.size(); ++i)
       names += (i == 0 ? "" : i + 1 == uncaught.size() ? " and " : ", ") + ("`" + uncaught[i] + "`");
-    md << "\n" << names << (uncaught.size() == 1 ? " fails" : " fail") << " only on inputs past this package's bounds, so no test "
-       << "here can catch " << (uncaught.size() == 1 ? "it" : "them") << ": a program with only such a fault answers every input "
-       << "this package allows, and a judge rightly accepts it.\n";
+    md << "\n" << names << (uncaught.size() == 1 ? " fails" : " fail") << " only on inputs that this package does not allow (past "
+       << "its bounds, or out of its statement's layout), so no test here can catch " << (uncaught.size() == 1 ? "it" : "them")
+       << ": a program with only such a fault answers every input of this package right, and a judge rightly accepts it.\n";
   }
   md << "\nNot among them: the faults that need a malformed input (a token with letters glued to it, a position n + 1: the input "
      << "validator refuses those), a line end more or less (a judge compares tokens), and the refusals' words, files and writes "
