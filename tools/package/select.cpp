@@ -178,13 +178,13 @@ bool to_contest(Task task, Test& test) {
 }
 
 // Why a lenient-valid test has no contest form: a lenient input form, or its first value past the
-// contest's bounds.
+// contest's bounds ("n 100498 is outside 0..100000").
 std::string why_left_out(Task task, const std::string& label, const std::string& text) {
   if (label.rfind("input form", 0) == 0) return "a lenient input form";
   const std::optional<std::string> canonical = contest::canonical_text(task, text);
   if (!canonical) return "no canonical form";
   const std::optional<std::string> fault = contest::contest_fault(task, *canonical);
-  return fault ? "past the contest's bounds (" + fault->substr(fault->find(": ") + 2) + ")" : "no contest form";
+  return fault ? fault->substr(fault->find(": ") + 2) : "no contest form";
 }
 
 double miss_chance(int chance_in_256, std::size_t tests) {

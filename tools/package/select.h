@@ -31,7 +31,8 @@ const std::vector<Fault>& faults_of(Task task);
 // zentrofa any answer of the goal, unused). The flaky fault is never listed: it fails by chance.
 std::vector<int> faults_caught(Task task, const std::string& text, const std::string& answer);
 
-// A designed test the package leaves out, and why: "input form tabs: a lenient input form".
+// A designed test the package leaves out, and why: {"input form: tabs", "a lenient input form"},
+// {"limit: n = 100,498", "n 100498 is outside 0..100000"}.
 struct LeftOut {
   std::string label;
   std::string why;
@@ -51,9 +52,9 @@ std::vector<Test> designed_tests(Task task, std::uint64_t seed, std::vector<Left
 std::vector<Test> random_tests(Task task, std::uint64_t seed, long count);
 
 // Tests for the bounds no test of `secret` reaches yet (contest::field_extremes): for each bounded
-// field its lower and its upper bound, where a valid test can, each a small test built for it (the
-// largest counts: at the bound, shaped as the task's random walk). Throws std::runtime_error when
-// a bound stays unreached.
+// field its lower and its upper bound: the values at both ends in a few hand-written lines, the
+// counts at their upper bounds from the task's generator, each added only when it reaches a bound
+// still unreached. Throws std::runtime_error when a bound stays unreached.
 std::vector<Test> bound_tests(Task task, std::uint64_t seed, const std::vector<Test>& secret);
 
 // Removes every test whose bytes an earlier one has: secret tests after the first of their bytes,
@@ -63,8 +64,8 @@ void drop_repeats(std::vector<Test>& samples, std::vector<Test>& secret);
 
 // The shape that separates a method of `program`'s cost class from the principal's, when the
 // designed tests hold none, at the contest's upper bounds: tips n = 1,000,000 distinct sums
-// (quadratic), kettrix 100,000 positions under 1,000,000 ranges of the whole array (range length), zentrofa the goal 2^63 - 1 (greedy),
-// buckets the largest reachable set (19,285 members) kept for 160 operations (a larger constant:
+// (quadratic), kettrix 100,000 positions under 1,000,000 ranges of the whole array (range length),
+// zentrofa the goal 2^63 - 1 (greedy), buckets the largest reachable set (19,285 members) kept for 160 operations (a larger constant:
 // the principal about 0.2 s there, its keyset twice that, the grid sets 12 and the nested grids
 // 19 times that, so that the limit stays 1 s and both pass twice it); nothing for the others.
 std::optional<Test> separating_test(const Program& program, std::uint64_t seed);
