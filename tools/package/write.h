@@ -11,6 +11,13 @@
 
 namespace package {
 
+// Who a package is from and under which terms, as problem.yaml states them: the project's licence
+// (LICENSE at the tree's top, CC0 1.0, which the format names "cc0") covers its code, its
+// statements and the tests the packager writes.
+inline constexpr const char* kSource = "Seventeen: seventeen programs, four tasks, one verdict";
+inline constexpr const char* kLicense = "cc0";
+inline constexpr const char* kRightsOwner = "The authors of Seventeen";
+
 // Where the tree's files are: its sources, the examples, the statements, the build's manifest of
 // each program's sources (programs.tsv).
 struct Tree {
