@@ -72,6 +72,27 @@ std::string step(const std::vector<std::string>& args, const std::filesystem::pa
   return "";
 }
 
+// The container types a test aims at, for its label: when it aims at every type the probe reports,
+// the containers and the key types each once ("std::unordered_set and std::unordered_map with long
+// long and int keys"); else every type named.
+std::string type_list(const std::vector<std::string>& types, std::size_t probed) {
+  const auto joined = [](const std::vector<std::string>& words) {
+    std::string list;
+    for (std::size_t k = 0; k < words.size(); ++k) list += (k == 0 ? "" : k + 1 == words.size() ? " and " : ", ") + words[k];
+    return list;
+  };
+  if (types.size() < 2 || types.size() != probed) return joined(types);
+  std::vector<std::string> containers, keys;
+  for (const std::string& type : types) {  // "std::unordered_map<long long, int>": container, key
+    const std::size_t open = type.find('<');
+    const std::string container = type.substr(0, open);
+    const std::string key = open == std::string::npos ? "" : type.substr(open + 1, type.find_first_of(",>", open) - open - 1);
+    if (std::find(containers.begin(), containers.end(), container) == containers.end()) containers.push_back(container);
+    if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  }
+  return joined(containers) + (keys.empty() ? "" : " with " + joined(keys) + " keys");
+}
+
 }  // namespace
 
 HashProbe parse_hash_probe(std::string_view output) {
@@ -186,13 +207,11 @@ std::vector<CollisionTarget> collision_targets(const HashProbe& probe, std::int6
   for (std::size_t i = 0; i < planned.size(); ++i) {
     const auto& [key, aims] = planned[i];
     const auto [bucket, distinct] = key;
-    std::string types;
-    for (std::size_t k = 0; k < aims.size(); ++k) types += (k == 0 ? "" : k + 1 == aims.size() ? " and " : ", ") + aims[k];
     CollisionTarget t{pairs, bucket, distinct, "", ""};
-    t.targets = "a bucket count of g++'s " + types + (i < growing ? " growing to " + grouped(distinct) + " elements"
-                                                                  : " after reserve(" + grouped(pairs) + ")");
+    t.targets = "a bucket count of g++'s " + type_list(aims, probe.tables.size()) +
+                (i < growing ? " growing to " + grouped(distinct) + " elements" : " after reserve(" + grouped(pairs) + ")");
     const bool multiples = distinct <= non_negative_multiples(bucket, sum_hi);
-    t.label = "sums: " + grouped(distinct) + (multiples ? " multiples of " : " sums of one bucket of ") + grouped(bucket) + ", " + t.targets;
+    t.label = "sums: " + grouped(distinct) + (multiples ? " multiples of " : " in one bucket of ") + grouped(bucket) + ", " + t.targets;
     targets.push_back(std::move(t));
   }
   return targets;
