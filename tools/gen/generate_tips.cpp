@@ -53,10 +53,11 @@ BucketSums bucket_sums_of(std::int64_t bucket, std::int64_t lo, std::int64_t hi)
   return sums;
 }
 
-// Shape hash-collide: min(distinct, pairs) sums of one bucket (default: min(pairs, bucket, the sums
-// the range holds there); `bucket` at most, so that a table of `bucket` buckets at load factor 1
-// holds them all), spread over the non-negative
-// multiples while they suffice, shuffled, repeated at random to `pairs`. O(pairs).
+// Shape hash-collide: min(distinct, pairs) sums of one bucket (by default min(pairs, bucket, the
+// sums the range holds there): a table of `bucket` buckets at load factor 1 holds `bucket`), spread
+// over the non-negative multiples while they suffice, shuffled, repeated at random to `pairs`; the
+// repeats are random so that a chain's order (new nodes first or last) does not matter: each lookup
+// scans half the chain on average. O(pairs).
 std::vector<std::int64_t> colliding_sums(Random& random, const TipsParams& p, std::int64_t lo, std::int64_t hi) {
   need(p.bucket.has_value(), "--shape hash-collide needs --bucket");
   const BucketSums all = bucket_sums_of(*p.bucket, lo, hi);
