@@ -3,6 +3,7 @@
 #include "hash_buckets.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "hash_probe_source.h"  // kHashProbeSource: the text of hash_probe.cpp, written by the build
@@ -143,7 +145,7 @@ HashProbe parse_hash_probe(std::string_view output) {
   return probe;
 }
 
-HashProbe run_hash_probe(const std::vector<std::string>& compile) {
+HashProbe run_hash_probe(const std::vector<std::string>& compile, std::string* output) {
   HashProbe failed;
   std::string folder_template = (std::filesystem::temp_directory_path() / "hash_probe.XXXXXX").string();
   if (::mkdtemp(folder_template.data()) == nullptr) {
@@ -160,15 +162,85 @@ HashProbe run_hash_probe(const std::vector<std::string>& compile) {
   std::string why = step(args, folder / "compile.log");
   if (why.empty()) why = step({binary.string()}, folder / "output");
   HashProbe probe;
-  if (why.empty()) probe = parse_hash_probe(file_text(folder / "output"));
-  else probe.failure = why;
+  if (why.empty()) {
+    const std::string text = file_text(folder / "output");
+    probe = parse_hash_probe(text);
+    if (output) *output = text;
+  } else {
+    probe.failure = why;
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return probe;
 }
 
+namespace {
+
+// The file `name` names: itself when it holds a slash, else the first executable of that name on
+// the PATH (empty: none), as posix_spawnp finds it.
+std::string on_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  for (const std::string& dir : split(path ? path : "", ':')) {
+    const std::string file = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (::access(file.c_str(), X_OK) == 0) return file;
+  }
+  return "";
+}
+
+// FNV-1a, 64 bits: the cache file's key.
+std::uint64_t fnv(std::string_view text, std::uint64_t h = 14695981039346656037ull) {
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// The text of the cache file `file` when it is safe to read (a regular file of this user that
+// nobody else can write, not a link), else nothing.
+std::optional<std::string> own_file_text(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0 && st.st_size < (1 << 20)) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    if (::read(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) text.clear();
+  }
+  ::close(fd);
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+HashProbe cached_hash_probe(const std::vector<std::string>& compile, const std::string& folder) {
+  const std::string compiler = compile.empty() ? "" : on_path(compile[0]);
+  struct stat st {};
+  if (compiler.empty() || ::stat(compiler.c_str(), &st) != 0) return run_hash_probe(compile);  // says why it cannot start
+  std::string identity = std::string(kHashProbeSource) + '\0' + compiler + '\0' + std::to_string(st.st_size) + '\0' +
+                         std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+  for (const std::string& word : compile) identity += '\0' + word;
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(fnv(identity)));
+  const std::filesystem::path file = std::filesystem::path(folder) / ("hash_probe-" + std::to_string(::getuid()) + "-" + key + ".txt");
+  if (const auto text = own_file_text(file)) {
+    HashProbe kept = parse_hash_probe(*text);
+    if (kept.failure.empty()) return kept;
+  }
+  std::string output;
+  HashProbe probe = run_hash_probe(compile, &output);
+  if (!probe.failure.empty()) return probe;
+  // Written whole under a temporary name, then renamed: a reader sees the old file or the new one.
+  std::string temporary = (std::filesystem::path(folder) / ("hash_probe-" + std::to_string(::getuid()) + "-XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());  // mode 0600
+  if (fd < 0) return probe;
+  const bool whole = ::write(fd, output.data(), output.size()) == static_cast<ssize_t>(output.size());
+  ::close(fd);
+  if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) ::unlink(temporary.c_str());
+  return probe;
+}
+
 const HashProbe& judge_hash_probe() {
-  static const HashProbe probe = run_hash_probe(kProbeCompile);
+  static const HashProbe probe = cached_hash_probe(kProbeCompile, std::filesystem::temp_directory_path().string());
   return probe;
 }
 

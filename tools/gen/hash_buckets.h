@@ -8,8 +8,9 @@
 // versions, so it is asked of the compiler the judge uses: hash_probe.cpp (in this folder) is
 // compiled and run, and its lines are read here.
 //
-// Cost: one compilation and one run of the probe, about a second of CPU (more on a loaded
-// machine), once per process; the parsing and the planning are instant.
+// Cost: one compilation and one run of the probe, two to three seconds of CPU (more on a loaded
+// machine), once per machine and compiler (the output is kept in the temporary folder); the
+// parsing and the planning are instant.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +47,19 @@ inline const std::vector<std::string> kProbeCompile = {"g++", "-O2", "-std=gnu++
 HashProbe parse_hash_probe(std::string_view output);
 // Compiles the probe with `compile` (+ "-o BINARY SOURCE") in a fresh temporary folder, runs it and
 // parses what it prints; the folder is removed. A failure says which step failed and why
-// ("g++ could not be started: No such file or directory", "g++ ended with status 1: ...").
-HashProbe run_hash_probe(const std::vector<std::string>& compile);
-// run_hash_probe(kProbeCompile), run once per process (the first call pays for it).
+// ("g++ could not be started: No such file or directory", "g++ ended with status 1: ..."). The
+// probe's output goes to `output` when given.
+HashProbe run_hash_probe(const std::vector<std::string>& compile, std::string* output = nullptr);
+// run_hash_probe(compile), its output kept in `folder` for the next process: the file
+// hash_probe-UID-KEY.txt, KEY a hash of the probe's text, the command and the compiler's path, size
+// and modification time (another compiler, a changed one, or a new probe: another file). A file is
+// read only when it is a regular file of this user that nobody else can write; only a whole output
+// is kept (a failure is tried again next time). Cost: a stat of the compiler and a read of 2 KB when
+// the file is there.
+HashProbe cached_hash_probe(const std::vector<std::string>& compile, const std::string& folder);
+// cached_hash_probe(kProbeCompile, the temporary folder), run once per process (the first call pays
+// for it): every cross-checker and packager process reads the same counts, and compiles the probe
+// only the first time on a machine.
 const HashProbe& judge_hash_probe();
 
 // One colliding tips test: n pairs whose sums are `distinct` values of one bucket of `bucket`.

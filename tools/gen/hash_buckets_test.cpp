@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -96,6 +102,39 @@ TEST(HashProbe, SaysWhyTheCompilerFailed) {
   if (!have_gxx()) GTEST_SKIP() << "no g++ on the PATH";
   const gen::HashProbe as_c = gen::run_hash_probe({"g++", "-x", "c"});  // C++ read as C: refused
   EXPECT_NE(as_c.failure.find("g++ ended with status 1: "), std::string::npos) << as_c.failure;
+}
+
+// The probe's output is kept for the next process and read back only from a safe file: one of this
+// user that nobody else can write, holding a whole output; anything else is probed again.
+TEST(HashProbe, KeepsItsOutputForTheNextProcess) {
+  if (!have_gxx()) GTEST_SKIP() << "no g++ on the PATH";
+  char folder_template[] = "/tmp/hash_buckets_test.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder_template), nullptr);
+  const std::filesystem::path folder = folder_template;
+  const gen::HashProbe first = gen::cached_hash_probe(gen::kProbeCompile, folder.string());
+  ASSERT_EQ(first.failure, "");
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::filesystem::path kept = files[0];
+  EXPECT_EQ(kept.filename().string().rfind("hash_probe-" + std::to_string(::getuid()) + "-", 0), 0u) << kept;
+  EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const auto write = [&kept](const std::string& text) { std::ofstream(kept, std::ios::binary | std::ios::trunc) << text; };
+  // A kept output that differs from the real one (two tables) is what the next call reads.
+  write(probe_text());
+  EXPECT_EQ(gen::cached_hash_probe(gen::kProbeCompile, folder.string()).tables.size(), 2u);
+  // Writable by others, or not whole: probed again (four tables), and the file made whole again.
+  std::filesystem::permissions(kept, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(gen::cached_hash_probe(gen::kProbeCompile, folder.string()).tables.size(), 4u);
+  write("hash-probe\t1\n");
+  std::filesystem::permissions(kept, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(gen::cached_hash_probe(gen::kProbeCompile, folder.string()).tables.size(), 4u);
+  EXPECT_EQ(gen::parse_hash_probe(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(kept)), {})).failure, "");
+  // Another command: another file.
+  EXPECT_EQ(gen::cached_hash_probe({"g++", "-O1", "-std=gnu++23"}, folder.string()).failure, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+  std::filesystem::remove_all(folder);
 }
 
 // The sums within [lo, hi] that the default hash sends to bucket 0 of `bucket`, counted one by one.
