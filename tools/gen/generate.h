@@ -109,8 +109,8 @@ inline constexpr std::int64_t kSamplerCapacity = 100009;
 //             `bucket` from 0 up (below 0, where those run out, the values -m - k bucket, m = 2^64
 //             mod bucket); min(distinct, pairs) of them, by default min(pairs, bucket, all the range
 //             holds) (a table of `bucket` buckets at load factor 1 holds `bucket`), each at least
-//             once, shuffled. A
-//             hash set that holds them with `bucket` buckets scans one chain for every pair.
+//             once, shuffled. A hash set that holds them with `bucket` buckets scans one chain for
+//             every pair.
 // `distinct` (with shape random, distinct, ascending, descending or hash-collide): exactly
 // min(distinct, pairs) distinct sums, shuffled unless the shape orders them.
 // `count`: the n written in the file when it differs from `pairs`; only `pairs` pairs follow, so

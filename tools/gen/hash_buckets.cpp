@@ -247,12 +247,13 @@ const HashProbe& judge_hash_probe() {
 std::vector<CollisionTarget> collision_targets(const HashProbe& probe, std::int64_t pairs, std::int64_t sum_lo, std::int64_t sum_hi) {
   std::vector<CollisionTarget> targets;
   if (!probe.failure.empty() || !probe.identity || pairs < 1) return targets;
-  // (bucket, distinct) -> the containers and stages it aims at, in the probe's order.
+  // (bucket, distinct) -> the containers it aims at, in the probe's order: the growth tests first,
+  // then the reserve tests (each kind merged within itself, from index `first` on).
   std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::vector<std::string>>> planned;
-  const auto plan = [&](std::int64_t bucket, std::int64_t distinct, const std::string& aim) {
-    for (auto& [key, aims] : planned)
-      if (key == std::pair{bucket, distinct}) {
-        aims.push_back(aim);
+  const auto plan = [&planned](std::size_t first, std::int64_t bucket, std::int64_t distinct, const std::string& aim) {
+    for (std::size_t i = first; i < planned.size(); ++i)
+      if (planned[i].first == std::pair{bucket, distinct}) {
+        planned[i].second.push_back(aim);
         return;
       }
     planned.push_back({{bucket, distinct}, {aim}});
@@ -267,14 +268,14 @@ std::vector<CollisionTarget> collision_targets(const HashProbe& probe, std::int6
       const std::int64_t distinct = std::min({last, pairs, one_bucket_sums(bucket, sum_lo, sum_hi)});
       if (distinct >= std::max<std::int64_t>(from, 2) && distinct > best_distinct) best_bucket = bucket, best_distinct = distinct;
     }
-    if (best_distinct > 0) plan(best_bucket, best_distinct, table.type);
+    if (best_distinct > 0) plan(0, best_bucket, best_distinct, table.type);
     for (const auto& [n, bucket] : table.reserved)
       if (n == pairs) reserve_aims.emplace_back(bucket, table.type);
   }
   const std::size_t growing = planned.size();
   for (const auto& [bucket, type] : reserve_aims) {
     const std::int64_t distinct = std::min({bucket, pairs, one_bucket_sums(bucket, sum_lo, sum_hi)});
-    if (distinct >= 2) plan(bucket, distinct, type);
+    if (distinct >= 2) plan(growing, bucket, distinct, type);
   }
   for (std::size_t i = 0; i < planned.size(); ++i) {
     const auto& [key, aims] = planned[i];
