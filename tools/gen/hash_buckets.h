@@ -2,7 +2,7 @@
 //
 // A contestant who counts distinct sums in std::unordered_set<long long> (or a map keyed by int)
 // with the default hash keeps each sum s in bucket s mod B of B buckets (the hash is the value
-// itself). Sums that are all multiples of a bucket count B the table holds at its end share one
+// itself; a negative s counts as 2^64 + s). Sums that are all multiples of a bucket count B the table holds at its end share one
 // bucket: every insertion and every lookup scans that one chain, n x D / 2 steps for n pairs and D
 // distinct sums. Which counts a table passes through is the library's choice and differs between
 // versions, so it is asked of the compiler the judge uses: hash_probe.cpp (in this folder) is

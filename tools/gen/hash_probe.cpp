@@ -12,7 +12,7 @@
 //   reserve<TAB>CONTAINER<TAB>N<TAB>B                 an empty table after reserve(N) has B buckets
 //   end                                               last: the output is whole
 // CONTAINER is the type as a contestant writes it: std::unordered_set<long long>, ...
-// Cost: four tables of 10^6 elements, about a second and 200 MB at most.
+// Cost: four tables of 10^6 elements, one at a time: 1-2.5 s of CPU (by the load) and 65 MB.
 #include <climits>
 #include <cstddef>
 #include <cstdio>
