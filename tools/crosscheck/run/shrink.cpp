@@ -55,9 +55,15 @@ struct Shrinker {
   // second its run: the shrink then keeps a larger input, never a wrong one.
   std::unordered_map<std::size_t, std::string> misses{};
 
-  // Whether `text` fails the same way; when not, `miss` says how it went instead. Every call counts
-  // as an attempt, a known candidate too, so that the attempts' cap bounds the passes' work.
+  // Whether `text` fails the same way; when not, `miss` says how it went instead. Every call within
+  // the budget counts as an attempt, a known candidate too, so that the attempts' cap bounds the
+  // passes' work.
   bool persists(const std::string& text, std::string& miss) {
+    // No run starts once the budget is spent: the shrink ends within it and one run's limit.
+    if (out_of_time()) {
+      miss = "the shrink's limit came first";
+      return false;
+    }
     ++attempts;
     const std::size_t key = std::hash<std::string>{}(text);
     if (const auto known = misses.find(key); known != misses.end()) {
@@ -318,7 +324,9 @@ bool stays_large(const std::string& text) { return line_count(text) > kFewLines 
 std::string still_large_lines(const ShrinkResult& r, const Test& shrunk, std::size_t from_bytes, double seconds, const std::string& path) {
   const auto lines = static_cast<std::int64_t>(line_count(r.text));
   std::string why = r.generated ? why_no_smaller(*r.generated, shrunk.task, shrunk.answer, shrunk.measures.size) : "";
-  if (!r.generated || !r.generated->cut)
+  if (r.sizes_only)
+    why += (why.empty() ? "" : "; ") + std::string("its bytes are not tried: a time-out or a memory failure goes through the generator's sizes only");
+  else if (!r.generated || !r.generated->cut)
     why += (why.empty() ? "" : "; ") + (r.stopped ? "then the shrink's limit (--shrink-seconds, or " + grouped(kMostAttempts) + " attempts) ended it before every byte was tried"
                                                  : std::string("no record, value or token of it goes without losing the failure"));
   return "  still " + grouped(lines) + " line" + (lines == 1 ? "" : "s") + " after " + tools::significant(seconds) + " s (" + attempts_text(r) +
