@@ -202,8 +202,9 @@ TEST(ScheduledMutations, HaveOneLabelEachThatSaysWhatTheyChange) {
 
 // Every row of the weighted table comes up in a short run: the malformed tests right after the
 // schedule take each row of weight above 0 once, whatever the seed, so that a rare row (CRLF line
-// ends, a NUL byte: weight 1 of 39) is never left to the draws; a default run makes hundreds of
-// random malformed tests a task. A row whose weight were 0 would never be drawn, and this fails.
+// ends, a NUL byte: weight 1 of 39) is never left to the draws. A default run (55 s, at a load of
+// 30 on 15 CPUs) made 81 to 162 random malformed tests a task: drawn by weight alone, such a row
+// is missed in about one kettrix run of eight. A row whose weight were 0 is never drawn: this fails.
 TEST(RandomMutations, EveryWeightedRowIsDrawnRightAfterTheSchedule) {
   const std::vector<xc::WeightedMutation> table = xc::weighted_mutations();
   for (Task task : programs::kTasks)
