@@ -293,7 +293,8 @@ std::string check_of(const std::string& fault) {
 }
 
 std::string not_shrunk_line(const ShrinkResult& r, const Failure& f, Verdict verdict, double seconds) {
-  const std::string name = kVerdictNames[static_cast<int>(verdict)];
+  // `name` is used for a TIMEOUT or MEMORY failure only (sizes_only).
+  const std::string name = verdict == Verdict::timeout ? "time-out" : "memory failure";
   if (verdict == Verdict::idle)
     return "  not shrunk: an idle run costs " + tools::significant(kIdleSeconds) + " s an attempt, whatever the input\n";
   std::string why;
