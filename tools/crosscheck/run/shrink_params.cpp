@@ -97,6 +97,10 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
   std::map<std::string, long> settled;
   std::map<std::string, std::map<std::int64_t, std::string>> misses;
   auto attempt = [&](const TestParams& params, std::string& miss) -> std::optional<std::string> {
+    if (out_of_time()) {  // nothing is generated or run past the budget
+      miss = "the shrink's limit came first";
+      return std::nullopt;
+    }
     std::string made;
     try {
       made = generate(params);
