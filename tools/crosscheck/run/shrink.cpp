@@ -266,7 +266,7 @@ ShrinkResult shrink(const Context& cx, const Failure& f, const Outcome& key) {
   if (f.params) {
     result.generated = shrink_generated(
         *f.params, f.test.input, [&s](const std::string& text, std::string& miss) { return s.persists(text, miss); },
-        [&s] { return s.out_of_time(); });
+        [&s] { return s.out_of_time(); }, !result.sizes_only);
     result.text = result.generated->text;
   }
   if (!result.sizes_only) {

@@ -87,7 +87,7 @@ std::int64_t middle(std::int64_t lo, std::int64_t hi) {
 }  // namespace
 
 GeneratedShrink shrink_generated(const TestParams& start, const std::string& text, const Candidate& candidate,
-                                 const std::function<bool()>& out_of_time) {
+                                 const std::function<bool()>& out_of_time, bool widen) {
   GeneratedShrink g{start, text, 0, false, {}};
   // `version` counts the accepted steps. A size is settled at the version its last search ended
   // at; it needs another search when a step came after (another size moved, so its floor or what
@@ -118,7 +118,7 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
   };
   // The value ranges at their widest first (each once): the fewest records then hold a total.
   for (const Size& s : sizes_of(g.params)) {
-    if (s.widest <= s.value || out_of_time()) continue;
+    if (!widen || s.widest <= s.value || out_of_time()) continue;
     std::string miss;
     if (auto made = attempt(with_size(g.params, s.flag, s.widest), miss)) g.params = with_size(g.params, s.flag, s.widest), g.text = std::move(*made), ++version;
   }

@@ -62,8 +62,10 @@ using Candidate = std::function<bool(const std::string& text, std::string& miss)
 // first (operations, pairs, ranges), so that the fewest lines are reached. Stops when
 // `out_of_time()`. Failures are not monotone in a size, so the value reached is one whose next
 // value down was tried and did not fail, not always the least that would.
+// `widen`: try the value ranges at their widest first (not for a failure whose cost is the fault,
+// a TIMEOUT or MEMORY: wider values make a larger input).
 GeneratedShrink shrink_generated(const TestParams& start, const std::string& text, const Candidate& candidate,
-                                 const std::function<bool()>& out_of_time);
+                                 const std::function<bool()>& out_of_time, bool widen = true);
 
 // The command line that writes `params`' input: describe(params) with the generator's name
 // prefixed by `tool_dir` (empty: found on the PATH).
