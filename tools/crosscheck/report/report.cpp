@@ -242,11 +242,14 @@ const char* tests_of(Origin origin) {
 
 }  // namespace
 
-void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first) {
-  // Blocks in the order of their first test.
+void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first, const Failure* reported) {
+  // Blocks in the order of their first test; the one reported already heads its own block.
   std::vector<std::vector<Failure*>> blocks;
   std::map<std::string, std::size_t> block_of;
-  for (Failure* f : failures) {
+  std::vector<Failure*> all;
+  if (reported) all.push_back(const_cast<Failure*>(reported));
+  all.insert(all.end(), failures.begin(), failures.end());
+  for (Failure* f : all) {
     const auto [at, added] = block_of.emplace(cause_of(f->test), blocks.size());
     if (added) blocks.emplace_back();
     blocks[at->second].push_back(f);
@@ -259,7 +262,7 @@ void report_failures(Context& cx, const std::vector<Failure*>& failures, bool sh
       continue;
     }
     Failure& first = *block[0];
-    report_failure(cx, first, shrink_first && b == 0);
+    if (&first != reported) report_failure(cx, first, shrink_first && b == 0);
     if (block.size() == 1 || stopping()) continue;
     std::string others;
     // A files test's name may hold a comma ("an output file left from before, a valid input").
@@ -271,13 +274,19 @@ void report_failures(Context& cx, const std::vector<Failure*>& failures, bool sh
     std::lock_guard<std::mutex> lock(cx.mutex);
     std::printf("%s", line.c_str());
     std::fflush(stdout);
-    if (!cx.results.failures.empty()) cx.results.failures.back().blame += line;
+    // Kept with the block's own failure as printed (the last one, unless it was reported earlier).
+    auto kept = cx.results.failures.rbegin();
+    if (&first == reported)
+      while (kept != cx.results.failures.rend() &&
+             !(kept->task == first.test.task && kept->origin == static_cast<int>(first.origin) && kept->index == first.index))
+        ++kept;
+    if (kept != cx.results.failures.rend()) kept->blame += line;
     if (first.origin == Origin::example)
       cx.example_rows.push_back(std::string(programs::task_name(first.test.task)) + " " + others + ": the same as " + test_label(first));
   }
   if (unshown > 0)
-    std::printf("  (%zu more failing %s of %s, of other causes, not shown)\n", unshown, tests_of(failures[0]->origin),
-                std::string(programs::task_name(failures[0]->test.task)).c_str());
+    std::printf("  (%zu more failing %s of %s, of other causes, not shown)\n", unshown, tests_of(all[0]->origin),
+                std::string(programs::task_name(all[0]->test.task)).c_str());
 }
 
 

@@ -328,6 +328,9 @@ void preflight(Context& cx) {
       limits.cpu_seconds = cpu_limit_seconds(e) * o.time_scale;
       limits.wall_seconds = runner::backstop_seconds(limits.cpu_seconds);  // a backstop only, as for every run
       limits.idle_seconds = kIdleSeconds;                 // a program that sleeps or blocks ends here as in every test
+      // Its memory limit as in every run: a program that allocates without end stops here too.
+      limits.memory_bytes = memory_limit_bytes(e, measure(task, folder.files[in]).size, sanitized_build());
+      limits.address_space_bytes = sanitized_build() ? 0 : 2 * limits.memory_bytes + (std::int64_t{1} << 30);
       std::printf("%s: one run on a small valid input first, to see how it takes its files (CPU-time limit %s s, stopped when idle for %s s)\n",
                   e.name.c_str(), tools::significant(limits.cpu_seconds).c_str(), tools::significant(kIdleSeconds).c_str());
       std::fflush(stdout);
@@ -341,7 +344,18 @@ void preflight(Context& cx) {
         stop("--program " + e.name + ": " + e.path + " could not be started (status " + std::to_string(r.status) +
              " with nothing on standard error): a program for another machine, or a script without its #! line?");
       if (r.idle || r.out_of_cpu || r.timed_out || r.out_of_memory) {
-        std::printf("%s: that run ended on a limit (%s): the tests will tell how it fares\n", e.name.c_str(), r.how_it_ended().c_str());
+        // The first of the runs on a limit that stop a program early (session.h, EarlyStop): a
+        // program that loops on every input costs kStopAfter runs in all, this one included.
+        const Verdict v = r.out_of_memory ? Verdict::memory : r.idle ? Verdict::idle : Verdict::timeout;
+        if (e.own) {
+          const std::lock_guard<std::mutex> lock(cx.early_mutex);
+          ++cx.early_stops[task][e.name].in_a_row[v == Verdict::timeout ? 0 : v == Verdict::idle ? 1 : 2];
+        }
+        if (e.own)
+          std::printf("%s: that run ended on a limit (%s): the first of the %d runs in a row on a limit that stop a program early\n",
+                      e.name.c_str(), r.how_it_ended().c_str(), kStopAfter);
+        else
+          std::printf("%s: that run ended on a limit (%s): the tests will tell how it fares\n", e.name.c_str(), r.how_it_ended().c_str());
         std::fflush(stdout);
       }
       if (!r.exited_with(0)) continue;

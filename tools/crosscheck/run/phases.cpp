@@ -24,6 +24,7 @@
 #include <fstream>
 #include <thread>
 
+#include "figures.h"
 #include "keep.h"
 #include "mutations.h"
 #include "session.h"
@@ -56,8 +57,12 @@ bool failed(const Test& t) {
   return std::any_of(t.outcomes.begin(), t.outcomes.end(), [](const Outcome& o) { return o.verdict != Verdict::ok; });
 }
 
+// The progress line of a terminal. Skipped while a failure is being printed (it holds cx.mutex,
+// shrinking for seconds on one slot while the others go on): never a line in the middle of a block.
 void progress(Context& cx, const std::string& text) {
   if (!cx.tty) return;
+  const std::unique_lock<std::mutex> lock(cx.mutex, std::try_to_lock);
+  if (!lock.owns_lock()) return;
   std::printf("\r\033[K%s", text.c_str());
   std::fflush(stdout);
 }
@@ -300,14 +305,74 @@ std::vector<Failure> designed_of(const Context& cx, Task task, long& share) {
 
 // Reports a stream's failures in number order, one block per cause, the first shrunk when
 // `shrink_first`.
-void report_stream(Context& cx, std::vector<Failure>& failures, bool shrink_first) {
+void report_stream(Context& cx, std::vector<Failure>& failures, bool shrink_first, const Failure* reported = nullptr) {
   std::sort(failures.begin(), failures.end(), [](const Failure& a, const Failure& b) { return a.index < b.index; });
   std::vector<Failure*> all;
   for (Failure& f : failures) all.push_back(&f);
-  if (!all.empty()) report_failures(cx, all, shrink_first);
+  if (!all.empty()) report_failures(cx, all, shrink_first, reported);
 }
 
 bool is_stream(Origin origin) { return origin == Origin::valid || origin == Origin::malformed; }
+
+// Whether some person's program of the task is stopped early.
+bool any_stopped(Context& cx, Task task) {
+  std::lock_guard<std::mutex> lock(cx.early_mutex);
+  for (const auto& [name, stop] : cx.early_stops[task])
+    if (stop.limit) return true;
+  return false;
+}
+
+// A designed test that runs for no program (its task stopped by a failure, or every program of
+// the task stopped early) is counted among the tests not run of each stopped program it would have
+// been given: its input is made and held to the validator, without the reference's answer. Cost:
+// one generation and one validation of the input.
+void count_not_run(Context& cx, const Failure& unprepared) {
+  const Task task = unprepared.test.task;
+  if (!any_stopped(cx, task)) return;
+  const Failure f = is_stream(unprepared.origin) ? make_test(cx, task, unprepared.origin, unprepared.index) : unprepared;
+  const Measures m = measure(task, f.test.input);
+  std::lock_guard<std::mutex> lock(cx.early_mutex);
+  for (const Entrant* e : cx.entrants_of(task)) {
+    auto it = cx.early_stops[task].find(e->name);
+    if (it != cx.early_stops[task].end() && it->second.limit && expectation(task, f.test.input, m, *e, f.test.files).admitted) ++it->second.tests_not_run;
+  }
+}
+
+// How long the run has taken so far, as the console gives it ("3.2 s").
+std::string elapsed(const Context& cx) { return tools::significant(std::chrono::duration<double>(Clock::now() - cx.started).count()) + " s"; }
+
+// The first verdict of a person's programs, as soon as the designed tests of their task are
+// judged: how many were judged right (or failed, or the program was stopped early), and what comes
+// next. `random_follow` says whether the task gets its random tests.
+void first_verdicts(Context& cx, Task task, bool random_follow, double share_seconds) {
+  const std::vector<const Entrant*> entrants = cx.entrants_of(task);
+  for (std::size_t k = 0; k < entrants.size(); ++k) {
+    const Entrant& e = *entrants[k];
+    if (!e.own) continue;
+    long judged = 0, failing = 0;
+    for (const TestRecord& t : cx.results.tests)
+      if (t.task == task && k < t.runs.size() && t.runs[k].ran && designed_test(task, static_cast<Origin>(t.origin), t.index))
+        ++judged, failing += t.runs[k].verdict != 0;
+    bool stopped = false;
+    {
+      std::lock_guard<std::mutex> lock(cx.early_mutex);
+      stopped = cx.early_stops[task][e.name].limit.has_value();
+    }
+    const Options& o = cx.options;
+    std::string line = e.name + ": ";
+    if (failing == 0 && !stopped)
+      line += std::to_string(judged) + " designed test" + (judged == 1 ? "" : "s") + " judged right in " + elapsed(cx);
+    else
+      line += std::to_string(failing) + " of " + std::to_string(judged) + " designed test" + (judged == 1 ? "" : "s") + " failed in " +
+              elapsed(cx) + (stopped ? ", then it was stopped early (above)" : " (above)");
+    if (stopped) line += "; no random tests follow for it";
+    else if (!random_follow) line += "; no random tests follow: a failure ends the task's tests (--keep-going runs them)";
+    else if (o.tests) line += "; random tests follow up to --tests " + std::to_string(*o.tests) + " (Ctrl-C stops with what has been judged)";
+    else line += "; random tests for " + tools::significant(share_seconds) + " s follow (Ctrl-C stops with what has been judged)";
+    std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -345,10 +410,12 @@ std::vector<Task> designed_tests(Context& cx) {
     std::once_flag made;
     bool ready = false;  // prepared; false when the judges failed on it
     bool started = false, dropped = false, judged = false;
+    bool count_dropped = false;  // dropped and not yet counted among the stopped programs' tests not run
     std::size_t left = 0;  // runs not finished
   };
   std::vector<State> state(tests.size());
   std::map<Task, bool> stopped;
+  std::map<Task, std::size_t> first_shown;  // the test of each task whose failure was reported when found
   std::mutex mutex;
   long judged = 0;
   const long total = static_cast<long>(tests.size());
@@ -360,9 +427,20 @@ std::vector<Task> designed_tests(Context& cx) {
       std::lock_guard<std::mutex> lock(mutex);
       if (!s.started) {
         s.started = true, s.left = cx.entrants_of(f.test.task).size();
-        s.dropped = stopping() || (is_stream(f.origin) && stopped[f.test.task] && !o.keep_going);
+        // Every program of the task stopped early: the test is not even made (nothing would run).
+        s.dropped = stopping() || (is_stream(f.origin) && stopped[f.test.task] && !o.keep_going) || all_stopped(cx, f.test.task);
+        s.count_dropped = s.dropped && !stopping();
       }
-      if (s.dropped) return;
+      if (s.dropped && !s.count_dropped) return;
+    }
+    if (s.dropped) {  // its first run alone counts it, once
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!s.count_dropped) return;
+        s.count_dropped = false;
+      }
+      count_not_run(cx, f);
+      return;
     }
     std::call_once(s.made, [&] {
       const Task task = f.test.task;
@@ -387,11 +465,23 @@ std::vector<Task> designed_tests(Context& cx) {
     judge(f.test);
     if (failed(f.test)) repeat_failures(f.test, kRepeats, 1, o.time_scale);
     if (stopping()) return;
-    std::lock_guard<std::mutex> lock(mutex);
-    s.judged = true;
-    if (!failed(f.test)) std::string().swap(f.test.input), f.test.answer.reset();
-    else if (is_stream(f.origin)) stopped[f.test.task] = true;
-    progress(cx, "[designed tests] " + std::to_string(++judged) + " of " + std::to_string(total) + " judged");
+    bool report_now = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      s.judged = true;
+      if (!failed(f.test)) std::string().swap(f.test.input), f.test.answer.reset();
+      else if (is_stream(f.origin)) stopped[f.test.task] = true;
+      // The first failing test of each task is reported as soon as it is judged, on this slot,
+      // while the other slots go on; the rest are reported after the phase, by cause.
+      if (failed(f.test) && !only_stopped(f.test) && !first_shown.count(f.test.task)) first_shown[f.test.task] = i, report_now = true;
+      progress(cx, "[designed tests] " + std::to_string(++judged) + " of " + std::to_string(total) + " judged");
+    }
+    if (report_now) {
+      progress(cx, "");
+      std::vector<Failure*> one = {&f};
+      report_failures(cx, one, is_stream(f.origin));
+      announce_stops(cx, f.test.task);
+    }
   });
   progress(cx, "");
   // Counted, recorded and reported in the order of the tests, whatever the order they ran in.
@@ -399,21 +489,37 @@ std::vector<Task> designed_tests(Context& cx) {
   for (Task task : o.tasks) {
     std::vector<Failure> found[2];
     std::vector<Failure*> shown[2];  // failing examples, failing tests of the files themselves
+    // The failure reported when found: its block counts the later tests of its cause.
+    const auto early_at = first_shown.find(task);
+    const Failure* early = early_at == first_shown.end() ? nullptr : &tests[early_at->second];
     for (std::size_t i = 0; i < tests.size(); ++i) {
       Failure& f = tests[i];
       if (f.test.task != task || !state[i].judged || only_stopped(f.test)) continue;
       record(cx, f);
-      if (!failed(f.test) || stop_signal()) continue;  // interrupted: the summary says what was judged; nothing is shrunk
+      if (!failed(f.test) || stop_signal() || &f == early) continue;  // interrupted: the summary says what was judged; nothing is shrunk
       if (is_stream(f.origin)) found[f.origin == Origin::valid ? 0 : 1].push_back(std::move(f));
       else shown[f.origin == Origin::example ? 0 : 1].push_back(&f);
     }
-    for (const auto& failing : shown)
-      if (!failing.empty()) report_failures(cx, failing, false);
-    report_stream(cx, found[0], true);
-    report_stream(cx, found[1], true);
+    auto before = [&](Origin origin) { return early && early->origin == origin ? early : nullptr; };
+    if (!stop_signal()) {
+      for (int g = 0; g < 2; ++g)
+        if (!shown[g].empty()) report_failures(cx, shown[g], false, before(g == 0 ? Origin::example : Origin::files));
+      report_stream(cx, found[0], !before(Origin::valid), before(Origin::valid));
+      report_stream(cx, found[1], !before(Origin::malformed), before(Origin::malformed));
+    }
     announce_stops(cx, task);
     if (stopped[task] && !o.keep_going) stopped_tasks.push_back(task);
   }
+  // The first verdict of each person's program, before its random tests.
+  std::size_t runs_left = 0;
+  for (Task task : o.tasks)
+    if (std::find(stopped_tasks.begin(), stopped_tasks.end(), task) == stopped_tasks.end()) runs_left += cx.entrants_of(task).size();
+  if (!stop_signal())
+    for (Task task : o.tasks) {
+      const bool follow = std::find(stopped_tasks.begin(), stopped_tasks.end(), task) == stopped_tasks.end();
+      const double share = runs_left == 0 ? 0 : o.seconds * static_cast<double>(cx.entrants_of(task).size()) / static_cast<double>(runs_left);
+      first_verdicts(cx, task, follow, share);
+    }
   return stopped_tasks;
 }
 

@@ -133,8 +133,9 @@ void report_failure(Context& cx, Failure& failure, bool shrink);
 // Reports the failures of one task and phase, in order: those with one cause (the same programs
 // failing with the same verdicts and kinds of failure) as one block, its first test in full (shrunk
 // for the first block when `shrink_first`), then the count and the other tests by number. At most
-// 20 blocks; the rest are counted.
-void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first);
+// 20 blocks; the rest are counted. `reported`: a failure of the same phase printed already (when
+// it was found): its block is not printed again, and the failures of its cause are counted under it.
+void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first, const Failure* reported = nullptr);
 
 // One table per task, the failing examples, and the last line: OK (how much was checked) or FAILED
 // (who is blamed). Returns the exit status.
