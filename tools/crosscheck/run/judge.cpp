@@ -9,7 +9,10 @@
 #include "judge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -38,6 +41,21 @@ std::string shown(const std::string& bytes, std::size_t width = 40) {
     else out += static_cast<char>(c);
   }
   return out;
+}
+
+// How a run over its memory limit ended: the limit as it was set ("1024 MiB") and the peak above
+// it, rounded up, so that a figure past the limit never reads as at or under it; "over" where the
+// rounding cannot show the difference. Cost: none.
+std::string memory_ended(const runner::Result& r) {
+  const double limit = static_cast<double>(r.memory_limit_bytes) / 1048576.0, peak = static_cast<double>(r.peak_rss_kib) / 1024.0;
+  if (r.memory_limit_bytes <= 0 || peak <= limit) return r.how_it_ended();  // an allocation refused under the address-space limit
+  char limit_text[32], peak_text[32];
+  const bool whole = r.memory_limit_bytes % 1048576 == 0;
+  std::snprintf(limit_text, sizeof limit_text, whole ? "%.0f MiB" : "%.1f MiB", limit);
+  std::snprintf(peak_text, sizeof peak_text, whole ? "%.0f MiB" : "%.1f MiB", whole ? std::ceil(peak) : std::ceil(peak * 10) / 10);
+  const double shown_limit = std::atof(limit_text), shown_peak = std::atof(peak_text);
+  if (shown_peak <= shown_limit) return std::string("memory limit (over the limit of ") + limit_text + " resident)";
+  return std::string("memory limit (") + peak_text + " resident, limit " + limit_text + ")";
 }
 
 std::string cut(const std::string& line) { return line.size() > 160 ? line.substr(0, 160) + "..." : line; }
@@ -218,8 +236,10 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
     const check::Contract c = check::validate(task, input, entrant.row);
     x.fault = c.fault;
     x.may_give_up = c.may_give_up;
-    // An input to refuse is given to every program but a person's under valid inputs only.
+    // An input to refuse is given to every program but a person's under valid inputs only; an
+    // output file left from before is nothing to a program of standard input and output.
     x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, m);
+    if (files == Files::stale_output && entrant.stdio) x.admitted = false;
     return x;
   }
   // The files themselves: the refusal that names the file at fault, or, for a program that binds its
@@ -231,8 +251,9 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
             : files == Files::unreadable_input  ? "cannot open: Permission denied"
             : files == Files::unwritable_output ? "cannot write the answer: File too large"
                                                 : "cannot open: Is a directory";
-  // A program of standard input and output writes no output file: nothing to try.
-  if (files == Files::unwritable_output && entrant.stdio) x.admitted = false;
+  // A program of standard input and output reads no input file and writes no output file: the
+  // files' tests say nothing of it.
+  if (entrant.stdio) x.admitted = false;
   if (files != Files::input_folder && files != Files::unwritable_output)
     for (std::string_view a : entrant.row->assertion_list())
       if (a.find("freopen(\"" + x.file + "\"") == 0) x.assertion = std::string(a);
@@ -297,7 +318,7 @@ void run(const Test& t, Outcome& o, double scale) {
     return;
   }
   o.ran = true;
-  o.ended = r.how_it_ended();
+  o.ended = r.out_of_memory ? memory_ended(r) : r.how_it_ended();
   o.error_line = first_line(r.standard_error);
   o.cpu = r.cpu_seconds;
   o.rss = r.peak_rss_kib;
@@ -384,7 +405,16 @@ std::string outcome_table(const Test& t) {
                   o.ran ? kVerdictNames[static_cast<int>(o.verdict)] : "", note.c_str());
     text += line;
   }
-  if (t.answer) text += "    expected answer: \"" + shown(*t.answer) + "\" and the line end each program's row gives\n";
+  if (t.answer) {
+    // Judged by tokens, a line end is free; the task's programs add the one their rows write.
+    bool exact = false, tokens = false;
+    for (const Outcome& o : t.outcomes) (o.entrant->tokens ? tokens : exact) = true;
+    text += "    expected answer: \"" + shown(*t.answer) + "\"" +
+            (exact ? (tokens ? ", then a line end for each task program that writes one (compared token by token for a person's program)"
+                             : ", then a line end for each program that writes one")
+                   : " (compared token by token)") +
+            "\n";
+  }
   return text;
 }
 

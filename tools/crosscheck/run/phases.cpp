@@ -127,8 +127,13 @@ void record(Context& cx, const Failure& f) {
   TestRecord kept = test_record(cx, f);
   std::vector<std::string> names;
   for (const Outcome& o : f.test.outcomes) names.push_back(o.entrant->name);
+  const Measures& m = f.test.measures;
+  const std::optional<std::int64_t> size = m.work ? m.work : m.size ? m.size : m.goal;
   std::lock_guard<std::mutex> lock(cx.mutex);
   count_test(cx, kept, names);
+  if (size && *size > 0)
+    for (const Outcome& o : f.test.outcomes)
+      if (o.ran && o.verdict == Verdict::ok && o.entrant->own) cx.tallies[f.test.task][o.entrant->name].sized.emplace_back(static_cast<double>(*size), o.cpu);
   for (const Outcome& o : f.test.outcomes)
     if (o.ran && o.verdict != Verdict::ok) ++cx.blamed[o.entrant->name];
   cx.results.tests.push_back(std::move(kept));
@@ -212,8 +217,10 @@ bool all_stopped(Context& cx, Task task) {
 std::string stop_line(const EarlyStop& stop, const std::string& name) {
   if (!stop.limit) return "";
   const char* const runs = *stop.limit == Verdict::timeout ? "time-outs" : *stop.limit == Verdict::idle ? "idle runs" : "memory-limit runs";
-  return "stopped after " + std::to_string(kStopAfter) + " " + runs + " in a row; " + std::to_string(stop.tests_not_run) + " test" +
-         (stop.tests_not_run == 1 ? "" : "s") + " not run for " + name;
+  const std::string head = "stopped after " + std::to_string(kStopAfter) + " " + runs + " in a row; ";
+  // Runs already under way when it was stopped finish: then every test may have started.
+  if (stop.tests_not_run == 0) return head + "every test had started by then, so none was left out for " + name;
+  return head + std::to_string(stop.tests_not_run) + " test" + (stop.tests_not_run == 1 ? "" : "s") + " not run for " + name;
 }
 
 void announce_stops(Context& cx, Task task) {

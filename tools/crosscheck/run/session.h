@@ -34,6 +34,9 @@ struct Tally {
   long answered = 0, refused = 0;
   std::vector<double> cpu;
   long rss = 0;
+  // The runs judged right, as {the input's size measure, CPU seconds}: a person's program's cost
+  // class is fitted over them (none after --merge, whose records hold no sizes).
+  std::vector<std::pair<double, double>> sized;
 };
 
 struct Failure {
