@@ -396,7 +396,7 @@ std::string measured_cost(Task task, const Tally& t) {
   // A fit that explains less than 90 % of the spread (r^2) says no class: the times follow
   // something else than the size (the input's shape, the machine's load).
   if (cyy <= 0 || cxy * cxy / (cxx * cyy) < 0.9) return "none measured (its times do not follow its input sizes)";
-  char text[96];
+  char text[160];
   std::snprintf(text, sizeof text, "about %s^%.1f (measured: a fit over the worst runs of %ld sizes)", size_name(task), slope, n);
   return text;
 }

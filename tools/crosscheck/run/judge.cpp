@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "answer_check.h"
+#include "contest.h"
 #include "options.h"
 #include "own.h"
 #include "reference.h"
@@ -240,6 +241,11 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
     // output file left from before is nothing to a program of standard input and output.
     x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, m);
     if (files == Files::stale_output && entrant.stdio) x.admitted = false;
+    if (entrant.own && entrant.valid_only && !c.fault && x.admitted) {
+      auto canonical = contest::canonical_text(task, input);
+      if (!canonical || contest::contest_fault(task, *canonical)) x.admitted = false, x.not_given = "(not given: past a contest's bounds)";
+      else if (*canonical != input) x.given = std::move(*canonical);
+    }
     return x;
   }
   // The files themselves: the refusal that names the file at fault, or, for a program that binds its
@@ -276,11 +282,11 @@ Test prepare(Task task, std::string input, const std::vector<const Entrant*>& en
 }
 
 // The task files as `files` lays them out.
-runner::Folder folder_of(const Test& t, bool stdio) {
+runner::Folder folder_of(const Test& t, bool stdio, const std::optional<std::string>& given) {
   runner::Folder folder;
   const std::string in = programs::input_name(t.task), out = programs::output_name(t.task);
   switch (t.files) {
-    case Files::normal: folder.files[in] = t.input; break;
+    case Files::normal: folder.files[in] = given ? *given : t.input; break;
     case Files::no_input: break;
     case Files::input_folder: folder.directories.push_back(in); break;
     case Files::output_folder: folder.files[in] = t.input, folder.directories.push_back(out); break;
@@ -307,7 +313,7 @@ void run(const Test& t, Outcome& o, double scale) {
   if (t.files == Files::unwritable_output) limits.file_size_bytes = 0;
   runner::Result r;
   try {
-    r = runner::run(e.path, folder_of(t, e.stdio), limits);
+    r = runner::run(e.path, folder_of(t, e.stdio, o.expected.given), limits);
   } catch (const runner::Stopped&) {
     return;  // interrupted: not run, not judged
   } catch (const runner::SetupError& error) {
@@ -398,6 +404,7 @@ std::string outcome_table(const Test& t) {
     const std::string answer = o.ran ? (o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-")
                                : o.stopped_early   ? "(not run: stopped early)"
                                : o.expected.fault  ? "(not given: valid inputs only)"
+                               : !o.expected.not_given.empty() ? o.expected.not_given
                                                    : "(not run: outside its cost class)";
     const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault
                                                       : o.error_line.empty() ? "must answer" : o.error_line;

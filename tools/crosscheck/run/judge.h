@@ -51,6 +51,11 @@ struct Expectation {
   std::optional<std::string> assertion;
   bool may_give_up = false;          // zentrofa_sampler: a refusal is fine too
   bool admitted = true;              // inside its cost class (an input it must refuse always is)
+  // A person's program judged as a contest judges (not --strict) gets what a contest's package
+  // gives: the input in its canonical layout (contest.h), when that differs from the test's bytes,
+  // and nothing past the contest's bounds or whose point is a lenient layout (`not_given` says why).
+  std::optional<std::string> given;
+  std::string not_given;
 };
 // `m` are the input's measures (tasks.h), taken once per test.
 Expectation expectation(Task task, const std::string& input, const Measures& m, const Entrant& entrant, Files files = Files::normal);

@@ -454,6 +454,12 @@ std::vector<Task> designed_tests(Context& cx) {
       if (is_stream(f.origin)) f = make_test(cx, task, f.origin, f.index);
       try {
         f.test = prepare(task, f.test.input, cx.entrants_of(task), f.test.answer, f.test.files);
+        // An input form's point is its lenient bytes: a contest gives none, so neither does a
+        // person's program judged as a contest judges get it (in canonical form it is another test).
+        if (f.origin == Origin::valid && f.index < opening_count(task) && opening(task)[static_cast<std::size_t>(f.index)].group == Group::form)
+          for (Outcome& out : f.test.outcomes)
+            if (out.entrant->own && out.entrant->valid_only)
+              out.expected.admitted = false, out.expected.given.reset(), out.expected.not_given = "(not given: a lenient input form)";
         s.ready = true;
       } catch (const std::exception& error) {  // a fault of the judges themselves: say so, blame them
         judges_failed(cx, f, error.what());
