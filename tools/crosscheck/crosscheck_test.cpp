@@ -387,7 +387,7 @@ TEST(Crosscheck, ChecksOnesOwnProgram) {
   // The shrink ends when it converges; its limit only bounds a slow machine (a sanitized build
   // beside the rest of the suite took more than 60 s to get there).
   const Command run = programs.crosscheck("--program tips_mine=" + standins + "/tips_wrong --program tips_good=" + standins +
-                                          "/tips_right --tests 16 --shrink-seconds 1200");
+                                          "/tips_right --tests 40 --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_mine"}) << run.output;
   EXPECT_LE(tokens(programs.shrunk()), 7) << programs.shrunk();
@@ -591,7 +591,7 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
   char pattern[] = "/tmp/crosscheck-own-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   for (const auto& row : rows) {
-    const Command c = shell(tool("crosscheck") + " --program " + row.program + " " + row.flags + " --tests 16 --shrink-seconds 5 --failures " +
+    const Command c = shell(tool("crosscheck") + " --program " + row.program + " " + row.flags + " --tests 40 --shrink-seconds 5 --failures " +
                             (dir / "failures").string());
     EXPECT_EQ(c.status, row.status) << row.program << " " << row.flags << "\n" << c.output;
     std::size_t at = 0;
@@ -658,7 +658,7 @@ TEST(Crosscheck, NamesARuntimeErrorOfOnesOwnProgramWithItsLastWords) {
   } rows[] = {
       {"tips_pycrash=" + src + "/own_tips_crash.py", "--stdio",
        {"FAILURE tips example " + (examples.dir / "tips" / "one_line.in").string() + ", must answer\n",
-        "  tips_pycrash CRASH: exit 1: ValueError: invalid literal for int() with base 10: '3 1 1 2 2 3 3'\n",
+        "  tips_pycrash CRASH: exit 1: IndexError: list assignment index out of range\n",
         "    tips_pycrash           exit 1 ", "\nFAILED: tips_pycrash (1 test)\n"}},
       {"tips_cccrash=" + src + "/own_tips_crash.cpp", "--stdio",
        {"FAILURE tips example " + (examples.dir / "tips" / "no_pairs.in").string() + ", must answer\n",
@@ -678,32 +678,43 @@ TEST(Crosscheck, NamesARuntimeErrorOfOnesOwnProgramWithItsLastWords) {
 }
 
 // A person's program that ends on the same limit three runs in a row, none right between them, is
-// not run on the rest of the run's tests: every kind of limit, each exactly 3 runs (at most 3 are in
-// flight until one is right), the tests not run counted against those a right program is given
-// with the same flags, and the verdict FAILED. A sleeper's first run and its idle runs are in the
-// summary's time (each idle run waits 10 s of the clock: a floor, whatever the load).
+// not run on the rest of the run's tests: every kind of limit, each exactly 3 runs, the first of
+// them the run on a small input before the tests (at most 3 are in flight or on the limit until
+// one is right), the tests not run counted against those a right program is given with the same
+// flags, and the verdict FAILED. Past the run's own CPU-time limit nothing is said to be known. A
+// sleeper's first run and its idle runs are in the summary's time (each idle run waits 10 s of the
+// clock: a floor, whatever the load).
 TEST(Crosscheck, StopsAHopelessProgramAfterThreeRunsOnOneLimit) {
   const OwnExamples examples;
   // --time-scale 1: the limits as given, in a sanitized build too (the stand-ins are built plain).
-  const std::string src = STANDIN_SOURCES, flags = " --stdio --keep-going --tests 12 --shrink-seconds 2 --time-scale 1";
+  const std::string src = STANDIN_SOURCES, flags = " --stdio --keep-going --tests 40 --shrink-seconds 2 --time-scale 1";
   const Command right = examples.crosscheck("--program tips_ok=" + src + "/own_tips_right.cpp" + flags);
   ASSERT_EQ(right.status, 0) << right.output;
-  const long given = runs_of(right.output, "tips_ok");
+  // The designed tests a right program is given: a stopped one's tests not run are those past its
+  // runs (random tests are not counted: a stopped program gets none, whatever the budget).
+  const std::size_t at = right.output.find(" designed tests judged right in ");
+  ASSERT_NE(at, std::string::npos) << right.output;
+  const std::size_t line = right.output.rfind("\ntips_ok: ", at);
+  ASSERT_NE(line, std::string::npos) << right.output;
+  const long given = std::stol(right.output.substr(line + 10, at - line - 10));
   ASSERT_GT(given, 3) << right.output;
   const struct {
     std::string name, source, flags, runs, worst;
   } rows[] = {
-      {"tips_loop", "own_tips_loop.cpp", " --cpu-limit 1.2", "time-outs", "; under a 1 s limit: TIMEOUT on 3 tests; under 2 s: no TIMEOUT\n"},
+      {"tips_loop", "own_tips_loop.cpp", " --cpu-limit 1.2", "time-outs",
+       "; under a 1 s limit: TIMEOUT on 2 tests; under 2 s: not known, every run was stopped at 1.20 s\n"},
       {"tips_sleep", "own_tips_sleep.py", "", "idle runs", ""},
       {"tips_hog", "own_tips_hog.cpp", " --memory-limit 64", "memory-limit runs", ""},
   };
   for (const auto& row : rows) {
     const Command c = examples.crosscheck("--program " + row.name + "=" + src + "/" + row.source + flags + row.flags);
     EXPECT_EQ(c.status, 1) << row.name << "\n" << c.output;
-    EXPECT_EQ(runs_of(c.output, row.name), 3) << c.output;
-    const std::string line = "\n  stopped after 3 " + row.runs + " in a row; " + std::to_string(given - 3) + " tests not run for " + row.name + "\n";
+    EXPECT_NE(c.output.find("\n" + row.name + ": that run ended on a limit ("), std::string::npos) << c.output;
+    EXPECT_EQ(runs_of(c.output, row.name), 2) << c.output;
+    const std::string line = "\n  stopped after 3 " + row.runs + " in a row; " + std::to_string(given - 2) + " tests not run for " + row.name + "\n";
     EXPECT_NE(c.output.find(line), std::string::npos) << "no" << line << "in\n" << c.output;
-    EXPECT_NE(c.output.find("\nFAILED: " + row.name + " (3 tests)\n"), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find("\n" + row.name + ": 2 of 2 designed tests failed in "), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find("\nFAILED: " + row.name + " (2 tests)\n"), std::string::npos) << c.output;
     if (!row.worst.empty()) {
       EXPECT_NE(c.output.find(row.worst), std::string::npos) << c.output;
     }
@@ -781,7 +792,7 @@ TEST(Crosscheck, KeepsAFindingAsAnExample) {
   fs::create_directories(dir / "examples" / "tips");
   const std::string src = STANDIN_SOURCES, examples = " --examples " + (dir / "examples").string();
   auto run = [&](const std::string& program) {
-    return shell(tool("crosscheck") + " --program " + program + " --stdio --tests 16 --shrink-seconds 30 --failures " + (dir / "failures").string() +
+    return shell(tool("crosscheck") + " --program " + program + " --stdio --tests 40 --shrink-seconds 30 --failures " + (dir / "failures").string() +
                  examples);
   };
   const Command first = run("tips_keep_slip=" + src + "/own_tips_slip.cpp");

@@ -374,6 +374,8 @@ void first_verdicts(Context& cx, Task task, bool random_follow, double share_sec
               elapsed(cx) + (stopped ? ", then it was stopped early (above)" : " (above)");
     if (stopped) line += "; no random tests follow for it";
     else if (!random_follow) line += "; no random tests follow: a failure ends the task's tests (--keep-going runs them)";
+    else if (o.tests && *o.tests <= std::min(opening_count(task), scheduled_mutation_count(task)))
+      line += "; no random tests follow: --tests " + std::to_string(*o.tests) + " ends within the designed tests";
     else if (o.tests) line += "; random tests follow up to --tests " + std::to_string(*o.tests) + " (Ctrl-C stops with what has been judged)";
     else line += "; random tests for " + tools::significant(share_seconds) + " s follow (Ctrl-C stops with what has been judged)";
     std::printf("%s\n", line.c_str());
@@ -492,8 +494,7 @@ std::vector<Task> designed_tests(Context& cx) {
     if (report_now) {
       progress(cx, "");
       std::vector<Failure*> one = {&f};
-      report_failures(cx, one, is_stream(f.origin));
-      announce_stops(cx, f.test.task);
+      report_failures(cx, one, is_stream(f.origin));  // an early stop is announced after the phase, with its count
     }
   });
   progress(cx, "");
