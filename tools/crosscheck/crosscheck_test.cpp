@@ -553,7 +553,7 @@ TEST(Surroundings, ALoadedMachineFailsNoProgram) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
-// Own solutions as people write them, each run alone (no --programs) on the examples and 16 + 16
+// Own solutions as people write them, each run alone (no --programs) on the examples and 40 + 40
 // generated tests: a contest solution on standard input and output compiled from its source, right,
 // with a slip, and right but with a space before its line end and a debug line on standard error
 // (judged by tokens it passes; under --strict it fails every example the same way, one block);
@@ -583,7 +583,11 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
       // the whole contract, refusals in the validator's words (starting with its file's name)
       {"tips_own_strict=" + std::string(STANDIN_DIR) + "/tips_right", "--strict", 0, {"\nOK: "}},
       {"tips_own_broken=" + src + "/own_tips_broken.cpp", "--stdio", 2, {"error: ", "crosscheck: --program tips_own_broken: ", "does not compile"}},
-      {"tips_own_typo=" + src + "/own_tips_rihgt", "", 2, {"crosscheck: --program tips_own_typo: no such file: "}},
+      {"tips_own_typo=" + src + "/own_tips_rihgt", "", 2,
+       {"crosscheck: --program tips_own_typo: no such file: " + src + "/own_tips_rihgt (the nearest file there: " + src + "/own_tips_right.py)\n"}},
+      {"tips_own_typo=/no/such/folder/tips.cpp", "", 2, {"crosscheck: --program tips_own_typo: no such file: /no/such/folder/tips.cpp (there is no folder /no/such/folder)\n"}},
+      // zentrofa's answers go to the checker, and the summary says so, not "token by token"
+      {"zentrofa_own=" + std::string(PROGRAM_DIR) + "/zentrofa_blocks", "", 0, {"answers judged by the checker (", "\nOK: "}},
       {"tips_own_files=" + src + "/own_tips_right.cpp", "", 2, {"exits 0 without writing tips.out", "needs --stdio"}},
       {"tips_own_py=" + src + "/own_tips_right.py", "--python /no/such/python3", 2, {"crosscheck: --python /no/such/python3: no such file"}},
       {"tips_own_py=" + src + "/own_tips_right.py", "--python " + src + "/own_tips_right.py", 2, {"crosscheck: --python ", ": not an executable file"}},
@@ -677,6 +681,43 @@ TEST(Crosscheck, NamesARuntimeErrorOfOnesOwnProgramWithItsLastWords) {
   }
 }
 
+// A person's program (not --strict) alone, on what a contest gives: the examples in their
+// canonical layout (a script that reads a pair a line passes an example with its pairs on one line
+// and CRLF line ends), no test of the task files for a --stdio program, none of the task's own
+// programs run unless asked, and the principal run for the comparison line. Under --strict it gets
+// the bytes as they are and fails.
+TEST(Crosscheck, GivesOnesOwnProgramAContestsFilesAndRunsItAlone) {
+  const OwnExamples examples;
+  std::ofstream(examples.dir / "tips" / "lenient.in") << "2 1 1\r\n2 2";
+  std::ofstream(examples.dir / "tips" / "lenient.ans") << "2\n";
+  std::remove((examples.dir / "tips" / "one_line.in").c_str());  // 3 pairs: the stand-in's own crash
+  const std::string reader = "--program tips_reader=" + std::string(STANDIN_SOURCES) + "/own_tips_crash.py --stdio --tests 0";
+  const struct {
+    std::string flags;
+    int status;
+    std::vector<std::string> says, never;
+  } rows[] = {
+      {reader + " --programs " + PROGRAM_DIR, 0,
+       {"tips: 2 tests (2 examples, 0 of the files themselves, ", "\n  tips_reader: worst ", "x tips_sorted's ", "\nOK: 2 tests, 2 runs, "},
+       {"\n  tips_sorted ", "\n  tips_set "}},
+      {reader + " --programs " + PROGRAM_DIR + " --with-task-programs", 0, {"\n  tips_sorted ", "\n  tips_reader "}, {}},
+      {reader + " --programs " + PROGRAM_DIR + " --only tips_reader,tips_set", 0, {"\n  tips_set ", "\n  tips_reader "}, {"\n  tips_sorted "}},
+      // under --strict its traceback is a refusal that breaks the convention
+      {reader + " --strict", 1, {"tips_reader ERROR: a refusal must be exactly one line", "\nFAILED: tips_reader ("}, {}},
+  };
+  for (const auto& row : rows) {
+    const Command c = examples.crosscheck(row.flags);
+    EXPECT_EQ(c.status, row.status) << row.flags << "\n" << c.output;
+    std::size_t at = 0;
+    for (const std::string& words : row.says) {
+      at = c.output.find(words, at);
+      EXPECT_NE(at, std::string::npos) << row.flags << ": no \"" << words << "\" in\n" << c.output;
+      if (at == std::string::npos) break;
+    }
+    for (const std::string& words : row.never) EXPECT_EQ(c.output.find(words), std::string::npos) << row.flags << ": \"" << words << "\" in\n" << c.output;
+  }
+}
+
 // A person's program that ends on the same limit three runs in a row, none right between them, is
 // not run on the rest of the run's tests: every kind of limit, each exactly 3 runs, the first of
 // them the run on a small input before the tests (at most 3 are in flight or on the limit until
@@ -717,6 +758,15 @@ TEST(Crosscheck, StopsAHopelessProgramAfterThreeRunsOnOneLimit) {
     EXPECT_NE(c.output.find("\nFAILED: " + row.name + " (2 tests)\n"), std::string::npos) << c.output;
     if (!row.worst.empty()) {
       EXPECT_NE(c.output.find(row.worst), std::string::npos) << c.output;
+    }
+    if (row.name == "tips_hog") {
+      // The limit as set, and a peak printed above it (never "64.0 MiB resident, limit 64.0 MiB").
+      const std::string head = "memory limit (", tail = " MiB resident, limit 64 MiB)";
+      const std::size_t end = c.output.find(tail);
+      ASSERT_NE(end, std::string::npos) << c.output;
+      const std::size_t start = c.output.rfind(head, end);
+      ASSERT_NE(start, std::string::npos) << c.output;
+      EXPECT_GT(std::stod(c.output.substr(start + head.size(), end - start - head.size())), 64.0) << c.output;
     }
     if (row.name == "tips_sleep") {
       // Announced before it starts; its idle first run and the idle tests after it are the run's time.

@@ -44,6 +44,24 @@ std::string shown(const std::string& bytes, std::size_t width = 40) {
   return out;
 }
 
+// A canonical input as a contest gives it, or nothing when it lies past the contest's bounds. One
+// field is moved rather than the test dropped: zentrofa's N only bounds the answer's length, and a
+// contest's bounds (contest.h) admit an answer for every goal, so an N outside them goes to the
+// nearest bound while the goal, the point of the test, stays. Cost: linear in the input.
+std::optional<std::string> within_contest(Task task, std::optional<std::string> canonical) {
+  if (!canonical) return std::nullopt;
+  if (task == Task::zentrofa && contest::contest_fault(task, *canonical)) {
+    long long goal = 0, bound = 0;
+    char end = 0;
+    if (std::sscanf(canonical->c_str(), "%lld %lld%c", &goal, &bound, &end) == 3 && end == '\n') {
+      bound = std::clamp<long long>(bound, contest::kZentrofaLeastBound, contest::kZentrofaMostBound);
+      canonical = std::to_string(goal) + " " + std::to_string(bound) + "\n";
+    }
+  }
+  if (contest::contest_fault(task, *canonical)) return std::nullopt;
+  return canonical;
+}
+
 // How a run over its memory limit ended: the limit as it was set ("1024 MiB") and the peak above
 // it, rounded up, so that a figure past the limit never reads as at or under it; "over" where the
 // rounding cannot show the difference. Cost: none.
@@ -218,7 +236,7 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
       for (std::string_view token : check::tokens_of(o.output)) output += (output.empty() ? "" : " ") + std::string(token);
       output += "\n";
     }
-    const check::Verdict v = check::judge(t.input, output, e.row->reads_bound);
+    const check::Verdict v = check::judge(x.given ? *x.given : t.input, output, e.row->reads_bound);
     if (v.kind != check::Verdict::ok) fail(Verdict::wrong, reason_kind(v.reason), "checker: " + v.reason);
   } else if (t.answer && e.tokens) {
     if (auto wrong = wrong_tokens(*t.answer, o.output)) fail(Verdict::wrong, wrong->second, wrong->first);
@@ -242,8 +260,8 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
     x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, m);
     if (files == Files::stale_output && entrant.stdio) x.admitted = false;
     if (entrant.own && entrant.valid_only && !c.fault && x.admitted) {
-      auto canonical = contest::canonical_text(task, input);
-      if (!canonical || contest::contest_fault(task, *canonical)) x.admitted = false, x.not_given = "(not given: past a contest's bounds)";
+      auto canonical = within_contest(task, contest::canonical_text(task, input));
+      if (!canonical) x.admitted = false, x.not_given = "(not given: past a contest's bounds)";
       else if (*canonical != input) x.given = std::move(*canonical);
     }
     return x;
