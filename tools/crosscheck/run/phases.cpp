@@ -367,7 +367,9 @@ void first_verdicts(Context& cx, Task task, bool random_follow, double share_sec
     }
     const Options& o = cx.options;
     std::string line = e.name + ": ";
-    if (failing == 0 && !stopped)
+    if (judged == 0 && !stopped)
+      line += "no designed test was given to it (see its task's table)";
+    else if (failing == 0 && !stopped)
       line += std::to_string(judged) + " designed test" + (judged == 1 ? "" : "s") + " judged right in " + elapsed(cx);
     else
       line += std::to_string(failing) + " of " + std::to_string(judged) + " designed test" + (judged == 1 ? "" : "s") + " failed in " +
