@@ -733,11 +733,11 @@ TEST(Crosscheck, StopsAHopelessProgramAfterThreeRunsOnOneLimit) {
   ASSERT_EQ(right.status, 0) << right.output;
   // The designed tests a right program is given: a stopped one's tests not run are those past its
   // runs (random tests are not counted: a stopped program gets none, whatever the budget).
-  const std::size_t at = right.output.find(" designed tests judged right in ");
-  ASSERT_NE(at, std::string::npos) << right.output;
-  const std::size_t line = right.output.rfind("\ntips_ok: ", at);
-  ASSERT_NE(line, std::string::npos) << right.output;
-  const long given = std::stol(right.output.substr(line + 10, at - line - 10));
+  const std::size_t judged = right.output.find(" designed tests judged right in ");
+  ASSERT_NE(judged, std::string::npos) << right.output;
+  const std::size_t row_start = right.output.rfind("\ntips_ok: ", judged);
+  ASSERT_NE(row_start, std::string::npos) << right.output;
+  const long given = std::stol(right.output.substr(row_start + 10, judged - row_start - 10));
   ASSERT_GT(given, 3) << right.output;
   const struct {
     std::string name, source, flags, runs, worst;
