@@ -65,7 +65,7 @@ std::optional<std::string> within_contest(Task task, std::optional<std::string> 
 // How a run over its memory limit ended: the limit as it was set ("1024 MiB") and the peak above
 // it, rounded up, so that a figure past the limit never reads as at or under it; "over" where the
 // rounding cannot show the difference. Cost: none.
-std::string memory_ended(const runner::Result& r) {
+std::string memory_ended_text(const runner::Result& r) {
   const double limit = static_cast<double>(r.memory_limit_bytes) / 1048576.0, peak = static_cast<double>(r.peak_rss_kib) / 1024.0;
   if (r.memory_limit_bytes <= 0 || peak <= limit) return r.how_it_ended();  // an allocation refused under the address-space limit
   char limit_text[32], peak_text[32];
@@ -73,7 +73,7 @@ std::string memory_ended(const runner::Result& r) {
   std::snprintf(limit_text, sizeof limit_text, whole ? "%.0f MiB" : "%.1f MiB", limit);
   std::snprintf(peak_text, sizeof peak_text, whole ? "%.0f MiB" : "%.1f MiB", whole ? std::ceil(peak) : std::ceil(peak * 10) / 10);
   const double shown_limit = std::atof(limit_text), shown_peak = std::atof(peak_text);
-  if (shown_peak <= shown_limit) return std::string("memory limit (over the limit of ") + limit_text + " resident)";
+  if (shown_peak <= shown_limit) return std::string("memory limit (resident memory over its limit of ") + limit_text + ")";
   return std::string("memory limit (") + peak_text + " resident, limit " + limit_text + ")";
 }
 
@@ -248,6 +248,8 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
 
 }  // namespace
 
+std::string ended(const runner::Result& r) { return r.out_of_memory ? memory_ended_text(r) : r.how_it_ended(); }
+
 Expectation expectation(Task task, const std::string& input, const Measures& m, const Entrant& entrant, Files files) {
   Expectation x;
   x.file = programs::input_name(task);
@@ -342,7 +344,7 @@ void run(const Test& t, Outcome& o, double scale) {
     return;
   }
   o.ran = true;
-  o.ended = r.out_of_memory ? memory_ended(r) : r.how_it_ended();
+  o.ended = ended(r);
   o.error_line = first_line(r.standard_error);
   o.cpu = r.cpu_seconds;
   o.rss = r.peak_rss_kib;

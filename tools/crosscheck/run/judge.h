@@ -12,6 +12,10 @@
 
 #include "tasks.h"
 
+namespace runner {
+struct Result;
+}
+
 namespace xc {
 
 // One program under test.
@@ -129,6 +133,11 @@ void judge(Test& test);
 // repeat would cost the whole limit. Thread-safe for distinct tests.
 void repeat_failures(Test& test, int repeats, int jobs, double scale, bool every = false);
 
+
+// How a run ended, as its outcome shows it: the runner's words, but a run over its memory limit
+// with the limit as it was set and its peak rounded up ("64.6 MiB resident, limit 64 MiB"), never
+// a figure at or under the limit it went past.
+std::string ended(const runner::Result& r);
 
 // The table of outcomes printed with a failure: program, how it ended, its answer, its verdict.
 std::string outcome_table(const Test& test);

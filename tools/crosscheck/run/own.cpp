@@ -373,12 +373,11 @@ void preflight(Context& cx) {
         if (e.own) {
           const std::lock_guard<std::mutex> lock(cx.early_mutex);
           ++cx.early_stops[task][e.name].in_a_row[v == Verdict::timeout ? 0 : v == Verdict::idle ? 1 : 2];
-        }
-        if (e.own)
           std::printf("%s: that run ended on a limit (%s): the first of the %d runs in a row on a limit that stop a program early\n",
-                      e.name.c_str(), r.how_it_ended().c_str(), kStopAfter);
-        else
-          std::printf("%s: that run ended on a limit (%s): the tests will tell how it fares\n", e.name.c_str(), r.how_it_ended().c_str());
+                      e.name.c_str(), ended(r).c_str(), kStopAfter);
+        } else {
+          std::printf("%s: that run ended on a limit (%s): the tests will tell how it fares\n", e.name.c_str(), ended(r).c_str());
+        }
         std::fflush(stdout);
       }
       if (!r.exited_with(0)) continue;

@@ -53,9 +53,10 @@ struct Failure {
 // run's tests, designed and random; runs already started finish. Until one of its runs ends other
 // than on a limit, and again while a streak on a limit is open, it has at most kStopAfter runs in
 // flight and in the streak together, so that a program that loops or sleeps on every input costs
-// kStopAfter runs however many jobs the run has. Only its runs of the phases count: repeats
-// of a failure and shrinking runs do not. The programs of the table always run in full: each of
-// their failures is a fault of the project, counted.
+// kStopAfter runs however many jobs the run has, the run on a small input before the tests
+// (preflight, own.h) counted as the first when it ends on a limit. Only that run and its runs of
+// the phases count: repeats of a failure and shrinking runs do not. The programs of the table
+// always run in full: each of their failures is a fault of the project, counted.
 inline constexpr int kStopAfter = 3;
 struct EarlyStop {
   int in_a_row[3] = {};           // runs since its last right one that ended on: time-out, idle, memory limit
