@@ -261,7 +261,9 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
     // output file left from before is nothing to a program of standard input and output.
     x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, m);
     if (files == Files::stale_output && entrant.stdio) x.admitted = false;
-    if (entrant.own && entrant.valid_only && !c.fault && x.admitted) {
+    // Already canonical and within a contest's bounds (most generated tests): given as it is, with
+    // no copy made.
+    if (entrant.own && entrant.valid_only && !c.fault && x.admitted && contest::contest_fault(task, input)) {
       auto canonical = within_contest(task, contest::canonical_text(task, input));
       if (!canonical) x.admitted = false, x.not_given = "(not given: past a contest's bounds)";
       else if (*canonical != input) x.given = std::move(*canonical);

@@ -321,28 +321,39 @@ void report_stream(Context& cx, std::vector<Failure>& failures, bool shrink_firs
 
 bool is_stream(Origin origin) { return origin == Origin::valid || origin == Origin::malformed; }
 
-// Whether some person's program of the task is stopped early.
-bool any_stopped(Context& cx, Task task) {
-  std::lock_guard<std::mutex> lock(cx.early_mutex);
-  for (const auto& [name, stop] : cx.early_stops[task])
-    if (stop.limit) return true;
-  return false;
+// Whether a person's program judged as a contest judges (valid inputs only) is kept from a
+// designed test by what the test is, before its input is made: a scheduled mutation (an input to
+// refuse), an input form (lenient bytes), a test of the task files.
+bool kept_from_by_kind(const Entrant& e, Task task, Origin origin, long index) {
+  if (!e.own || !e.valid_only) return false;
+  if (origin == Origin::malformed) return index < scheduled_mutation_count(task);
+  if (origin == Origin::files) return true;
+  return origin == Origin::valid && index < opening_count(task) && opening(task)[static_cast<std::size_t>(index)].group == Group::form;
 }
 
 // A designed test that runs for no program (its task stopped by a failure, or every program of
 // the task stopped early) is counted among the tests not run of each stopped program it would have
-// been given: its input is made and held to the validator, without the reference's answer. Cost:
-// one generation and one validation of the input.
+// been given: a test it would not get by its kind is not made; another one's input is made and held
+// to the validator and a contest's bounds, without the reference's answer. Cost: at most one
+// generation and one validation of the input.
 void count_not_run(Context& cx, const Failure& unprepared) {
   const Task task = unprepared.test.task;
-  if (!any_stopped(cx, task)) return;
+  std::vector<const Entrant*> stopped;
+  {
+    std::lock_guard<std::mutex> lock(cx.early_mutex);
+    for (const Entrant* e : cx.entrants_of(task)) {
+      auto it = cx.early_stops[task].find(e->name);
+      if (it != cx.early_stops[task].end() && it->second.limit && !kept_from_by_kind(*e, task, unprepared.origin, unprepared.index)) stopped.push_back(e);
+    }
+  }
+  if (stopped.empty()) return;
   const Failure f = is_stream(unprepared.origin) ? make_test(cx, task, unprepared.origin, unprepared.index) : unprepared;
   const Measures m = measure(task, f.test.input);
+  std::vector<const Entrant*> given;
+  for (const Entrant* e : stopped)
+    if (expectation(task, f.test.input, m, *e, f.test.files).admitted) given.push_back(e);
   std::lock_guard<std::mutex> lock(cx.early_mutex);
-  for (const Entrant* e : cx.entrants_of(task)) {
-    auto it = cx.early_stops[task].find(e->name);
-    if (it != cx.early_stops[task].end() && it->second.limit && expectation(task, f.test.input, m, *e, f.test.files).admitted) ++it->second.tests_not_run;
-  }
+  for (const Entrant* e : given) ++cx.early_stops[task][e->name].tests_not_run;
 }
 
 // How long the run has taken so far, as the console gives it ("3.2 s").
@@ -460,9 +471,9 @@ std::vector<Task> designed_tests(Context& cx) {
         f.test = prepare(task, f.test.input, cx.entrants_of(task), f.test.answer, f.test.files);
         // An input form's point is its lenient bytes: a contest gives none, so neither does a
         // person's program judged as a contest judges get it (in canonical form it is another test).
-        if (f.origin == Origin::valid && f.index < opening_count(task) && opening(task)[static_cast<std::size_t>(f.index)].group == Group::form)
+        if (f.origin == Origin::valid)
           for (Outcome& out : f.test.outcomes)
-            if (out.entrant->own && out.entrant->valid_only)
+            if (kept_from_by_kind(*out.entrant, task, f.origin, f.index))
               out.expected.admitted = false, out.expected.given.reset(), out.expected.not_given = "(not given: a lenient input form)";
         s.ready = true;
       } catch (const std::exception& error) {  // a fault of the judges themselves: say so, blame them
