@@ -181,6 +181,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   kept.header = "FAILURE " + task + " " + (f.origin == Origin::malformed ? "mutated" : "generated") +
                 " test " + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index) + ", " + duty(f.test) + " (" + f.source + ")";
   std::printf("%s\n%s", kept.header.c_str(), kept.blame.c_str());
+  std::fflush(stdout);  // seen before the shrink starts, on a pipe too
   const fs::path dir = fresh_folder(cx.options.failures_dir, test_name(cx, f));
   if (dir.empty()) {
     stop_for_trouble("cannot create a folder for " + test_name(cx, f) + " in " + cx.options.failures_dir + ": " + std::strerror(errno) +
@@ -192,6 +193,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
                            "\nthe programs " + duty(f.test) + "\noutcomes on input.in:\n" + outcome_table(f.test);
   if (!write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) return;
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
+  std::fflush(stdout);
   // A time-out or an idle run is not shrunk: every attempt would cost the whole limit.
   const bool costly = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(),
                                   [](const Outcome& o) { return o.verdict == Verdict::timeout || o.verdict == Verdict::idle; });
