@@ -377,7 +377,9 @@ void repeat_failures(Test& t, int repeats, int jobs, double scale, bool every) {
   std::vector<std::size_t> chosen;
   for (std::size_t i = 0; i < t.outcomes.size(); ++i) {
     const Outcome& o = t.outcomes[i];
-    const bool costly = o.verdict == Verdict::timeout || o.verdict == Verdict::idle;
+    // A person's program over its memory limit is not repeated either: each repeat fills the
+    // whole limit again (seconds of CPU at 1024 MiB), and it is stopped early on such runs anyway.
+    const bool costly = o.verdict == Verdict::timeout || o.verdict == Verdict::idle || (o.entrant->own && o.verdict == Verdict::memory);
     if (o.ran && !costly && o.verdict != Verdict::flaky && (every || o.verdict != Verdict::ok)) chosen.push_back(i);
   }
   if (chosen.empty() || repeats <= 1) return;

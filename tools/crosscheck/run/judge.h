@@ -129,8 +129,9 @@ void judge(Test& test);
 
 // Runs every failing program of a judged test again (`every`: every program that ran), until each
 // has run `repeats` times in all; one that fails in some runs and passes in others becomes FLAKY
-// ("k of N runs failed"), shown with a failing run. Time-outs and idle runs are not repeated: each
-// repeat would cost the whole limit. Thread-safe for distinct tests.
+// ("k of N runs failed"), shown with a failing run. Time-outs and idle runs, and a person's program's
+// runs over its memory limit, are not repeated: each repeat would cost the whole limit.
+// Thread-safe for distinct tests.
 void repeat_failures(Test& test, int repeats, int jobs, double scale, bool every = false);
 
 
