@@ -57,7 +57,7 @@ for entry in "${solutions[@]}"; do  # compile once: the table is of the check it
     *.cpp)
       t0=$(date +%s.%N)
       "$tool" --program "tips_$name=$standins/$source" --stdio --tests 0 --examples "$scratch/none" >/dev/null 2>&1
-      [ "$name" = right ] && echo "compiling own_tips_right.cpp and the first check's start: $(echo "$(date +%s.%N) - $t0" | bc | xargs printf '%.2f') s" ;;
+      [ "$name" = right ] && echo "own_tips_right.cpp made runnable (compiled unless build/own holds it from the same source and flags): $(echo "$(date +%s.%N) - $t0" | bc | xargs printf '%.2f') s" ;;
   esac
 done
 printf '| %-8s | %-26s | %13s | %13s | %8s | %11s | %6s |\n' solution source "first FAILURE" "first verdict" "the end" "CPU seconds" status
