@@ -42,7 +42,7 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	sh tools/run_ctest.sh $(BUILD) -j $(JOBS)
 
 build-asan:
 	$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DWERROR=OFF $(CMAKE_ARGS))

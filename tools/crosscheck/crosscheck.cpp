@@ -61,10 +61,35 @@ bool wanted(const Options& o, const std::string& name) {
   return o.only.empty() || std::find(o.only.begin(), o.only.end(), name) != o.only.end();
 }
 
-// The programs of a task: the table's found in --programs (or given by --program under their
-// name), then a person's programs under the principal's row. Says which table programs are missing.
+// Whether a person's program under a new name is among the task's: then the task's own programs
+// run only when asked (--with-task-programs, or --only naming them); the answers come from the
+// reference judge (the checker for zentrofa) either way.
+bool own_alone(const Options& o, Task task) {
+  return !o.with_task_programs && std::any_of(o.own.begin(), o.own.end(), [&](const OwnProgram& q) {
+           return q.task == task && !programs::find_program(q.name) && wanted(o, q.name);
+         });
+}
+
+bool named_in_only(const Options& o, const std::string& name) { return std::find(o.only.begin(), o.only.end(), name) != o.only.end(); }
+
+// Where the task's programs come from: --programs, else (asked for beside a person's programs) the
+// folder of programs built beside this tool (build/tools/crosscheck -> build/bin).
+std::optional<std::string> programs_folder(const Options& o) {
+  if (o.programs_dir) return o.programs_dir;
+  if (!o.with_task_programs && o.only.empty()) return std::nullopt;
+  std::error_code ec;
+  const fs::path self = fs::canonical("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  return (self.parent_path().parent_path() / "bin").string();
+}
+
+// The programs of a task: the table's found in the programs folder (or given by --program under
+// their name), then a person's programs under the principal's row. Says which table programs are
+// missing.
 std::vector<Entrant> find_entrants(const Options& o, Task task, std::vector<std::string>& missing) {
   std::vector<Entrant> out;
+  const bool alone = own_alone(o, task);
+  const std::optional<std::string> folder = programs_folder(o);
   for (const Program* p : programs::programs_of(task)) {
     const std::string name(p->name);
     if (!wanted(o, name)) continue;
@@ -73,8 +98,8 @@ std::vector<Entrant> find_entrants(const Options& o, Task task, std::vector<std:
       out.push_back({name, p, own->path, false});
       continue;
     }
-    if (!o.programs_dir) continue;
-    const fs::path path = fs::absolute(fs::path(*o.programs_dir) / name);
+    if (!folder || (alone && !named_in_only(o, name))) continue;
+    const fs::path path = fs::absolute(fs::path(*folder) / name);
     if (access(path.c_str(), X_OK) == 0 && fs::is_regular_file(path)) out.push_back({name, p, path.string(), false});
     else missing.push_back(name);
   }
@@ -96,7 +121,7 @@ void find_all_entrants(Context& cx) {
     }
     missing.insert(missing.end(), missing_here.begin(), missing_here.end());
   }
-  if (!missing.empty()) std::printf("missing in %s (skipped): %s\n", o.programs_dir->c_str(), names(missing).c_str());
+  if (!missing.empty()) std::printf("missing in %s (skipped): %s\n", programs_folder(o).value_or("").c_str(), names(missing).c_str());
 }
 
 // A flag's number as the command line gave it: the shortest text that reads back as the same
@@ -116,6 +141,7 @@ std::string program_flags(const Options& o) {
   if (o.python) flags += " --python " + shell_word(*o.python);
   if (o.stdio) flags += " --stdio";
   if (o.strict) flags += " --strict";
+  if (o.with_task_programs) flags += " --with-task-programs";
   if (o.cpu_limit) flags += " --cpu-limit " + exact(*o.cpu_limit);
   if (o.memory_limit) flags += " --memory-limit " + std::to_string(*o.memory_limit);
   std::string cxxflags;

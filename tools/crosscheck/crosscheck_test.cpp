@@ -387,7 +387,7 @@ TEST(Crosscheck, ChecksOnesOwnProgram) {
   // The shrink ends when it converges; its limit only bounds a slow machine (a sanitized build
   // beside the rest of the suite took more than 60 s to get there).
   const Command run = programs.crosscheck("--program tips_mine=" + standins + "/tips_wrong --program tips_good=" + standins +
-                                          "/tips_right --tests 16 --shrink-seconds 1200");
+                                          "/tips_right --tests 40 --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(blamed(run.output), std::set<std::string>{"tips_mine"}) << run.output;
   EXPECT_LE(tokens(programs.shrunk()), 7) << programs.shrunk();
@@ -553,7 +553,7 @@ TEST(Surroundings, ALoadedMachineFailsNoProgram) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
-// Own solutions as people write them, each run alone (no --programs) on the examples and 16 + 16
+// Own solutions as people write them, each run alone (no --programs) on the examples and 40 + 40
 // generated tests: a contest solution on standard input and output compiled from its source, right,
 // with a slip, and right but with a space before its line end and a debug line on standard error
 // (judged by tokens it passes; under --strict it fails every example the same way, one block);
@@ -583,7 +583,11 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
       // the whole contract, refusals in the validator's words (starting with its file's name)
       {"tips_own_strict=" + std::string(STANDIN_DIR) + "/tips_right", "--strict", 0, {"\nOK: "}},
       {"tips_own_broken=" + src + "/own_tips_broken.cpp", "--stdio", 2, {"error: ", "crosscheck: --program tips_own_broken: ", "does not compile"}},
-      {"tips_own_typo=" + src + "/own_tips_rihgt", "", 2, {"crosscheck: --program tips_own_typo: no such file: "}},
+      {"tips_own_typo=" + src + "/own_tips_rihgt", "", 2,
+       {"crosscheck: --program tips_own_typo: no such file: " + src + "/own_tips_rihgt (the nearest file there: " + src + "/own_tips_right.py)\n"}},
+      {"tips_own_typo=/no/such/folder/tips.cpp", "", 2, {"crosscheck: --program tips_own_typo: no such file: /no/such/folder/tips.cpp (there is no folder /no/such/folder)\n"}},
+      // zentrofa's answers go to the checker, and the summary says so, not "token by token"
+      {"zentrofa_own=" + std::string(PROGRAM_DIR) + "/zentrofa_blocks", "", 0, {"answers judged by the checker (", "\nOK: "}},
       {"tips_own_files=" + src + "/own_tips_right.cpp", "", 2, {"exits 0 without writing tips.out", "needs --stdio"}},
       {"tips_own_py=" + src + "/own_tips_right.py", "--python /no/such/python3", 2, {"crosscheck: --python /no/such/python3: no such file"}},
       {"tips_own_py=" + src + "/own_tips_right.py", "--python " + src + "/own_tips_right.py", 2, {"crosscheck: --python ", ": not an executable file"}},
@@ -591,7 +595,7 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
   char pattern[] = "/tmp/crosscheck-own-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   for (const auto& row : rows) {
-    const Command c = shell(tool("crosscheck") + " --program " + row.program + " " + row.flags + " --tests 16 --shrink-seconds 5 --failures " +
+    const Command c = shell(tool("crosscheck") + " --program " + row.program + " " + row.flags + " --tests 40 --shrink-seconds 5 --failures " +
                             (dir / "failures").string());
     EXPECT_EQ(c.status, row.status) << row.program << " " << row.flags << "\n" << c.output;
     std::size_t at = 0;
@@ -658,7 +662,7 @@ TEST(Crosscheck, NamesARuntimeErrorOfOnesOwnProgramWithItsLastWords) {
   } rows[] = {
       {"tips_pycrash=" + src + "/own_tips_crash.py", "--stdio",
        {"FAILURE tips example " + (examples.dir / "tips" / "one_line.in").string() + ", must answer\n",
-        "  tips_pycrash CRASH: exit 1: ValueError: invalid literal for int() with base 10: '3 1 1 2 2 3 3'\n",
+        "  tips_pycrash CRASH: exit 1: IndexError: list assignment index out of range\n",
         "    tips_pycrash           exit 1 ", "\nFAILED: tips_pycrash (1 test)\n"}},
       {"tips_cccrash=" + src + "/own_tips_crash.cpp", "--stdio",
        {"FAILURE tips example " + (examples.dir / "tips" / "no_pairs.in").string() + ", must answer\n",
@@ -677,35 +681,92 @@ TEST(Crosscheck, NamesARuntimeErrorOfOnesOwnProgramWithItsLastWords) {
   }
 }
 
+// A person's program (not --strict) alone, on what a contest gives: the examples in their
+// canonical layout (a script that reads a pair a line passes an example with its pairs on one line
+// and CRLF line ends), no test of the task files for a --stdio program, none of the task's own
+// programs run unless asked, and the principal run for the comparison line. Under --strict it gets
+// the bytes as they are and fails.
+TEST(Crosscheck, GivesOnesOwnProgramAContestsFilesAndRunsItAlone) {
+  const OwnExamples examples;
+  std::ofstream(examples.dir / "tips" / "lenient.in") << "2 1 1\r\n2 2";
+  std::ofstream(examples.dir / "tips" / "lenient.ans") << "2\n";
+  std::remove((examples.dir / "tips" / "one_line.in").c_str());  // 3 pairs: the stand-in's own crash
+  const std::string reader = "--program tips_reader=" + std::string(STANDIN_SOURCES) + "/own_tips_crash.py --stdio --tests 0";
+  const struct {
+    std::string flags;
+    int status;
+    std::vector<std::string> says, never;
+  } rows[] = {
+      {reader + " --programs " + PROGRAM_DIR, 0,
+       {"tips: 2 tests (2 examples, 0 of the files themselves, ", "\n  tips_reader: worst ", "x tips_sorted's ", "\nOK: 2 tests, 2 runs, "},
+       {"\n  tips_sorted ", "\n  tips_set "}},
+      {reader + " --programs " + PROGRAM_DIR + " --with-task-programs", 0, {"\n  tips_sorted ", "\n  tips_reader "}, {}},
+      {reader + " --programs " + PROGRAM_DIR + " --only tips_reader,tips_set", 0, {"\n  tips_set ", "\n  tips_reader "}, {"\n  tips_sorted "}},
+      // under --strict its traceback is a refusal that breaks the convention
+      {reader + " --strict", 1, {"tips_reader ERROR: a refusal must be exactly one line", "\nFAILED: tips_reader ("}, {}},
+  };
+  for (const auto& row : rows) {
+    const Command c = examples.crosscheck(row.flags);
+    EXPECT_EQ(c.status, row.status) << row.flags << "\n" << c.output;
+    std::size_t at = 0;
+    for (const std::string& words : row.says) {
+      at = c.output.find(words, at);
+      EXPECT_NE(at, std::string::npos) << row.flags << ": no \"" << words << "\" in\n" << c.output;
+      if (at == std::string::npos) break;
+    }
+    for (const std::string& words : row.never) EXPECT_EQ(c.output.find(words), std::string::npos) << row.flags << ": \"" << words << "\" in\n" << c.output;
+  }
+}
+
 // A person's program that ends on the same limit three runs in a row, none right between them, is
-// not run on the rest of the run's tests: every kind of limit, each exactly 3 runs (at most 3 are in
-// flight until one is right), the tests not run counted against those a right program is given
-// with the same flags, and the verdict FAILED. A sleeper's first run and its idle runs are in the
-// summary's time (each idle run waits 10 s of the clock: a floor, whatever the load).
+// not run on the rest of the run's tests: every kind of limit, each exactly 3 runs, the first of
+// them the run on a small input before the tests (at most 3 are in flight or on the limit until
+// one is right), the tests not run counted against those a right program is given with the same
+// flags, and the verdict FAILED. Past the run's own CPU-time limit nothing is said to be known. A
+// sleeper's first run and its idle runs are in the summary's time (each idle run waits 10 s of the
+// clock: a floor, whatever the load).
 TEST(Crosscheck, StopsAHopelessProgramAfterThreeRunsOnOneLimit) {
   const OwnExamples examples;
   // --time-scale 1: the limits as given, in a sanitized build too (the stand-ins are built plain).
-  const std::string src = STANDIN_SOURCES, flags = " --stdio --keep-going --tests 12 --shrink-seconds 2 --time-scale 1";
+  const std::string src = STANDIN_SOURCES, flags = " --stdio --keep-going --tests 40 --shrink-seconds 2 --time-scale 1";
   const Command right = examples.crosscheck("--program tips_ok=" + src + "/own_tips_right.cpp" + flags);
   ASSERT_EQ(right.status, 0) << right.output;
-  const long given = runs_of(right.output, "tips_ok");
+  // The designed tests a right program is given: a stopped one's tests not run are those past its
+  // runs (random tests are not counted: a stopped program gets none, whatever the budget).
+  const std::size_t judged = right.output.find(" designed tests judged right in ");
+  ASSERT_NE(judged, std::string::npos) << right.output;
+  const std::size_t row_start = right.output.rfind("\ntips_ok: ", judged);
+  ASSERT_NE(row_start, std::string::npos) << right.output;
+  const long given = std::stol(right.output.substr(row_start + 10, judged - row_start - 10));
   ASSERT_GT(given, 3) << right.output;
   const struct {
     std::string name, source, flags, runs, worst;
   } rows[] = {
-      {"tips_loop", "own_tips_loop.cpp", " --cpu-limit 1.2", "time-outs", "; under a 1 s limit: TIMEOUT on 3 tests; under 2 s: no TIMEOUT\n"},
+      {"tips_loop", "own_tips_loop.cpp", " --cpu-limit 1.2", "time-outs",
+       "; under a 1 s limit: TIMEOUT on 2 tests; under 2 s: not known, every run was stopped at 1.20 s\n"},
       {"tips_sleep", "own_tips_sleep.py", "", "idle runs", ""},
       {"tips_hog", "own_tips_hog.cpp", " --memory-limit 64", "memory-limit runs", ""},
   };
   for (const auto& row : rows) {
     const Command c = examples.crosscheck("--program " + row.name + "=" + src + "/" + row.source + flags + row.flags);
     EXPECT_EQ(c.status, 1) << row.name << "\n" << c.output;
-    EXPECT_EQ(runs_of(c.output, row.name), 3) << c.output;
-    const std::string line = "\n  stopped after 3 " + row.runs + " in a row; " + std::to_string(given - 3) + " tests not run for " + row.name + "\n";
+    EXPECT_NE(c.output.find("\n" + row.name + ": that run ended on a limit ("), std::string::npos) << c.output;
+    EXPECT_EQ(runs_of(c.output, row.name), 2) << c.output;
+    const std::string line = "\n  stopped after 3 " + row.runs + " in a row; " + std::to_string(given - 2) + " tests not run for " + row.name + "\n";
     EXPECT_NE(c.output.find(line), std::string::npos) << "no" << line << "in\n" << c.output;
-    EXPECT_NE(c.output.find("\nFAILED: " + row.name + " (3 tests)\n"), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find("\n" + row.name + ": 2 of 2 designed tests failed in "), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find("\nFAILED: " + row.name + " (2 tests)\n"), std::string::npos) << c.output;
     if (!row.worst.empty()) {
       EXPECT_NE(c.output.find(row.worst), std::string::npos) << c.output;
+    }
+    if (row.name == "tips_hog") {
+      // The limit as set, and a peak printed above it (never "64.0 MiB resident, limit 64.0 MiB").
+      const std::string head = "memory limit (", tail = " MiB resident, limit 64 MiB)";
+      const std::size_t end = c.output.find(tail);
+      ASSERT_NE(end, std::string::npos) << c.output;
+      const std::size_t start = c.output.rfind(head, end);
+      ASSERT_NE(start, std::string::npos) << c.output;
+      EXPECT_GT(std::stod(c.output.substr(start + head.size(), end - start - head.size())), 64.0) << c.output;
     }
     if (row.name == "tips_sleep") {
       // Announced before it starts; its idle first run and the idle tests after it are the run's time.
@@ -781,7 +842,7 @@ TEST(Crosscheck, KeepsAFindingAsAnExample) {
   fs::create_directories(dir / "examples" / "tips");
   const std::string src = STANDIN_SOURCES, examples = " --examples " + (dir / "examples").string();
   auto run = [&](const std::string& program) {
-    return shell(tool("crosscheck") + " --program " + program + " --stdio --tests 16 --shrink-seconds 30 --failures " + (dir / "failures").string() +
+    return shell(tool("crosscheck") + " --program " + program + " --stdio --tests 40 --shrink-seconds 30 --failures " + (dir / "failures").string() +
                  examples);
   };
   const Command first = run("tips_keep_slip=" + src + "/own_tips_slip.cpp");

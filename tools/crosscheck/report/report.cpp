@@ -1,6 +1,7 @@
 // Reporting: a failure (printed, saved, shrunk, with a replay command) and the summary tables.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
@@ -204,6 +205,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   kept.header = "FAILURE " + task + " " + (f.origin == Origin::malformed ? "mutated" : "generated") +
                 " test " + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index) + ", " + duty(f.test) + " (" + f.source + ")";
   std::printf("%s\n%s", kept.header.c_str(), kept.blame.c_str());
+  std::fflush(stdout);  // seen before the shrink starts, on a pipe too
   const fs::path dir = fresh_folder(cx.options.failures_dir, test_name(cx, f));
   if (dir.empty()) {
     stop_for_trouble("cannot create a folder for " + test_name(cx, f) + " in " + cx.options.failures_dir + ": " + std::strerror(errno) +
@@ -215,6 +217,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
                            "\nthe programs " + duty(f.test) + "\noutcomes on input.in:\n" + outcome_table(f.test);
   if (!write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) return;
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
+  std::fflush(stdout);
   // A time-out or a memory failure is shrunk through the generator's sizes only, an idle run not
   // at all (shrink_and_show says so).
   fs::path replayed = dir / "input.in";
@@ -265,11 +268,14 @@ const char* tests_of(Origin origin) {
 
 }  // namespace
 
-void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first) {
-  // Blocks in the order of their first test.
+void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first, const Failure* reported) {
+  // Blocks in the order of their first test; the one reported already heads its own block.
   std::vector<std::vector<Failure*>> blocks;
   std::map<std::string, std::size_t> block_of;
-  for (Failure* f : failures) {
+  std::vector<Failure*> all;
+  if (reported) all.push_back(const_cast<Failure*>(reported));
+  all.insert(all.end(), failures.begin(), failures.end());
+  for (Failure* f : all) {
     const auto [at, added] = block_of.emplace(cause_of(f->test), blocks.size());
     if (added) blocks.emplace_back();
     blocks[at->second].push_back(f);
@@ -282,7 +288,7 @@ void report_failures(Context& cx, const std::vector<Failure*>& failures, bool sh
       continue;
     }
     Failure& first = *block[0];
-    report_failure(cx, first, shrink_first && b == 0);
+    if (&first != reported) report_failure(cx, first, shrink_first && b == 0);
     if (block.size() == 1 || stopping()) continue;
     std::string others;
     // A files test's name may hold a comma ("an output file left from before, a valid input").
@@ -294,13 +300,19 @@ void report_failures(Context& cx, const std::vector<Failure*>& failures, bool sh
     std::lock_guard<std::mutex> lock(cx.mutex);
     std::printf("%s", line.c_str());
     std::fflush(stdout);
-    if (!cx.results.failures.empty()) cx.results.failures.back().blame += line;
+    // Kept with the block's own failure as printed (the last one, unless it was reported earlier).
+    auto kept = cx.results.failures.rbegin();
+    if (&first == reported)
+      while (kept != cx.results.failures.rend() &&
+             !(kept->task == first.test.task && kept->origin == static_cast<int>(first.origin) && kept->index == first.index))
+        ++kept;
+    if (kept != cx.results.failures.rend()) kept->blame += line;
     if (first.origin == Origin::example)
       cx.example_rows.push_back(std::string(programs::task_name(first.test.task)) + " " + others + ": the same as " + test_label(first));
   }
   if (unshown > 0)
-    std::printf("  (%zu more failing %s of %s, of other causes, not shown)\n", unshown, tests_of(failures[0]->origin),
-                std::string(programs::task_name(failures[0]->test.task)).c_str());
+    std::printf("  (%zu more failing %s of %s, of other causes, not shown)\n", unshown, tests_of(all[0]->origin),
+                std::string(programs::task_name(all[0]->test.task)).c_str());
 }
 
 
@@ -371,16 +383,65 @@ std::string named_test(const TestRecord& t) {
 // "TIMEOUT on 7 tests", or "no TIMEOUT".
 std::string timeouts(long n) { return n == 0 ? "no TIMEOUT" : "TIMEOUT on " + std::to_string(n) + (n == 1 ? " test" : " tests"); }
 
+// The size measure a person's program's cost is fitted against (record() in phases.cpp).
+const char* size_name(Task task) {
+  switch (task) {
+    case Task::kettrix: return "(n + range lengths)";
+    case Task::zentrofa: return "G";
+    default: return "n";
+  }
+}
+
+// A person's program's cost class as measured: the exponent of a least-squares fit of log CPU time
+// against log size over its runs judged right, less its least CPU time (a process's start), taken
+// over the runs of at least 3 times that and 0.2 s (a tiny input's run reads anywhere from 20 to
+// 150 ms of CPU on a loaded machine): at least 4 of them over sizes at least 2 times apart;
+// otherwise, or when the fit is loose, none. Never the principal's class:
+// that one describes another program. Cost: two passes over its runs.
+std::string measured_cost(Task task, const Tally& t) {
+  if (t.sized.empty()) return "none measured";
+  double base = t.sized.front().second;
+  for (const auto& [size, cpu] : t.sized) base = std::min(base, cpu);
+  const double least = std::max(3 * base, 0.2);
+  // The worst run of each size: a program's cost may depend on the input's shape as well as its
+  // size (a scan that stops at the first repeat), and its class is that of its worst case.
+  std::map<double, double> worst;
+  for (const auto& [size, cpu] : t.sized) worst[size] = std::max(worst[size], cpu);
+  double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, lo = 0, hi = 0;
+  long n = 0;
+  for (const auto& [size, cpu] : worst) {
+    if (cpu < least) continue;
+    const double x = std::log(size), y = std::log(cpu - base);
+    sx += x, sy += y, sxx += x * x, sxy += x * y, syy += y * y, ++n;
+    lo = n == 1 ? size : std::min(lo, size), hi = n == 1 ? size : std::max(hi, size);
+  }
+  if (n < 4 || hi < 2 * lo) return "none measured (too few runs well above its start-up time to fit)";
+  const double count = static_cast<double>(n), cxx = count * sxx - sx * sx, cxy = count * sxy - sx * sy, cyy = count * syy - sy * sy;
+  const double slope = cxy / cxx;
+  // A fit that explains less than 90 % of the spread (r^2) says no class: the times follow
+  // something else than the size (the input's shape, the machine's load).
+  if (cyy <= 0 || cxy * cxy / (cxx * cyy) < 0.9) return "none measured (its times do not follow its input sizes)";
+  char text[160];
+  std::snprintf(text, sizeof text, "about %s^%.1f (measured: a fit over the worst runs of %ld sizes)", size_name(task), slope, n);
+  return text;
+}
+
 // For a person's program (entrant k of the task): its worst CPU time, on which test, against the
 // principal's on that test (from this run, else one run of the principal built beside this tool),
 // and, over 1 s, what contest limits of 1 s and 2 s would have said. Empty when it never ran.
 // Cost: a pass over the run's records and at most one run of the principal.
 std::string worst_line(Context& cx, Task task, std::size_t k, const Entrant& e) {
   const TestRecord* worst = nullptr;
-  long over1 = 0, over2 = 0;
+  // Runs that would have been stopped under a 1 s and a 2 s limit: a run past it that ended on its
+  // own or was stopped at the CPU-time limit. A run that ended on the memory limit, idle or by a
+  // crash is no time-out, whatever its CPU time.
+  long over1 = 0, over2 = 0, stopped_at_limit = 0;
   for (const TestRecord& t : cx.results.tests) {
     if (t.task != task || k >= t.runs.size() || !t.runs[k].ran) continue;
-    over1 += t.runs[k].cpu > 1, over2 += t.runs[k].cpu > 2;
+    const int v = t.runs[k].verdict;
+    const bool timed = v != static_cast<int>(Verdict::memory) && v != static_cast<int>(Verdict::idle) && v != static_cast<int>(Verdict::crash);
+    over1 += timed && t.runs[k].cpu > 1, over2 += timed && t.runs[k].cpu > 2;
+    stopped_at_limit += v == static_cast<int>(Verdict::timeout);
     if (!worst || t.runs[k].cpu > worst->runs[k].cpu) worst = &t;
   }
   if (!worst) return "";
@@ -396,7 +457,16 @@ std::string worst_line(Context& cx, Task task, std::size_t k, const Entrant& e) 
   if (!theirs) line += " (no " + principal + " to compare with)";
   else if (*theirs <= 0) line += ", where " + principal + " took 0 s";
   else line += ", " + tools::significant(cpu / *theirs) + "x " + principal + "'s " + tools::significant(*theirs) + " s there";
-  if (cpu > 1) line += "; under a 1 s limit: " + timeouts(over1) + "; under 2 s: " + timeouts(over2);
+  if (cpu <= 1) return line;
+  // A contest limit at or under the run's own is known from the runs; past it, only if no run was
+  // stopped at the run's limit.
+  const double limit = cpu_limit_seconds(e) * cx.options.time_scale;
+  const long over[] = {over1, over2};
+  for (int l = 1; l <= 2; ++l) {
+    line += l == 1 ? "; under a 1 s limit: " : "; under 2 s: ";
+    if (l <= limit + 1e-9 || stopped_at_limit == 0) line += timeouts(over[l - 1]);
+    else line += "not known, every run was stopped at " + tools::significant(limit) + " s";
+  }
   return line;
 }
 
@@ -425,7 +495,7 @@ int summary(Context& cx, double seconds) {
       for (int v = 0; v < kVerdictCount; ++v) std::printf(" %*ld", v == 0 ? 6 : static_cast<int>(std::strlen(kVerdictNames[v])), t.verdicts[v]);
       std::printf(" %8ld %7ld %8s s %8s s %5s MiB  %s%s\n", t.answered, t.refused, tools::significant(median).c_str(), tools::significant(worst).c_str(),
                   tools::significant(static_cast<double>(t.rss) / 1024.0).c_str(),
-                  std::string(programs::cost_text(e->row->cost)).c_str(), e->own ? " (own program)" : "");
+                  e->own ? measured_cost(task, t).c_str() : std::string(programs::cost_text(e->row->cost)).c_str(), "");
     }
     // Each person's program: how it was run; then each one's worst time against the principal's.
     for (const Entrant* e : entrants)

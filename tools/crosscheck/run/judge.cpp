@@ -9,12 +9,16 @@
 #include "judge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "answer_check.h"
+#include "contest.h"
 #include "options.h"
 #include "own.h"
 #include "reference.h"
@@ -38,6 +42,39 @@ std::string shown(const std::string& bytes, std::size_t width = 40) {
     else out += static_cast<char>(c);
   }
   return out;
+}
+
+// A canonical input as a contest gives it, or nothing when it lies past the contest's bounds. One
+// field is moved rather than the test dropped: zentrofa's N only bounds the answer's length, and a
+// contest's bounds (contest.h) admit an answer for every goal, so an N outside them goes to the
+// nearest bound while the goal, the point of the test, stays. Cost: linear in the input.
+std::optional<std::string> within_contest(Task task, std::optional<std::string> canonical) {
+  if (!canonical) return std::nullopt;
+  if (task == Task::zentrofa && contest::contest_fault(task, *canonical)) {
+    long long goal = 0, bound = 0;
+    char end = 0;
+    if (std::sscanf(canonical->c_str(), "%lld %lld%c", &goal, &bound, &end) == 3 && end == '\n') {
+      bound = std::clamp<long long>(bound, contest::kZentrofaLeastBound, contest::kZentrofaMostBound);
+      canonical = std::to_string(goal) + " " + std::to_string(bound) + "\n";
+    }
+  }
+  if (contest::contest_fault(task, *canonical)) return std::nullopt;
+  return canonical;
+}
+
+// How a run over its memory limit ended: the limit as it was set ("1024 MiB") and the peak above
+// it, rounded up, so that a figure past the limit never reads as at or under it; "over" where the
+// rounding cannot show the difference. Cost: none.
+std::string memory_ended_text(const runner::Result& r) {
+  const double limit = static_cast<double>(r.memory_limit_bytes) / 1048576.0, peak = static_cast<double>(r.peak_rss_kib) / 1024.0;
+  if (r.memory_limit_bytes <= 0 || peak <= limit) return r.how_it_ended();  // an allocation refused under the address-space limit
+  char limit_text[32], peak_text[32];
+  const bool whole = r.memory_limit_bytes % 1048576 == 0;
+  std::snprintf(limit_text, sizeof limit_text, whole ? "%.0f MiB" : "%.1f MiB", limit);
+  std::snprintf(peak_text, sizeof peak_text, whole ? "%.0f MiB" : "%.1f MiB", whole ? std::ceil(peak) : std::ceil(peak * 10) / 10);
+  const double shown_limit = std::atof(limit_text), shown_peak = std::atof(peak_text);
+  if (shown_peak <= shown_limit) return std::string("memory limit (resident memory over its limit of ") + limit_text + ")";
+  return std::string("memory limit (") + peak_text + " resident, limit " + limit_text + ")";
 }
 
 std::string cut(const std::string& line) { return line.size() > 160 ? line.substr(0, 160) + "..." : line; }
@@ -199,7 +236,7 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
       for (std::string_view token : check::tokens_of(o.output)) output += (output.empty() ? "" : " ") + std::string(token);
       output += "\n";
     }
-    const check::Verdict v = check::judge(t.input, output, e.row->reads_bound);
+    const check::Verdict v = check::judge(x.given ? *x.given : t.input, output, e.row->reads_bound);
     if (v.kind != check::Verdict::ok) fail(Verdict::wrong, reason_kind(v.reason), "checker: " + v.reason);
   } else if (t.answer && e.tokens) {
     if (auto wrong = wrong_tokens(*t.answer, o.output)) fail(Verdict::wrong, wrong->second, wrong->first);
@@ -211,6 +248,8 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
 
 }  // namespace
 
+std::string ended(const runner::Result& r) { return r.out_of_memory ? memory_ended_text(r) : r.how_it_ended(); }
+
 Expectation expectation(Task task, const std::string& input, const Measures& m, const Entrant& entrant, Files files) {
   Expectation x;
   x.file = programs::input_name(task);
@@ -218,8 +257,17 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
     const check::Contract c = check::validate(task, input, entrant.row);
     x.fault = c.fault;
     x.may_give_up = c.may_give_up;
-    // An input to refuse is given to every program but a person's under valid inputs only.
+    // An input to refuse is given to every program but a person's under valid inputs only; an
+    // output file left from before is nothing to a program of standard input and output.
     x.admitted = c.fault ? !entrant.valid_only : admits(*entrant.row, m);
+    if (files == Files::stale_output && entrant.stdio) x.admitted = false;
+    // Already canonical and within a contest's bounds (most generated tests): given as it is, with
+    // no copy made.
+    if (entrant.own && entrant.valid_only && !c.fault && x.admitted && contest::contest_fault(task, input)) {
+      auto canonical = within_contest(task, contest::canonical_text(task, input));
+      if (!canonical) x.admitted = false, x.not_given = "(not given: past a contest's bounds)";
+      else if (*canonical != input) x.given = std::move(*canonical);
+    }
     return x;
   }
   // The files themselves: the refusal that names the file at fault, or, for a program that binds its
@@ -231,8 +279,9 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
             : files == Files::unreadable_input  ? "cannot open: Permission denied"
             : files == Files::unwritable_output ? "cannot write the answer: File too large"
                                                 : "cannot open: Is a directory";
-  // A program of standard input and output writes no output file: nothing to try.
-  if (files == Files::unwritable_output && entrant.stdio) x.admitted = false;
+  // A program of standard input and output reads no input file and writes no output file: the
+  // files' tests say nothing of it.
+  if (entrant.stdio) x.admitted = false;
   if (files != Files::input_folder && files != Files::unwritable_output)
     for (std::string_view a : entrant.row->assertion_list())
       if (a.find("freopen(\"" + x.file + "\"") == 0) x.assertion = std::string(a);
@@ -255,11 +304,11 @@ Test prepare(Task task, std::string input, const std::vector<const Entrant*>& en
 }
 
 // The task files as `files` lays them out.
-runner::Folder folder_of(const Test& t, bool stdio) {
+runner::Folder folder_of(const Test& t, bool stdio, const std::optional<std::string>& given) {
   runner::Folder folder;
   const std::string in = programs::input_name(t.task), out = programs::output_name(t.task);
   switch (t.files) {
-    case Files::normal: folder.files[in] = t.input; break;
+    case Files::normal: folder.files[in] = given ? *given : t.input; break;
     case Files::no_input: break;
     case Files::input_folder: folder.directories.push_back(in); break;
     case Files::output_folder: folder.files[in] = t.input, folder.directories.push_back(out); break;
@@ -286,7 +335,7 @@ void run(const Test& t, Outcome& o, double scale) {
   if (t.files == Files::unwritable_output) limits.file_size_bytes = 0;
   runner::Result r;
   try {
-    r = runner::run(e.path, folder_of(t, e.stdio), limits);
+    r = runner::run(e.path, folder_of(t, e.stdio, o.expected.given), limits);
   } catch (const runner::Stopped&) {
     return;  // interrupted: not run, not judged
   } catch (const runner::SetupError& error) {
@@ -297,7 +346,7 @@ void run(const Test& t, Outcome& o, double scale) {
     return;
   }
   o.ran = true;
-  o.ended = r.how_it_ended();
+  o.ended = ended(r);
   o.error_line = first_line(r.standard_error);
   o.cpu = r.cpu_seconds;
   o.rss = r.peak_rss_kib;
@@ -328,7 +377,9 @@ void repeat_failures(Test& t, int repeats, int jobs, double scale, bool every) {
   std::vector<std::size_t> chosen;
   for (std::size_t i = 0; i < t.outcomes.size(); ++i) {
     const Outcome& o = t.outcomes[i];
-    const bool costly = o.verdict == Verdict::timeout || o.verdict == Verdict::idle;
+    // A person's program over its memory limit is not repeated either: each repeat fills the
+    // whole limit again (seconds of CPU at 1024 MiB), and it is stopped early on such runs anyway.
+    const bool costly = o.verdict == Verdict::timeout || o.verdict == Verdict::idle || (o.entrant->own && o.verdict == Verdict::memory);
     if (o.ran && !costly && o.verdict != Verdict::flaky && (every || o.verdict != Verdict::ok)) chosen.push_back(i);
   }
   if (chosen.empty() || repeats <= 1) return;
@@ -377,6 +428,7 @@ std::string outcome_table(const Test& t) {
     const std::string answer = o.ran ? (o.answered ? "\"" + o.shown + "\"" : o.refused ? "(refused)" : "-")
                                : o.stopped_early   ? "(not run: stopped early)"
                                : o.expected.fault  ? "(not given: valid inputs only)"
+                               : !o.expected.not_given.empty() ? o.expected.not_given
                                                    : "(not run: outside its cost class)";
     const std::string note = o.verdict != Verdict::ok ? o.why : o.expected.fault ? "must refuse: " + *o.expected.fault
                                                       : o.error_line.empty() ? "must answer" : o.error_line;
@@ -384,7 +436,16 @@ std::string outcome_table(const Test& t) {
                   o.ran ? kVerdictNames[static_cast<int>(o.verdict)] : "", note.c_str());
     text += line;
   }
-  if (t.answer) text += "    expected answer: \"" + shown(*t.answer) + "\" and the line end each program's row gives\n";
+  if (t.answer) {
+    // Judged by tokens, a line end is free; the task's programs add the one their rows write.
+    bool exact = false, tokens = false;
+    for (const Outcome& o : t.outcomes) (o.entrant->tokens ? tokens : exact) = true;
+    text += "    expected answer: \"" + shown(*t.answer) + "\"" +
+            (exact ? (tokens ? ", then a line end for each task program that writes one (compared token by token for a person's program)"
+                             : ", then a line end for each program that writes one")
+                   : " (compared token by token)") +
+            "\n";
+  }
   return text;
 }
 

@@ -12,6 +12,10 @@
 
 #include "tasks.h"
 
+namespace runner {
+struct Result;
+}
+
 namespace xc {
 
 // One program under test.
@@ -51,6 +55,11 @@ struct Expectation {
   std::optional<std::string> assertion;
   bool may_give_up = false;          // zentrofa_sampler: a refusal is fine too
   bool admitted = true;              // inside its cost class (an input it must refuse always is)
+  // A person's program judged as a contest judges (not --strict) gets what a contest's package
+  // gives: the input in its canonical layout (contest.h), when that differs from the test's bytes,
+  // and nothing past the contest's bounds or whose point is a lenient layout (`not_given` says why).
+  std::optional<std::string> given;
+  std::string not_given;
 };
 // `m` are the input's measures (tasks.h), taken once per test.
 Expectation expectation(Task task, const std::string& input, const Measures& m, const Entrant& entrant, Files files = Files::normal);
@@ -120,10 +129,16 @@ void judge(Test& test);
 
 // Runs every failing program of a judged test again (`every`: every program that ran), until each
 // has run `repeats` times in all; one that fails in some runs and passes in others becomes FLAKY
-// ("k of N runs failed"), shown with a failing run. Time-outs and idle runs are not repeated: each
-// repeat would cost the whole limit. Thread-safe for distinct tests.
+// ("k of N runs failed"), shown with a failing run. Time-outs and idle runs, and a person's program's
+// runs over its memory limit, are not repeated: each repeat would cost the whole limit.
+// Thread-safe for distinct tests.
 void repeat_failures(Test& test, int repeats, int jobs, double scale, bool every = false);
 
+
+// How a run ended, as its outcome shows it: the runner's words, but a run over its memory limit
+// with the limit as it was set and its peak rounded up ("64.6 MiB resident, limit 64 MiB"), never
+// a figure at or under the limit it went past.
+std::string ended(const runner::Result& r);
 
 // The table of outcomes printed with a failure: program, how it ended, its answer, its verdict.
 std::string outcome_table(const Test& test);

@@ -29,7 +29,7 @@ const char kUsage[] =
     "                  [--seconds S | --tests N] [--seed S] [--jobs J] [--failures DIR] [--examples DIR]\n"
     "                  [--time-scale F] [--shrink-seconds S] [--keep-going]\n"
     "                  [--stdio] [--strict] [--cpu-limit S] [--memory-limit MIB] [--cxxflags FLAGS] [--python PATH]\n"
-    "                  [--shard I/N] [--results DIR] [--html FILE]\n"
+    "                  [--with-task-programs] [--shard I/N] [--results DIR] [--html FILE]\n"
     "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n"
     "                  [--repeat N]\n"
     "       crosscheck --keep FILE --name NAME [--task T] [--examples DIR]\n"
@@ -50,7 +50,8 @@ const char kHelp[] =
     "  --programs DIR        folder of the built programs (build/bin); every program of the table found\n"
     "                        there is run, a missing one is named and skipped\n"
     "  --program NAME=PATH   also run the program at PATH under NAME (repeatable): a table name puts PATH\n"
-    "                        in place of that program; another name runs beside the task's programs under\n"
+    "                        in place of that program; another name runs alone (the answers come from the\n"
+    "                        reference judge, zentrofa's from the checker; see --with-task-programs) under\n"
     "                        the principal program's cost class and limits, on the valid inputs only\n"
     "                        (see --strict). Its task: the table's, else --task, else NAME's prefix\n"
     "                        (tips_mine: tips). PATH: an executable; a C++ source (.cpp, .cc, .cxx),\n"
@@ -67,6 +68,10 @@ const char kHelp[] =
     "  --strict              hold every --program to the task programs' whole contract: it also gets the\n"
     "                        inputs it must refuse, and must refuse them as they do, word for word; its\n"
     "                        answer must be the exact bytes, and anything on standard error is ERROR\n"
+    "  --with-task-programs  run the task's own programs too (from --programs, else the build's bin/)\n"
+    "                        beside a --program under a new name; --only naming them does the same for\n"
+    "                        those. Without it the principal program runs once, on the slowest test of\n"
+    "                        each --program, for the comparison line after the run\n"
     "  --python PATH         run every .py --program on the interpreter PATH (an executable file), not on\n"
     "                        the one python3 on the PATH names; the first line names the one used\n"
     "  --cpu-limit S         CPU-time limit of a --program in seconds (default the principal program's;\n"
@@ -145,7 +150,7 @@ const std::vector<std::pair<std::string, Takes>> kFlagShapes = {
     {"--repeat", Takes::number},       {"--stdio", Takes::nothing},       {"--strict", Takes::nothing},        {"--cpu-limit", Takes::number},
     {"--memory-limit", Takes::number}, {"--cxxflags", Takes::text},       {"--python", Takes::file},           {"--keep", Takes::file},
     {"--name", Takes::text},           {"--shard", Takes::text},          {"--results", Takes::folder},        {"--html", Takes::file},
-    {"--merge", Takes::folder}};
+    {"--merge", Takes::folder},         {"--with-task-programs", Takes::nothing}};
 
 std::vector<std::string> flag_names() {
   std::vector<std::string> out;
@@ -366,6 +371,8 @@ Options parse_options(int argc, char** argv) {
       o.stdio = true;
     } else if (flag == "--strict") {
       o.strict = true;
+    } else if (flag == "--with-task-programs") {
+      o.with_task_programs = true;
     } else if (flag == "--cpu-limit") {
       o.cpu_limit = parse_number(flag, value(), 0.01, 3600);
     } else if (flag == "--memory-limit") {

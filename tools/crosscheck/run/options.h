@@ -22,6 +22,9 @@ struct Options {
   std::optional<std::string> programs_dir;
   std::vector<OwnProgram> own;
   std::vector<std::string> only;  // empty: every program found
+  // --with-task-programs: the task's own programs run beside a person's programs under new names
+  // (without it, or an --only naming them, a person's programs run alone).
+  bool with_task_programs = false;
   std::vector<Task> tasks;        // empty until parsed: every task
   std::optional<long> tests;
   double seconds = 0;             // budget of the random tests, after the designed ones

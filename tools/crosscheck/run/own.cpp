@@ -26,6 +26,7 @@
 #include "run_command.h"
 #include "keep.h"
 #include "levels.h"
+#include "nearest.h"
 #include "runner.h"
 #include "session.h"
 
@@ -192,6 +193,25 @@ std::string wrap_python(const OwnProgram& q, const fs::path& dir, Options& o) {
   return wrapper.string();
 }
 
+// For a --program path that does not exist: the existing file nearest to it, by the edit distance
+// of its name among the files of its folder (ties: the first in name order), or what is missing
+// instead ("there is no folder DIR"). Cost: one listing of the folder.
+std::string nearest_file(const fs::path& missing) {
+  const fs::path dir = missing.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return "there is no folder " + dir.string();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  if (names.empty()) return dir.string() + " holds no file";
+  std::sort(names.begin(), names.end());
+  const std::string want = missing.filename().string();
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < names.size(); ++i)
+    if (tools::edit_distance(want, names[i]) < tools::edit_distance(want, names[best])) best = i;
+  return "the nearest file there: " + (dir / names[best]).string();
+}
+
 bool is_own_name(const Options& o, const std::string& name) {
   for (const OwnProgram& q : o.own)
     if (q.name == name) return true;
@@ -219,7 +239,7 @@ void prepare_own(Options& o) {
       stop("--program " + q.name + ": a NAME holds letters, digits, _ . and - only");
     std::error_code ec;
     const auto status = fs::status(q.source, ec);
-    if (!fs::exists(status)) stop("--program " + q.name + ": no such file: " + q.source);
+    if (!fs::exists(status)) stop("--program " + q.name + ": no such file: " + q.source + " (" + nearest_file(q.source) + ")");
     if (!fs::is_regular_file(status)) stop("--program " + q.name + ": not a file: " + q.source);
     if (is_source(q.source) || ends_with(q.source, ".py")) {
       if (!dir) dir = own_folder();
@@ -262,7 +282,10 @@ std::string own_summary(const Entrant& e, const Options& o, double time_scale) {
   const std::string cpu = "CPU-time limit " + tools::significant(cpu_limit_seconds(e) * time_scale) + " s" +
                           (e.cpu_seconds > 0 ? " (--cpu-limit)" : " (the principal's; --cpu-limit sets one)");
   line += std::string(e.valid_only ? ", the inputs it must answer only (--strict: all)" : ", every input, refusals judged (--strict)") +
-          (e.tokens ? ", answers compared token by token, standard error not judged (--strict: exact bytes, silent)" : ", exact bytes, silent standard error") +
+          (!e.tokens                      ? ", exact bytes, silent standard error"
+           : e.row->task == Task::zentrofa ? ", answers judged by the checker (any line of lowercase letters whose score is the goal; white space around it free), standard error "
+                                             "not judged (--strict: exact bytes, silent)"
+                                           : ", answers compared token by token, standard error not judged (--strict: exact bytes, silent)") +
           ", " + cpu;
   line += e.memory_mib > 0 ? ", memory limit " + mib(static_cast<double>(std::int64_t{e.memory_mib} << 20)) + " (--memory-limit)"
                            : ", memory limit " + mib(static_cast<double>(kContestMemoryMib << 20)) + " or the principal's when larger (--memory-limit sets one)";
@@ -328,6 +351,9 @@ void preflight(Context& cx) {
       limits.cpu_seconds = cpu_limit_seconds(e) * o.time_scale;
       limits.wall_seconds = runner::backstop_seconds(limits.cpu_seconds);  // a backstop only, as for every run
       limits.idle_seconds = kIdleSeconds;                 // a program that sleeps or blocks ends here as in every test
+      // Its memory limit as in every run: a program that allocates without end stops here too.
+      limits.memory_bytes = memory_limit_bytes(e, measure(task, folder.files[in]).size, sanitized_build());
+      limits.address_space_bytes = sanitized_build() ? 0 : 2 * limits.memory_bytes + (std::int64_t{1} << 30);
       std::printf("%s: one run on a small valid input first, to see how it takes its files (CPU-time limit %s s, stopped when idle for %s s)\n",
                   e.name.c_str(), tools::significant(limits.cpu_seconds).c_str(), tools::significant(kIdleSeconds).c_str());
       std::fflush(stdout);
@@ -341,7 +367,17 @@ void preflight(Context& cx) {
         stop("--program " + e.name + ": " + e.path + " could not be started (status " + std::to_string(r.status) +
              " with nothing on standard error): a program for another machine, or a script without its #! line?");
       if (r.idle || r.out_of_cpu || r.timed_out || r.out_of_memory) {
-        std::printf("%s: that run ended on a limit (%s): the tests will tell how it fares\n", e.name.c_str(), r.how_it_ended().c_str());
+        // The first of the runs on a limit that stop a program early (session.h, EarlyStop): a
+        // program that loops on every input costs kStopAfter runs in all, this one included.
+        const Verdict v = r.out_of_memory ? Verdict::memory : r.idle ? Verdict::idle : Verdict::timeout;
+        if (e.own) {
+          const std::lock_guard<std::mutex> lock(cx.early_mutex);
+          ++cx.early_stops[task][e.name].in_a_row[v == Verdict::timeout ? 0 : v == Verdict::idle ? 1 : 2];
+          std::printf("%s: that run ended on a limit (%s): the first of the %d runs in a row on a limit that stop a program early\n",
+                      e.name.c_str(), ended(r).c_str(), kStopAfter);
+        } else {
+          std::printf("%s: that run ended on a limit (%s): the tests will tell how it fares\n", e.name.c_str(), ended(r).c_str());
+        }
         std::fflush(stdout);
       }
       if (!r.exited_with(0)) continue;

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <thread>
 
+#include "figures.h"
 #include "keep.h"
 #include "mutations.h"
 #include "session.h"
@@ -56,8 +57,12 @@ bool failed(const Test& t) {
   return std::any_of(t.outcomes.begin(), t.outcomes.end(), [](const Outcome& o) { return o.verdict != Verdict::ok; });
 }
 
+// The progress line of a terminal. Skipped while a failure is being printed (it holds cx.mutex,
+// shrinking for seconds on one slot while the others go on): never a line in the middle of a block.
 void progress(Context& cx, const std::string& text) {
   if (!cx.tty) return;
+  const std::unique_lock<std::mutex> lock(cx.mutex, std::try_to_lock);
+  if (!lock.owns_lock()) return;
   std::printf("\r\033[K%s", text.c_str());
   std::fflush(stdout);
 }
@@ -122,8 +127,13 @@ void record(Context& cx, const Failure& f) {
   TestRecord kept = test_record(cx, f);
   std::vector<std::string> names;
   for (const Outcome& o : f.test.outcomes) names.push_back(o.entrant->name);
+  const Measures& m = f.test.measures;
+  const std::optional<std::int64_t> size = m.work ? m.work : m.size ? m.size : m.goal;
   std::lock_guard<std::mutex> lock(cx.mutex);
   count_test(cx, kept, names);
+  if (size && *size > 0)
+    for (const Outcome& o : f.test.outcomes)
+      if (o.ran && o.verdict == Verdict::ok && o.entrant->own) cx.tallies[f.test.task][o.entrant->name].sized.emplace_back(static_cast<double>(*size), o.cpu);
   for (const Outcome& o : f.test.outcomes)
     if (o.ran && o.verdict != Verdict::ok) ++cx.blamed[o.entrant->name];
   cx.results.tests.push_back(std::move(kept));
@@ -207,8 +217,10 @@ bool all_stopped(Context& cx, Task task) {
 std::string stop_line(const EarlyStop& stop, const std::string& name) {
   if (!stop.limit) return "";
   const char* const runs = *stop.limit == Verdict::timeout ? "time-outs" : *stop.limit == Verdict::idle ? "idle runs" : "memory-limit runs";
-  return "stopped after " + std::to_string(kStopAfter) + " " + runs + " in a row; " + std::to_string(stop.tests_not_run) + " test" +
-         (stop.tests_not_run == 1 ? "" : "s") + " not run for " + name;
+  const std::string head = "stopped after " + std::to_string(kStopAfter) + " " + runs + " in a row; ";
+  // Runs already under way when it was stopped finish: then every test may have started.
+  if (stop.tests_not_run == 0) return head + "every test had started by then, so none was left out for " + name;
+  return head + std::to_string(stop.tests_not_run) + " test" + (stop.tests_not_run == 1 ? "" : "s") + " not run for " + name;
 }
 
 void announce_stops(Context& cx, Task task) {
@@ -300,14 +312,89 @@ std::vector<Failure> designed_of(const Context& cx, Task task, long& share) {
 
 // Reports a stream's failures in number order, one block per cause, the first shrunk when
 // `shrink_first`.
-void report_stream(Context& cx, std::vector<Failure>& failures, bool shrink_first) {
+void report_stream(Context& cx, std::vector<Failure>& failures, bool shrink_first, const Failure* reported = nullptr) {
   std::sort(failures.begin(), failures.end(), [](const Failure& a, const Failure& b) { return a.index < b.index; });
   std::vector<Failure*> all;
   for (Failure& f : failures) all.push_back(&f);
-  if (!all.empty()) report_failures(cx, all, shrink_first);
+  if (!all.empty()) report_failures(cx, all, shrink_first, reported);
 }
 
 bool is_stream(Origin origin) { return origin == Origin::valid || origin == Origin::malformed; }
+
+// Whether a person's program judged as a contest judges (valid inputs only) is kept from a
+// designed test by what the test is, before its input is made: a scheduled mutation (an input to
+// refuse), an input form (lenient bytes), a test of the task files.
+bool kept_from_by_kind(const Entrant& e, Task task, Origin origin, long index) {
+  if (!e.own || !e.valid_only) return false;
+  if (origin == Origin::malformed) return index < scheduled_mutation_count(task);
+  if (origin == Origin::files) return true;
+  return origin == Origin::valid && index < opening_count(task) && opening(task)[static_cast<std::size_t>(index)].group == Group::form;
+}
+
+// A designed test that runs for no program (its task stopped by a failure, or every program of
+// the task stopped early) is counted among the tests not run of each stopped program it would have
+// been given: a test it would not get by its kind is not made; another one's input is made and held
+// to the validator and a contest's bounds, without the reference's answer. Cost: at most one
+// generation and one validation of the input.
+void count_not_run(Context& cx, const Failure& unprepared) {
+  const Task task = unprepared.test.task;
+  std::vector<const Entrant*> stopped;
+  {
+    std::lock_guard<std::mutex> lock(cx.early_mutex);
+    for (const Entrant* e : cx.entrants_of(task)) {
+      auto it = cx.early_stops[task].find(e->name);
+      if (it != cx.early_stops[task].end() && it->second.limit && !kept_from_by_kind(*e, task, unprepared.origin, unprepared.index)) stopped.push_back(e);
+    }
+  }
+  if (stopped.empty()) return;
+  const Failure f = is_stream(unprepared.origin) ? make_test(cx, task, unprepared.origin, unprepared.index) : unprepared;
+  const Measures m = measure(task, f.test.input);
+  std::vector<const Entrant*> given;
+  for (const Entrant* e : stopped)
+    if (expectation(task, f.test.input, m, *e, f.test.files).admitted) given.push_back(e);
+  std::lock_guard<std::mutex> lock(cx.early_mutex);
+  for (const Entrant* e : given) ++cx.early_stops[task][e->name].tests_not_run;
+}
+
+// How long the run has taken so far, as the console gives it ("3.2 s").
+std::string elapsed(const Context& cx) { return tools::significant(std::chrono::duration<double>(Clock::now() - cx.started).count()) + " s"; }
+
+// The first verdict of a person's programs, as soon as the designed tests of their task are
+// judged: how many were judged right (or failed, or the program was stopped early), and what comes
+// next. `random_follow` says whether the task gets its random tests.
+void first_verdicts(Context& cx, Task task, bool random_follow, double share_seconds) {
+  const std::vector<const Entrant*> entrants = cx.entrants_of(task);
+  for (std::size_t k = 0; k < entrants.size(); ++k) {
+    const Entrant& e = *entrants[k];
+    if (!e.own) continue;
+    long judged = 0, failing = 0;
+    for (const TestRecord& t : cx.results.tests)
+      if (t.task == task && k < t.runs.size() && t.runs[k].ran && designed_test(task, static_cast<Origin>(t.origin), t.index))
+        ++judged, failing += t.runs[k].verdict != 0;
+    bool stopped = false;
+    {
+      std::lock_guard<std::mutex> lock(cx.early_mutex);
+      stopped = cx.early_stops[task][e.name].limit.has_value();
+    }
+    const Options& o = cx.options;
+    std::string line = e.name + ": ";
+    if (judged == 0 && !stopped)
+      line += "no designed test was given to it (see its task's table)";
+    else if (failing == 0 && !stopped)
+      line += std::to_string(judged) + " designed test" + (judged == 1 ? "" : "s") + " judged right in " + elapsed(cx);
+    else
+      line += std::to_string(failing) + " of " + std::to_string(judged) + " designed test" + (judged == 1 ? "" : "s") + " failed in " +
+              elapsed(cx) + (stopped ? ", then it was stopped early (above)" : " (above)");
+    if (stopped) line += "; no random tests follow for it";
+    else if (!random_follow) line += "; no random tests follow: a failure ends the task's tests (--keep-going runs them)";
+    else if (o.tests && *o.tests <= std::min(opening_count(task), scheduled_mutation_count(task)))
+      line += "; no random tests follow: --tests " + std::to_string(*o.tests) + " ends within the designed tests";
+    else if (o.tests) line += "; random tests follow up to --tests " + std::to_string(*o.tests) + " (Ctrl-C stops with what has been judged)";
+    else line += "; random tests for " + tools::significant(share_seconds) + " s follow (Ctrl-C stops with what has been judged)";
+    std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -345,10 +432,12 @@ std::vector<Task> designed_tests(Context& cx) {
     std::once_flag made;
     bool ready = false;  // prepared; false when the judges failed on it
     bool started = false, dropped = false, judged = false;
+    bool count_dropped = false;  // dropped and not yet counted among the stopped programs' tests not run
     std::size_t left = 0;  // runs not finished
   };
   std::vector<State> state(tests.size());
   std::map<Task, bool> stopped;
+  std::map<Task, std::size_t> first_shown;  // the test of each task whose failure was reported when found
   std::mutex mutex;
   long judged = 0;
   const long total = static_cast<long>(tests.size());
@@ -360,15 +449,32 @@ std::vector<Task> designed_tests(Context& cx) {
       std::lock_guard<std::mutex> lock(mutex);
       if (!s.started) {
         s.started = true, s.left = cx.entrants_of(f.test.task).size();
-        s.dropped = stopping() || (is_stream(f.origin) && stopped[f.test.task] && !o.keep_going);
+        // Every program of the task stopped early: the test is not even made (nothing would run).
+        s.dropped = stopping() || (is_stream(f.origin) && stopped[f.test.task] && !o.keep_going) || all_stopped(cx, f.test.task);
+        s.count_dropped = s.dropped && !stopping();
       }
-      if (s.dropped) return;
+      if (s.dropped && !s.count_dropped) return;
+    }
+    if (s.dropped) {  // its first run alone counts it, once
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!s.count_dropped) return;
+        s.count_dropped = false;
+      }
+      count_not_run(cx, f);
+      return;
     }
     std::call_once(s.made, [&] {
       const Task task = f.test.task;
       if (is_stream(f.origin)) f = make_test(cx, task, f.origin, f.index);
       try {
         f.test = prepare(task, f.test.input, cx.entrants_of(task), f.test.answer, f.test.files);
+        // An input form's point is its lenient bytes: a contest gives none, so neither does a
+        // person's program judged as a contest judges get it (in canonical form it is another test).
+        if (f.origin == Origin::valid)
+          for (Outcome& out : f.test.outcomes)
+            if (kept_from_by_kind(*out.entrant, task, f.origin, f.index))
+              out.expected.admitted = false, out.expected.given.reset(), out.expected.not_given = "(not given: a lenient input form)";
         s.ready = true;
       } catch (const std::exception& error) {  // a fault of the judges themselves: say so, blame them
         judges_failed(cx, f, error.what());
@@ -387,11 +493,22 @@ std::vector<Task> designed_tests(Context& cx) {
     judge(f.test);
     if (failed(f.test)) repeat_failures(f.test, kRepeats, 1, o.time_scale);
     if (stopping()) return;
-    std::lock_guard<std::mutex> lock(mutex);
-    s.judged = true;
-    if (!failed(f.test)) std::string().swap(f.test.input), f.test.answer.reset();
-    else if (is_stream(f.origin)) stopped[f.test.task] = true;
-    progress(cx, "[designed tests] " + std::to_string(++judged) + " of " + std::to_string(total) + " judged");
+    bool report_now = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      s.judged = true;
+      if (!failed(f.test)) std::string().swap(f.test.input), f.test.answer.reset();
+      else if (is_stream(f.origin)) stopped[f.test.task] = true;
+      // The first failing test of each task is reported as soon as it is judged, on this slot,
+      // while the other slots go on; the rest are reported after the phase, by cause.
+      if (failed(f.test) && !only_stopped(f.test) && !first_shown.count(f.test.task)) first_shown[f.test.task] = i, report_now = true;
+      progress(cx, "[designed tests] " + std::to_string(++judged) + " of " + std::to_string(total) + " judged");
+    }
+    if (report_now) {
+      progress(cx, "");
+      std::vector<Failure*> one = {&f};
+      report_failures(cx, one, is_stream(f.origin));  // an early stop is announced after the phase, with its count
+    }
   });
   progress(cx, "");
   // Counted, recorded and reported in the order of the tests, whatever the order they ran in.
@@ -399,21 +516,37 @@ std::vector<Task> designed_tests(Context& cx) {
   for (Task task : o.tasks) {
     std::vector<Failure> found[2];
     std::vector<Failure*> shown[2];  // failing examples, failing tests of the files themselves
+    // The failure reported when found: its block counts the later tests of its cause.
+    const auto early_at = first_shown.find(task);
+    const Failure* early = early_at == first_shown.end() ? nullptr : &tests[early_at->second];
     for (std::size_t i = 0; i < tests.size(); ++i) {
       Failure& f = tests[i];
       if (f.test.task != task || !state[i].judged || only_stopped(f.test)) continue;
       record(cx, f);
-      if (!failed(f.test) || stop_signal()) continue;  // interrupted: the summary says what was judged; nothing is shrunk
+      if (!failed(f.test) || stop_signal() || &f == early) continue;  // interrupted: the summary says what was judged; nothing is shrunk
       if (is_stream(f.origin)) found[f.origin == Origin::valid ? 0 : 1].push_back(std::move(f));
       else shown[f.origin == Origin::example ? 0 : 1].push_back(&f);
     }
-    for (const auto& failing : shown)
-      if (!failing.empty()) report_failures(cx, failing, false);
-    report_stream(cx, found[0], true);
-    report_stream(cx, found[1], true);
+    auto before = [&](Origin origin) { return early && early->origin == origin ? early : nullptr; };
+    if (!stop_signal()) {
+      for (int g = 0; g < 2; ++g)
+        if (!shown[g].empty()) report_failures(cx, shown[g], false, before(g == 0 ? Origin::example : Origin::files));
+      report_stream(cx, found[0], !before(Origin::valid), before(Origin::valid));
+      report_stream(cx, found[1], !before(Origin::malformed), before(Origin::malformed));
+    }
     announce_stops(cx, task);
     if (stopped[task] && !o.keep_going) stopped_tasks.push_back(task);
   }
+  // The first verdict of each person's program, before its random tests.
+  std::size_t runs_left = 0;
+  for (Task task : o.tasks)
+    if (std::find(stopped_tasks.begin(), stopped_tasks.end(), task) == stopped_tasks.end()) runs_left += cx.entrants_of(task).size();
+  if (!stop_signal())
+    for (Task task : o.tasks) {
+      const bool follow = std::find(stopped_tasks.begin(), stopped_tasks.end(), task) == stopped_tasks.end();
+      const double share = runs_left == 0 ? 0 : o.seconds * static_cast<double>(cx.entrants_of(task).size()) / static_cast<double>(runs_left);
+      first_verdicts(cx, task, follow, share);
+    }
   return stopped_tasks;
 }
 

@@ -34,6 +34,9 @@ struct Tally {
   long answered = 0, refused = 0;
   std::vector<double> cpu;
   long rss = 0;
+  // The runs judged right, as {the input's size measure, CPU seconds}: a person's program's cost
+  // class is fitted over them (none after --merge, whose records hold no sizes).
+  std::vector<std::pair<double, double>> sized;
 };
 
 struct Failure {
@@ -50,9 +53,10 @@ struct Failure {
 // run's tests, designed and random; runs already started finish. Until one of its runs ends other
 // than on a limit, and again while a streak on a limit is open, it has at most kStopAfter runs in
 // flight and in the streak together, so that a program that loops or sleeps on every input costs
-// kStopAfter runs however many jobs the run has. Only its runs of the phases count: repeats
-// of a failure and shrinking runs do not. The programs of the table always run in full: each of
-// their failures is a fault of the project, counted.
+// kStopAfter runs however many jobs the run has, the run on a small input before the tests
+// (preflight, own.h) counted as the first when it ends on a limit. Only that run and its runs of
+// the phases count: repeats of a failure and shrinking runs do not. The programs of the table
+// always run in full: each of their failures is a fault of the project, counted.
 inline constexpr int kStopAfter = 3;
 struct EarlyStop {
   int in_a_row[3] = {};           // runs since its last right one that ended on: time-out, idle, memory limit
@@ -133,8 +137,9 @@ void report_failure(Context& cx, Failure& failure, bool shrink);
 // Reports the failures of one task and phase, in order: those with one cause (the same programs
 // failing with the same verdicts and kinds of failure) as one block, its first test in full (shrunk
 // for the first block when `shrink_first`), then the count and the other tests by number. At most
-// 20 blocks; the rest are counted.
-void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first);
+// 20 blocks; the rest are counted. `reported`: a failure of the same phase printed already (when
+// it was found): its block is not printed again, and the failures of its cause are counted under it.
+void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first, const Failure* reported = nullptr);
 
 // One table per task, the failing examples, and the last line: OK (how much was checked) or FAILED
 // (who is blamed). Returns the exit status.

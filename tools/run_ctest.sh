@@ -1,0 +1,27 @@
+#!/bin/sh
+# run_ctest.sh BUILD [CTEST FLAGS...]: runs the suite through CTest (--output-on-failure) and then,
+# for every test CTest lists as skipped, the last line that test wrote: why it skipped (GNU parallel
+# missing, say). CTest itself shows a skipped test's output only under -V. The status is CTest's.
+# Cost: one pass over CTest's log after the run.
+build=$1
+shift
+out=$(mktemp) || exit 2
+trap 'rm -f "$out" "$out.status"' EXIT
+{ ctest --test-dir "$build" --output-on-failure "$@"; echo $? > "$out.status"; } | tee "$out"
+status=$(cat "$out.status")
+log="$build/Testing/Temporary/LastTest.log"
+skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$out")
+if [ -n "$skipped" ] && [ -f "$log" ]; then
+  echo "Why they were skipped:"
+  for name in $skipped; do
+    # The test's output: the lines between "Output:" and "<end of output>" of its block in the log.
+    why=$(awk -v name="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Testing: " name "$" { mine = 1; next }
+      mine && /^[0-9]+\/[0-9]+ Testing: / { mine = 0 }
+      mine && /^<end of output>/ { print last; exit }
+      mine && NF { last = $0 }' "$log")
+    case "$why" in ----------*|"") why="(it wrote nothing)" ;; esac
+    echo "  $name: $why"
+  done
+fi
+exit "$status"
