@@ -30,6 +30,8 @@ constexpr int kPatience = 6;
 // A change is kept when the run took more than this factor and margin of the current one: CPU
 // time varies by a few percent from run to run, by a millisecond or two at the start of a process.
 constexpr double kGainFactor = 1.03, kGainSeconds = 0.002;
+// The slowest candidates by one run that are run twice more before the slowest is chosen.
+constexpr std::size_t kFinalists = 3;
 // A program that waits instead of computing is stopped after this long, as in the cross-checker.
 constexpr double kIdleSeconds = 10;
 
@@ -381,7 +383,14 @@ Outcome find_slowest(const Options& o) {
   tools::Random random(o.seed);
   const std::vector<Knob> knobs = knobs_of(o.task, o.bounds);
   std::set<std::string> seen;
+  // The kFinalists slowest candidates by their one run, slowest first.
+  std::vector<Candidate> finalists;
   auto remember = [&](const Candidate& c, const std::string& text) {
+    const auto at = std::find_if(finalists.begin(), finalists.end(), [&c](const Candidate& f) { return c.cpu > f.cpu; });
+    if (static_cast<std::size_t>(at - finalists.begin()) < kFinalists) {
+      finalists.insert(at, c);
+      if (finalists.size() > kFinalists) finalists.pop_back();
+    }
     if (out.slowest && c.cpu <= out.slowest->cpu) return;
     out.slowest = c, out.input = text;
     if (o.progress)
@@ -410,7 +419,7 @@ Outcome find_slowest(const Options& o) {
       ++out.past_bounds;
       return std::nullopt;
     }
-    if (check::validate(o.task, text).fault) {
+    if (check::validate(o.task, text, o.contract).fault) {
       ++out.not_valid;
       return std::nullopt;
     }
@@ -463,18 +472,27 @@ Outcome find_slowest(const Options& o) {
     out.interrupted = true;
   }
 
-  // The slowest, twice more: its figure is the median of three runs.
+  // The finalists, twice more each: a figure is the median of three runs, and the slowest median
+  // is the one reported, so that one run slowed by the machine does not decide it.
   try {
-    if (out.slowest && !out.interrupted) {
-      out.repeats = {out.slowest->cpu};
-      out.past_limit_runs = out.slowest->past_limit ? 1 : 0;
-      for (int k = 0; k < 2; ++k) {
-        const Run r = run_once(o.program, o.stdio, o.task, out.input, o.cpu_limit, o.memory_mib);
-        out.repeats.push_back(r.cpu);
-        out.past_limit_runs += r.past_limit ? 1 : 0;
+    if (!finalists.empty() && !out.interrupted) {
+      double best = -1;
+      for (const Candidate& f : finalists) {
+        const std::string text = xc::describe(f.params) == xc::describe(out.slowest->params) ? out.input : xc::generate(f.params);
+        std::vector<double> runs = {f.cpu};
+        int past = f.past_limit ? 1 : 0;
+        for (int k = 0; k < 2; ++k) {
+          const Run r = run_once(o.program, o.stdio, o.task, text, o.cpu_limit, o.memory_mib);
+          runs.push_back(r.cpu);
+          past += r.past_limit ? 1 : 0;
+        }
+        const double median = median_of(runs);
+        if (median <= best) continue;
+        best = median;
+        out.slowest = f, out.slowest->cpu = median, out.slowest->past_limit = past >= 2;
+        out.repeats = runs, out.past_limit_runs = past;
+        out.input = text;
       }
-      out.slowest->cpu = median_of(out.repeats);
-      out.slowest->past_limit = out.past_limit_runs >= 2;
       if (!o.principal.empty()) {
         const programs::Program& principal = programs::principal_of(o.task);
         const Run r = run_once(o.principal, false, o.task, out.input, principal.cpu_seconds, o.memory_mib);

@@ -9,17 +9,19 @@
 // seed) and the change kept when the program got slower by more than the noise margin (3% and
 // 2 ms); after kPatience changes in a row that did not help, the climb restarts from the next
 // slowest start, then from random points. A run that reaches the CPU-time limit ends the search:
-// no slower input can be told apart. The slowest input found is then run twice more, and its
-// figure is the median of the three runs.
+// no slower input can be told apart. The three slowest candidates are then run twice more each,
+// and the one with the slowest median of its three runs is reported with that median: one run
+// slowed by a busy machine does not decide it.
 //
-// Every candidate is an input the validator accepts for the task's principal program and that lies
+// Every candidate is an input the validator accepts for the task's principal program (or for the
+// table's program given as Options::contract) and that lies
 // within the bounds (its counts read back from the text itself); the others are counted and never
 // run. Generated text is capped at Bounds::input_bytes, so that the task's own bounds (2^30 - 1
 // pairs) never ask for a file of gigabytes.
 //
 // Cost: one generation, one validation and one run per candidate (the run under the CPU-time
-// limit); the budget bounds the search, and the three repeats and the principal's run come after
-// it (at most four runs more). Candidates already run are remembered by their generator command
+// limit); the budget bounds the search, and the finalists' repeats and the principal's run come
+// after it (at most seven runs more). Candidates already run are remembered by their generator command
 // and never run twice.
 #pragma once
 
@@ -73,6 +75,9 @@ struct Options {
   Bounds bounds = task_bounds();
   bool designed_starts = true;  // start from the designed shapes too, not only from the largest sizes
   std::string principal;        // the principal program (reads the task files); empty: not run
+  // A program of the table whose contract the candidates must be inside (its capacity, its
+  // bound); none: the principal's, what every solution of the task must answer.
+  const programs::Program* contract = nullptr;
   // Called with one line at each new slowest candidate; none: silent.
   std::function<void(const std::string&)> progress;
 };
@@ -89,7 +94,7 @@ struct Candidate {
 struct Outcome {
   std::optional<Candidate> slowest;  // none when no candidate could be run (the budget, the bounds)
   std::string input;                 // its text
-  std::vector<double> repeats;       // the CPU seconds of its three runs, in order
+  std::vector<double> repeats;       // the CPU seconds of its three runs, in order (none when interrupted)
   int past_limit_runs = 0;           // how many of the three reached the limit
   std::optional<double> principal_cpu;  // the principal's CPU seconds on it; none when not run or it failed
   std::string principal_ended;

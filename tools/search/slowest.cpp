@@ -178,6 +178,11 @@ int main(int argc, char** argv) {
   xc::prepare_own(own);
   o.program = fs::absolute(own.own[0].path).string();
   const fs::path tools = tool_dir();
+  // One of the table's programs as built here (build/bin, build/bin-stdio): the inputs inside its
+  // own contract only, as the cross-checker gives it.
+  const programs::Program* row = programs::find_program(fs::path(o.program).filename().string());
+  const fs::path built_in = fs::path(o.program).parent_path();
+  if (row && row->task == o.task && (built_in == tools.parent_path() / "bin" || built_in == tools.parent_path() / "bin-stdio")) o.contract = row;
   const programs::Program& principal = programs::principal_of(o.task);
   const fs::path principal_path = tools.parent_path() / "bin" / std::string(principal.name);
   if (access(principal_path.c_str(), X_OK) == 0) o.principal = principal_path.string();
@@ -194,10 +199,11 @@ int main(int argc, char** argv) {
     runner::stop_all();
   }).detach();
 
-  std::printf("slowest: %s (%s) on %s, %s; %s bounds (%s); CPU-time limit %s s a run, memory %lld MiB; budget %s s; seed %llu\n",
+  std::printf("slowest: %s (%s) on %s, %s; %s bounds (%s)%s; CPU-time limit %s s a run, memory %lld MiB; budget %s s; seed %llu\n",
               name.c_str(), o.program.c_str(), std::string(programs::task_name(o.task)).c_str(),
               o.stdio ? "standard input and output" : (programs::input_name(o.task) + " and " + programs::output_name(o.task)).c_str(),
-              o.bounds.name.c_str(), search::bounds_text(o.task, o.bounds).c_str(), tools::significant(o.cpu_limit).c_str(),
+              o.bounds.name.c_str(), search::bounds_text(o.task, o.bounds).c_str(),
+              o.contract ? (", inside " + std::string(o.contract->name) + "'s own contract").c_str() : "", tools::significant(o.cpu_limit).c_str(),
               static_cast<long long>(o.memory_mib), tools::significant(o.budget_seconds).c_str(), static_cast<unsigned long long>(o.seed));
   std::fflush(stdout);
   o.progress = [](const std::string& line) {
