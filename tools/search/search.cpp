@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -297,10 +298,6 @@ Run run_once(const std::string& program, bool stdio, Task task, const std::strin
   return {r.out_of_cpu ? std::max(cpu_limit, r.cpu_seconds) : r.cpu_seconds, r.out_of_cpu, r.exited_with(0), r.how_it_ended()};
 }
 
-double median_of(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -375,7 +372,14 @@ std::vector<std::pair<std::string, TestParams>> designed_shapes(Task task, std::
   return out;
 }
 
-Outcome find_slowest(const Options& o) {
+Outcome find_slowest(const Options& given) {
+  Options o = given;
+  // A table program's capacity is a bound of its own: no candidate past it is inside its contract.
+  if (o.contract) {
+    const std::int64_t most = o.contract->capacity;
+    std::int64_t* sizes[] = {&o.bounds.items, &o.bounds.goal, &o.bounds.pairs, &o.bounds.n};
+    *sizes[static_cast<int>(o.task)] = std::min(*sizes[static_cast<int>(o.task)], most);
+  }
   Outcome out;
   const auto started = Clock::now();
   const auto elapsed = [&started] { return std::chrono::duration<double>(Clock::now() - started).count(); };
@@ -383,6 +387,15 @@ Outcome find_slowest(const Options& o) {
   tools::Random random(o.seed);
   const std::vector<Knob> knobs = knobs_of(o.task, o.bounds);
   std::set<std::string> seen;
+  // The runs of the candidates already run three times, by generator command.
+  std::map<std::string, std::vector<Run>> three_runs;
+  // Runs `text` until `runs` holds three, and returns the median run (by CPU time).
+  const auto settle = [&](std::vector<Run>& runs, const std::string& text) {
+    while (runs.size() < 3) runs.push_back(run_once(o.program, o.stdio, o.task, text, o.cpu_limit, o.memory_mib));
+    std::vector<Run> sorted = runs;
+    std::sort(sorted.begin(), sorted.end(), [](const Run& a, const Run& b) { return a.cpu < b.cpu; });
+    return sorted[1];
+  };
   // The kFinalists slowest candidates by their one run, slowest first.
   std::vector<Candidate> finalists;
   auto remember = [&](const Candidate& c, const std::string& text) {
@@ -423,11 +436,20 @@ Outcome find_slowest(const Options& o) {
       ++out.not_valid;
       return std::nullopt;
     }
-    const Run r = run_once(o.program, o.stdio, o.task, text, o.cpu_limit, o.memory_mib);
+    const std::string key = xc::describe(params);
+    std::vector<Run> runs = {run_once(o.program, o.stdio, o.task, text, o.cpu_limit, o.memory_mib)};
     ++out.candidates;
-    Candidate c{params, origin, r.cpu, r.past_limit, r.ended};
+    Candidate c{params, origin, runs[0].cpu, runs[0].past_limit, runs[0].ended};
+    if (runs[0].past_limit) {
+      // One run at the limit may be the machine's doing: the search ends only when the median of
+      // three runs reaches it.
+      const Run median = settle(runs, text);
+      c.cpu = median.cpu, c.ended = median.ended;
+      c.past_limit = std::count_if(runs.begin(), runs.end(), [](const Run& r) { return r.past_limit; }) >= 2;
+      three_runs[key] = runs;
+      if (c.past_limit) out.stopped_at_limit = true;
+    }
     remember(c, text);
-    if (r.past_limit) out.stopped_at_limit = true;
     return c;
   };
 
@@ -478,19 +500,15 @@ Outcome find_slowest(const Options& o) {
     if (!finalists.empty() && !out.interrupted) {
       double best = -1;
       for (const Candidate& f : finalists) {
-        const std::string text = xc::describe(f.params) == xc::describe(out.slowest->params) ? out.input : xc::generate(f.params);
-        std::vector<double> runs = {f.cpu};
-        int past = f.past_limit ? 1 : 0;
-        for (int k = 0; k < 2; ++k) {
-          const Run r = run_once(o.program, o.stdio, o.task, text, o.cpu_limit, o.memory_mib);
-          runs.push_back(r.cpu);
-          past += r.past_limit ? 1 : 0;
-        }
-        const double median = median_of(runs);
-        if (median <= best) continue;
-        best = median;
-        out.slowest = f, out.slowest->cpu = median, out.slowest->past_limit = past >= 2;
-        out.repeats = runs, out.past_limit_runs = past;
+        const std::string key = xc::describe(f.params);
+        const std::string text = key == xc::describe(out.slowest->params) ? out.input : xc::generate(f.params);
+        std::vector<Run> runs = three_runs.count(key) ? three_runs[key] : std::vector<Run>{Run{f.cpu, f.past_limit, false, f.ended}};
+        const Run median = settle(runs, text);
+        if (median.cpu <= best) continue;
+        best = median.cpu;
+        out.repeats.clear(), out.past_limit_runs = 0;
+        for (const Run& r : runs) out.repeats.push_back(r.cpu), out.past_limit_runs += r.past_limit ? 1 : 0;
+        out.slowest = f, out.slowest->cpu = median.cpu, out.slowest->ended = median.ended, out.slowest->past_limit = out.past_limit_runs >= 2;
         out.input = text;
       }
       if (!o.principal.empty()) {

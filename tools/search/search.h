@@ -8,8 +8,8 @@
 // changed (a size doubled, halved, set to its largest or to a random value, another shape, another
 // seed) and the change kept when the program got slower by more than the noise margin (3% and
 // 2 ms); after kPatience changes in a row that did not help, the climb restarts from the next
-// slowest start, then from random points. A run that reaches the CPU-time limit ends the search:
-// no slower input can be told apart. The three slowest candidates are then run twice more each,
+// slowest start, then from random points. A run that reaches the CPU-time limit is run twice more,
+// and when two of the three reach it the search ends: no slower input can be told apart. The three slowest candidates are then run twice more each,
 // and the one with the slowest median of its three runs is reported with that median: one run
 // slowed by a busy machine does not decide it.
 //
@@ -87,7 +87,7 @@ struct Candidate {
   xc::TestParams params;
   std::string origin;    // "designed: ascending sums, n = 100,000", "largest: shape equal", "climb: pairs x2"
   double cpu = 0;        // CPU seconds of its run (the median of three for the slowest)
-  bool past_limit = false;  // its run reached the CPU-time limit
+  bool past_limit = false;  // its run reached the CPU-time limit (two of three runs, once confirmed)
   std::string ended;     // how its run ended: "exit 0", "CPU time limit (2.00 s of CPU)", ...
 };
 
@@ -105,7 +105,7 @@ struct Outcome {
   long not_made = 0;       // parameters the generator refuses
   long repeated = 0;       // met again and not rerun
   double seconds = 0;      // wall clock of the whole search, repeats included
-  bool stopped_at_limit = false;  // a run reached the limit, so the search ended early
+  bool stopped_at_limit = false;  // a candidate reached the limit in two of three runs, so the search ended early
   bool interrupted = false;       // runner::stop_all() ended it: what it had found so far
 };
 

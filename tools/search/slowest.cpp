@@ -250,9 +250,9 @@ int main(int argc, char** argv) {
                 o.principal.empty() ? ("not built at " + principal_path.string()).c_str() : "interrupted");
   std::printf("  rebuild: %s > %s\n", xc::generator_command(best.params, tools.string()).c_str(), out_path.c_str());
   if (r.slowest_designed)
-    std::printf("  the slowest designed shape: %s s of CPU (one run), %s\n", tools::significant(r.slowest_designed->cpu).c_str(),
+    std::printf("  the slowest designed shape: %s s of CPU, %s\n", tools::significant(r.slowest_designed->cpu).c_str(),
                 r.slowest_designed->origin.c_str());
-  std::printf("  search: %s%s\n", counts.c_str(), r.stopped_at_limit ? "; it ended at the first run that reached the limit" : "");
+  std::printf("  search: %s%s\n", counts.c_str(), r.stopped_at_limit ? "; it ended at the first candidate that reached the limit in two of three runs" : "");
   if (!write_file(out_path, r.input)) fail("cannot write " + out_path + ": " + std::strerror(errno));
   std::printf("  written to %s (%s bytes)\n", out_path.c_str(), xc::grouped(static_cast<std::int64_t>(r.input.size())).c_str());
   if (std::fflush(stdout) != 0) return 2;
