@@ -376,9 +376,9 @@ Outcome find_slowest(const Options& given) {
   Options o = given;
   // A table program's capacity is a bound of its own: no candidate past it is inside its contract.
   if (o.contract) {
-    const std::int64_t most = o.contract->capacity;
-    std::int64_t* sizes[] = {&o.bounds.items, &o.bounds.goal, &o.bounds.pairs, &o.bounds.n};
-    *sizes[static_cast<int>(o.task)] = std::min(*sizes[static_cast<int>(o.task)], most);
+    std::int64_t& size = o.task == Task::buckets ? o.bounds.items : o.task == Task::zentrofa ? o.bounds.goal
+                         : o.task == Task::tips      ? o.bounds.pairs : o.bounds.n;
+    size = std::min(size, o.contract->capacity);
   }
   Outcome out;
   const auto started = Clock::now();
