@@ -48,7 +48,6 @@ struct Knob {
   std::string name;
   std::vector<std::string> words;  // a shape's choices; empty for a number
   std::function<std::int64_t(const TestParams&)> get;         // a number's value
-  std::function<std::string(const TestParams&)> word;         // a shape's value
   std::function<void(TestParams&, std::int64_t)> set;         // a number
   std::function<void(TestParams&, const std::string&)> choose;  // a shape
   std::int64_t lo = 0, hi = 0;
@@ -75,9 +74,9 @@ std::vector<Knob> knobs_of(Task task, const Bounds& b) {
     knob.name = std::move(name), knob.lo = lo, knob.hi = std::max(lo, hi), knob.get = get, knob.set = set;
     k.push_back(std::move(knob));
   };
-  const auto shape = [&k](std::string name, std::vector<std::string> words, auto word, auto choose) {
+  const auto shape = [&k](std::string name, std::vector<std::string> words, auto choose) {
     Knob knob;
-    knob.name = std::move(name), knob.words = std::move(words), knob.word = word, knob.choose = choose;
+    knob.name = std::move(name), knob.words = std::move(words), knob.choose = choose;
     k.push_back(std::move(knob));
   };
   Knob seed;
@@ -94,7 +93,7 @@ std::vector<Knob> knobs_of(Task task, const Bounds& b) {
              [](const TestParams& t) { return as<P>(t).distinct.value_or(0); },
              [](TestParams& t, std::int64_t v) { as<P>(t).distinct = v > 0 ? std::optional<std::int64_t>(v) : std::nullopt; });
       shape("shape", {"random", "distinct", "equal", "ascending", "descending", "negative", "positive", "extremes"},
-            [](const TestParams& t) { return as<P>(t).shape; }, [](TestParams& t, const std::string& w) { as<P>(t).shape = w; });
+            [](TestParams& t, const std::string& w) { as<P>(t).shape = w; });
       break;
     }
     case Task::kettrix: {
@@ -106,10 +105,9 @@ std::vector<Knob> knobs_of(Task task, const Bounds& b) {
              [](TestParams& t, std::int64_t v) { as<P>(t).range = v; });
       number("reversed", 0, 100, [](const TestParams& t) { return std::int64_t{as<P>(t).reversed}; },
              [](TestParams& t, std::int64_t v) { as<P>(t).reversed = static_cast<int>(v); });
-      shape("shape", {"random", "full", "point", "short"}, [](const TestParams& t) { return as<P>(t).shape; },
-            [](TestParams& t, const std::string& w) { as<P>(t).shape = w; });
+      shape("shape", {"random", "full", "point", "short"}, [](TestParams& t, const std::string& w) { as<P>(t).shape = w; });
       shape("values", {"uniform", "top", "bottom", "ends", "equal", "negative", "positive", "ascending", "descending"},
-            [](const TestParams& t) { return as<P>(t).values; }, [](TestParams& t, const std::string& w) { as<P>(t).values = w; });
+            [](TestParams& t, const std::string& w) { as<P>(t).values = w; });
       break;
     }
     case Task::zentrofa: {
@@ -121,8 +119,7 @@ std::vector<Knob> knobs_of(Task task, const Bounds& b) {
                P& z = as<P>(t);
                z.goal_max = v, z.goal_min = z.shape == "random" ? v : v / 2;
              });
-      shape("shape", {"random", "boundary", "highest"}, [](const TestParams& t) { return as<P>(t).shape; },
-            [](TestParams& t, const std::string& w) {
+      shape("shape", {"random", "boundary", "highest"}, [](TestParams& t, const std::string& w) {
               P& z = as<P>(t);
               z.shape = w, z.goal_min = w == "random" ? z.goal_max : z.goal_max / 2;
             });
@@ -136,8 +133,7 @@ std::vector<Knob> knobs_of(Task task, const Bounds& b) {
              [](const TestParams& t) { return as<P>(t).ops; }, [](TestParams& t, std::int64_t v) { as<P>(t).ops = v; });
       number("crowd", 1, b.items, [](const TestParams& t) { return std::int64_t{as<P>(t).crowd}; },
              [](TestParams& t, std::int64_t v) { as<P>(t).crowd = static_cast<int>(v); });
-      shape("shape", {"random", "walk", "crowded", "alike", "largest"}, [](const TestParams& t) { return as<P>(t).shape; },
-            [](TestParams& t, const std::string& w) { as<P>(t).shape = w; });
+      shape("shape", {"random", "walk", "crowded", "alike", "largest"}, [](TestParams& t, const std::string& w) { as<P>(t).shape = w; });
       break;
     }
   }
@@ -294,10 +290,9 @@ Run run_once(const std::string& program, bool stdio, Task task, const std::strin
   limits.idle_seconds = kIdleSeconds;
   limits.memory_bytes = memory_mib << 20;
   const runner::Result r = runner::run(program, folder, limits);
-  // A run stopped at the limit counts as the limit itself: the sampled time may lie a little above.
+  // A run stopped at the limit counts as at least the limit, whatever the last sample of its time said.
   return {r.out_of_cpu ? std::max(cpu_limit, r.cpu_seconds) : r.cpu_seconds, r.out_of_cpu, r.exited_with(0), r.how_it_ended()};
 }
-
 
 }  // namespace
 
