@@ -142,6 +142,10 @@ struct SlowCase {
   search::Bounds bounds;
   std::function<double(const std::string&)> work;
   double slow_class;  // the work the slow path needs at the bounds: the input found reaches a quarter of it (0: not known)
+  // The CPU-time limit of a run: a third or less of the slow path's time at the bounds and ten
+  // times the cheap paths', so that the search ends at the first slow input, however loaded the
+  // machine (its wall-clock budget is then a backstop); 0: none reached (the search spends its budget).
+  double cpu_limit = 0;
 };
 
 search::Bounds bounded(std::int64_t pairs, std::int64_t n, std::int64_t q, std::int64_t goal, std::int64_t ops) {
@@ -158,15 +162,19 @@ std::string contestant(const std::string& name) { return std::string(CONTESTANT_
 std::vector<SlowCase> slow_cases() {
   const auto tips = [](std::int64_t pairs) { return bounded(pairs, 100498, programs::kInt32Max, programs::kInt64Max, 100000000); };
   return {
-      {"tips_quadratic: distinct sums", program_path("tips_quadratic"), false, Task::tips, tips(40000), first_occurrence_scans, 40000.0 * 40000 / 2},
-      {"first-pivot quicksort: sums in order", contestant("tips_quicksort"), true, Task::tips, tips(30000), first_pivot_comparisons, 30000.0 * 30000 / 2},
-      {"Lomuto quicksort: equal sums", contestant("tips_lomuto"), true, Task::tips, tips(30000), lomuto_comparisons, 30000.0 * 30000 / 2},
+      {"tips_quadratic: distinct sums", program_path("tips_quadratic"), false, Task::tips, tips(40000), first_occurrence_scans, 40000.0 * 40000 / 2, 0.1},
+      {"first-pivot quicksort: sums in order", contestant("tips_quicksort"), true, Task::tips, tips(30000), first_pivot_comparisons, 30000.0 * 30000 / 2,
+       0.1},
+      {"Lomuto quicksort: equal sums", contestant("tips_lomuto"), true, Task::tips, tips(30000), lomuto_comparisons, 30000.0 * 30000 / 2, 0.1},
       {"kettrix_naive: long ranges", program_path("kettrix_naive"), false, Task::kettrix, bounded(1000000, 50000, 50000, programs::kInt64Max, 100000000),
-       range_length, 50000.0 * 50000},
+       range_length, 50000.0 * 50000, 0.1},
       {"per-range loop: long ranges", contestant("kettrix_ranges"), true, Task::kettrix, bounded(1000000, 50000, 50000, programs::kInt64Max, 100000000),
-       range_length, 50000.0 * 50000},
+       range_length, 50000.0 * 50000, 0.1},
+      // Greedy runs take milliseconds below the largest goals, 0.1 s at them: the budget decides.
       {"zentrofa_greedy: large goals", program_path("zentrofa_greedy"), false, Task::zentrofa,
        bounded(1000000, 100498, programs::kInt32Max, 10000000000, 100000000), greedy_work, greedy_work("10000000000")},
+      // Many inputs of 40 operations take buckets_nested a tenth of a second, the largest cycle's
+      // too, which builds less than a random one in its first 40: only their times tell them apart.
       {"buckets_nested: large reachable sets", program_path("buckets_nested"), false, Task::buckets,
        bounded(1000000, 100498, programs::kInt32Max, programs::kInt64Max, 40), reachable_work, 0},
   };
@@ -182,7 +190,7 @@ TEST_P(SlowMethods, SearchFindsAnInputAtLeastAsSlowAsTheDesignedShapes) {
   SCOPED_TRACE(c.name);
   search::Options o;
   o.task = c.task, o.program = c.program, o.stdio = c.stdio, o.bounds = c.bounds;
-  o.budget_seconds = 8, o.cpu_limit = 20, o.seed = 7, o.designed_starts = false;
+  o.budget_seconds = c.cpu_limit > 0 ? 30 : 8, o.cpu_limit = c.cpu_limit > 0 ? c.cpu_limit : 20, o.seed = 7, o.designed_starts = false;
   const search::Outcome r = search::find_slowest(o);
   ASSERT_TRUE(r.slowest) << "no candidate run";
   const double found = c.work(r.input);
@@ -202,7 +210,7 @@ TEST_P(SlowMethods, SearchFindsAnInputAtLeastAsSlowAsTheDesignedShapes) {
   if (c.slow_class > 0) {
     EXPECT_GE(found, c.slow_class / 4) << "found " << xc::describe(r.slowest->params) << " (" << r.slowest->origin << ")";
   }
-  EXPECT_FALSE(r.slowest->past_limit) << r.slowest->ended;
+  EXPECT_EQ(r.stopped_at_limit, c.cpu_limit > 0) << r.slowest->ended;
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, SlowMethods, ::testing::Range<std::size_t>(0, slow_cases().size()),
