@@ -434,6 +434,7 @@ Outcome find_slowest(const Options& given) {
     const std::string key = xc::describe(params);
     std::vector<Run> runs = {run_once(o.program, o.stdio, o.task, text, o.cpu_limit, o.memory_mib)};
     ++out.candidates;
+    if (!runs[0].answered && !runs[0].past_limit && out.not_answered++ == 0) out.first_not_answered = runs[0].ended;
     Candidate c{params, origin, runs[0].cpu, runs[0].past_limit, runs[0].ended};
     if (runs[0].past_limit) {
       // One run at the limit may be the machine's doing: the search ends only when the median of

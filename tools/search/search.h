@@ -104,6 +104,8 @@ struct Outcome {
   long past_bounds = 0;    // past the bounds (or past input_bytes)
   long not_made = 0;       // parameters the generator refuses
   long repeated = 0;       // met again and not rerun
+  long not_answered = 0;   // runs of the program that ended other than with status 0 or at the limit
+  std::string first_not_answered;  // how the first of them ended: "exit 2", "signal 11 (Segmentation fault)"
   double seconds = 0;      // wall clock of the whole search, repeats included
   bool stopped_at_limit = false;  // a candidate reached the limit in two of three runs, so the search ended early
   bool interrupted = false;       // runner::stop_all() ended it: what it had found so far

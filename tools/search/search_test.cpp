@@ -322,6 +322,22 @@ TEST(SlowestCommand, SourcePastTheLimitIsReportedWithItsRebuildCommand) {
   fs::remove_all(folder);
 }
 
+// A program that fails on every input is not mistaken for a fast one: its runs that did not answer
+// are counted and the first one's end is named.
+TEST(SlowestCommand, RunsThatDoNotAnswerAreSaidSo) {
+  const fs::path folder = fresh_folder("failing");
+  {
+    std::ofstream script(folder / "tips_fails.sh");
+    script << "#!/bin/sh\nexit 3\n";
+  }
+  fs::permissions(folder / "tips_fails.sh", fs::perms::owner_all);
+  const Ran r = slowest("--program tips_fails.sh --stdio --budget 1 --cpu-limit 1 --bounds contest", folder);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" of its runs did not answer (the first: exit 3)"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(folder / "tips-slowest.in"));
+  fs::remove_all(folder);
+}
+
 TEST(SlowestCommand, MistakesAreOneLineAndStatus2) {
   const fs::path folder = fresh_folder("mistakes");
   const std::string tips = program_path("tips_sorted");

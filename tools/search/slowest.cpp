@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
 
   // Made runnable as the cross-checker makes a --program: one code for both.
   xc::Options own;
-  own.own.push_back({name, fs::absolute(source).string(), o.task, source});
+  // The source by its absolute path: a script's wrapper runs it from the run's own folder.
+  const std::string absolute = fs::absolute(source).lexically_normal().string();
+  own.own.push_back({name, absolute, o.task, absolute});
   xc::prepare_own(own);
   o.program = fs::absolute(own.own[0].path).string();
   const fs::path tools = tool_dir();
@@ -252,6 +254,9 @@ int main(int argc, char** argv) {
   if (r.slowest_designed)
     std::printf("  the slowest designed shape: %s s of CPU, %s\n", tools::significant(r.slowest_designed->cpu).c_str(),
                 r.slowest_designed->origin.c_str());
+  if (r.not_answered > 0)
+    std::printf("  %ld of its runs did not answer (the first: %s): the cross-checker tells what is wrong (crosscheck --program)\n",
+                r.not_answered, r.first_not_answered.c_str());
   std::printf("  search: %s%s\n", counts.c_str(), r.stopped_at_limit ? "; it ended at the first candidate that reached the limit in two of three runs" : "");
   if (!write_file(out_path, r.input)) fail("cannot write " + out_path + ": " + std::strerror(errno));
   std::printf("  written to %s (%s bytes)\n", out_path.c_str(), xc::grouped(static_cast<std::int64_t>(r.input.size())).c_str());
