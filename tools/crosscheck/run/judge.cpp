@@ -44,24 +44,6 @@ std::string shown(const std::string& bytes, std::size_t width = 40) {
   return out;
 }
 
-// A canonical input as a contest gives it, or nothing when it lies past the contest's bounds. One
-// field is moved rather than the test dropped: zentrofa's N only bounds the answer's length, and a
-// contest's bounds (contest.h) admit an answer for every goal, so an N outside them goes to the
-// nearest bound while the goal, the point of the test, stays. Cost: linear in the input.
-std::optional<std::string> within_contest(Task task, std::optional<std::string> canonical) {
-  if (!canonical) return std::nullopt;
-  if (task == Task::zentrofa && contest::contest_fault(task, *canonical)) {
-    long long goal = 0, bound = 0;
-    char end = 0;
-    if (std::sscanf(canonical->c_str(), "%lld %lld%c", &goal, &bound, &end) == 3 && end == '\n') {
-      bound = std::clamp<long long>(bound, contest::kZentrofaLeastBound, contest::kZentrofaMostBound);
-      canonical = std::to_string(goal) + " " + std::to_string(bound) + "\n";
-    }
-  }
-  if (contest::contest_fault(task, *canonical)) return std::nullopt;
-  return canonical;
-}
-
 // How a run over its memory limit ended: the limit as it was set ("1024 MiB") and the peak above
 // it, rounded up, so that a figure past the limit never reads as at or under it; "over" where the
 // rounding cannot show the difference. Cost: none.
@@ -264,7 +246,9 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
     // Already canonical and within a contest's bounds (most generated tests): given as it is, with
     // no copy made.
     if (entrant.own && entrant.valid_only && !c.fault && x.admitted && contest::contest_fault(task, input)) {
-      auto canonical = within_contest(task, contest::canonical_text(task, input));
+      // zentrofa's N is moved within the bounds (contest_form): it bounds the answer's length
+      // only, and the goal, the point of the test, stays.
+      auto canonical = contest::contest_form(task, input);
       if (!canonical) x.admitted = false, x.not_given = "(not given: past a contest's bounds)";
       else if (*canonical != input) x.given = std::move(*canonical);
     }
