@@ -29,8 +29,11 @@ struct TimeLimit {
   // package failed or passed by the load. At 2 x 1.5 it stands about 30% clear.
   double margin = 1.5;
 };
-// The most a limit may be: a contest's limit, a few seconds at most.
-inline constexpr int kMostSeconds = 3;
+// The most a limit may be: a contest's limit, a few seconds. 5, not less: buckets' nested-grid
+// method, slower than the others by a constant that no whole-second limit separates at every
+// speed of the machine (2.6 to 6.5 times the keyset method's time, 13 times the principal's), is
+// accepted, and its 1.2 to 1.6 s on the largest reachable set (a bundled example) need 3 or 4 s.
+inline constexpr int kMostSeconds = 5;
 
 // Runs `work(i)` for i in 0..count-1 on `jobs` threads; the first exception a work throws stops
 // the rest from starting and is thrown again here once every thread is done.
@@ -74,11 +77,137 @@ struct Trial {
 };
 Trial try_program(const Program& program, const std::string& path, const std::vector<Test>& tests, double margin);
 
-// The trial judged under `limit`: the first test it fails (a time past the limit fails), as a judge
-// stops there; accepted when it fails none.
-Placement judged(const Trial& trial, const std::vector<Test>& tests, const TimeLimit& limit);
+// Placing by the clock alone fails by the load: a method whose time stands near the limit, or near
+// the limit times the margin, lands in one folder on one run and in another on the next. So every
+// placement must hold at every speed of the machine from 1 / kSpread to kSpread times the speed it
+// was measured at, all programs' times scaled together (a judge that measures its own limit from
+// the accepted programs scales with them; the whole-second rounding does not). A time is taken as
+// a ratio to the slowest accepted program's time, which is what a change of speed leaves alone.
+inline constexpr double kSpread = 2;
+
+// The limit a judge sets when the slowest accepted program takes `accepted_seconds`: that times
+// the multiplier, rounded up to whole seconds, at least 1.
+int limit_for(double accepted_seconds, const TimeLimit& limit);
+
+// The CPU time a time_limit_exceeded program must pass under a limit of `seconds`: the limit times
+// the margin, and at least a second past the limit (the format's verifier runs such a program
+// under the limit plus one second at the least, and warns when it passes there).
+double clear_of(int seconds, const TimeLimit& limit);
+
+// Where a time of `ratio` times the slowest accepted program's (`accepted_seconds`) stands at
+// every speed from 1 / kSpread to kSpread: under the limit at all of them; past clear_of(limit) at
+// all of them; past the limit at all of them, not always clear of it; or under at one speed and
+// past at another. Exact: the limit is a step function of the speed, so the speeds at the ends of
+// its steps (and at the ends of the range) are the worst cases, and those are the ones checked.
+enum class Standing { under, clear, past, unsure };
+Standing standing(double ratio, double accepted_seconds, const TimeLimit& limit);
+
+// The measurement a placement rests on, written into the package (measurements.tsv): the test,
+// the program's CPU time there, and its ratio to the slowest accepted program's time (for a
+// time_limit_exceeded program the median of paired runs; `at_least` when the runs were cut at
+// the trials' CPU limit, the ratio then a lower bound).
+struct Evidence {
+  std::string test;
+  double seconds = 0;
+  double ratio = 0;
+  bool at_least = false;
+};
+
+// A program that is not in the accepted set, placed from its trial: the first test on which it is
+// not under the limit at every speed decides. A time past the limit at every speed is
+// time_limit_exceeded, shown by the first test from there on that is clear of the margin at every
+// speed; a run that fails whatever the limit (a wrong answer, an error) with every test before it
+// under the limit at every speed takes that verdict. `refusal` names the test and the figures
+// when the placement would depend on the speed (a time unsure, or past the limit but clear of
+// the margin on no test). `ratio_on(i)` gives the ratio on test i, measured again by paired runs,
+// for each test whose single trial run is not under at every speed; `cap` is the trials' CPU limit.
+struct Placed {
+  Placement placement;
+  Evidence evidence;
+  std::string refusal;  // empty when placed
+};
+template <class RatioOn>
+Placed place(const Trial& trial, const std::vector<Test>& tests, double accepted_seconds, const TimeLimit& limit, double cap, RatioOn ratio_on);
+
+// The median over `rounds` rounds of program A's CPU time on test `a` over program B's on test
+// `b`, the two run one after the other in each round so that both see the same load; A under
+// `cap` (a run cut there counts as `cap`, and `at_least` is set). Throws std::runtime_error when
+// B fails its test.
+double paired_ratio(Task task, const std::string& a_path, const Test& a, const std::string& b_path, const Test& b, double b_cpu_seconds,
+                    double cap, int rounds, bool& at_least);
+
+// measurements.tsv: the limit's figures and each placement's evidence, one program a line, so that
+// a package can be checked from its files without timing a run.
+void write_measurements(const std::string& out, const TimeLimit& limit, double accepted_seconds, const std::string& accepted_by,
+                        const std::vector<Placement>& placements, const std::vector<Evidence>& evidence);
 
 // The principal's answers where the task has no reference (zentrofa), checked by the checker.
 std::string principal_answer(Task task, const std::string& path, const Test& test);
+
+template <class RatioOn>
+Placed place(const Trial& trial, const std::vector<Test>& tests, double accepted_seconds, const TimeLimit& limit, double cap, RatioOn ratio_on) {
+  Placed out;
+  Placement& p = out.placement;
+  p.program = trial.program;
+  const std::string name(trial.program->name);
+  const auto figures = [&](const Evidence& e) {
+    return std::to_string(e.seconds).substr(0, 5) + " s on " + e.test + ", " + (e.at_least ? "at least " : "") +
+           std::to_string(e.ratio).substr(0, 5) + " times the slowest accepted " + std::to_string(accepted_seconds).substr(0, 5) + " s";
+  };
+  const auto evidence_of = [&](std::size_t i, double ratio, bool at_least) {
+    Evidence e;
+    e.test = tests[i].name, e.ratio = ratio, e.at_least = at_least;
+    e.seconds = i < trial.seconds.size() ? trial.seconds[i] : cap;
+    return e;
+  };
+  const std::size_t ran = trial.seconds.size() + (trial.failed >= 0 ? 1 : 0);
+  const bool cut = trial.failed >= 0 && trial.failure.verdict == Verdict::time_limit_exceeded;
+  for (std::size_t i = 0; i < ran; ++i) {
+    const bool passed = i < trial.seconds.size();
+    if (!passed && !cut) {  // a wrong answer or an error whatever the limit
+      if (p.verdict == Verdict::time_limit_exceeded) break;  // a judge stopped at the test past the limit
+      p.verdict = trial.failure.verdict;
+      p.failed_test = tests[i].name;
+      p.detail = trial.failure.detail;
+      out.evidence = evidence_of(i, trial.failure.cpu_seconds / accepted_seconds, false);
+      out.evidence.seconds = trial.failure.cpu_seconds;
+      return out;
+    }
+    if (passed && standing(trial.seconds[i] / accepted_seconds, accepted_seconds, limit) == Standing::under) {
+      if (trial.seconds[i] >= p.slowest_seconds) p.slowest_seconds = trial.seconds[i], p.slowest_test = tests[i].name;
+      continue;
+    }
+    bool at_least = !passed;
+    const double ratio = passed ? ratio_on(i, at_least) : cap / accepted_seconds;
+    const Evidence e = evidence_of(i, ratio, at_least);
+    const Standing s = standing(ratio, accepted_seconds, limit);
+    if (s == Standing::unsure && p.verdict != Verdict::time_limit_exceeded) {
+      out.refusal = name + " takes " + figures(e) + ": under the limit of " + std::to_string(limit.seconds) +
+                    " s at one speed of the machine and past it at another, within a factor of " + std::to_string(static_cast<int>(kSpread));
+      return out;
+    }
+    if (s == Standing::under || s == Standing::unsure) {  // under: the single run was slow; unsure: after a test past the limit
+      if (e.seconds >= p.slowest_seconds) p.slowest_seconds = e.seconds, p.slowest_test = e.test;
+      continue;
+    }
+    if (p.verdict != Verdict::time_limit_exceeded) {
+      p.verdict = Verdict::time_limit_exceeded;
+      p.failed_test = e.test;
+      p.detail = "CPU time " + std::to_string(e.seconds).substr(0, 5) + " s, " + (e.at_least ? "at least " : "") +
+                 std::to_string(e.ratio).substr(0, 4) + " times the slowest accepted program's, past the limit of " +
+                 std::to_string(limit.seconds) + " s";
+      out.evidence = e;
+    }
+    if (s == Standing::clear) {
+      p.shown_by = e.test;
+      out.evidence = e;
+      return out;
+    }
+  }
+  if (p.verdict == Verdict::time_limit_exceeded)
+    out.refusal = name + " passes the limit of " + std::to_string(limit.seconds) + " s (" + figures(out.evidence) +
+                  ") but on no test clear of the margin at every speed of the machine within a factor of " + std::to_string(static_cast<int>(kSpread));
+  return out;
+}
 
 }  // namespace package
