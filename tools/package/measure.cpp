@@ -115,7 +115,7 @@ Trial try_program(const Program& program, const std::string& path, const std::ve
   Trial trial;
   trial.program = &program;
   for (std::size_t i = 0; i < tests.size(); ++i) {
-    const Outcome out = judge_run(program.task, path, tests[i], kMostSeconds * margin);
+    const Outcome out = judge_run(program.task, path, tests[i], trial_seconds(margin));
     if (out.verdict != Verdict::accepted) {
       trial.failed = static_cast<int>(i);
       trial.failure = out;

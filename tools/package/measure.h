@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,14 @@ struct TimeLimit {
   // package failed or passed by the load. At 2 x 1.5 it stands about 30% clear.
   double margin = 1.5;
 };
+// Placing by the clock alone fails by the load: a method whose time stands near the limit, or near
+// the limit times the margin, lands in one folder on one run and in another on the next. So every
+// placement must hold at every speed of the machine from 1 / kSpread to kSpread times the speed it
+// was measured at, all programs' times scaled together (a judge that measures its own limit from
+// the accepted programs scales with them; the whole-second rounding does not). A time is taken as
+// a ratio to the slowest accepted program's time, which is what a change of speed leaves alone.
+inline constexpr double kSpread = 2;
+
 // The most a limit may be: a contest's limit, a few seconds. 5, not less: buckets' nested-grid
 // method, slower than the others by a constant that no whole-second limit separates at every
 // speed of the machine (2.6 to 6.5 times the keyset method's time, 13 times the principal's), is
@@ -66,9 +75,12 @@ Outcome judge_run(Task task, const std::string& path, const Test& test, double c
 // slowest test run three times, the median kept); throws std::runtime_error when it fails one.
 std::vector<double> principal_times(const Program& principal, const std::string& path, const std::vector<Test>& tests, int jobs);
 
-// A program's runs on the tests in order, each under a CPU limit of kMostSeconds x margin (no
-// package's limit can be more), stopped at its first run that fails whatever the limit (a wrong
-// answer, an error, that CPU limit): enough to judge it under any limit up to kMostSeconds.
+// A program's runs on the tests in order, each under a CPU limit of trial_seconds(margin), stopped
+// at its first run that fails whatever the limit (a wrong answer, an error, that CPU limit).
+//
+// The cap: a run cut there is clear of any limit up to kMostSeconds times the margin even at half
+// the speed it was cut at, so that a cut run shows a slow method at every speed within kSpread.
+inline double trial_seconds(double margin) { return kSpread * kMostSeconds * margin; }
 struct Trial {
   const Program* program = nullptr;
   std::vector<double> seconds;  // CPU time of each test passed, in order
@@ -77,13 +89,6 @@ struct Trial {
 };
 Trial try_program(const Program& program, const std::string& path, const std::vector<Test>& tests, double margin);
 
-// Placing by the clock alone fails by the load: a method whose time stands near the limit, or near
-// the limit times the margin, lands in one folder on one run and in another on the next. So every
-// placement must hold at every speed of the machine from 1 / kSpread to kSpread times the speed it
-// was measured at, all programs' times scaled together (a judge that measures its own limit from
-// the accepted programs scales with them; the whole-second rounding does not). A time is taken as
-// a ratio to the slowest accepted program's time, which is what a change of speed leaves alone.
-inline constexpr double kSpread = 2;
 
 // The limit a judge sets when the slowest accepted program takes `accepted_seconds`: that times
 // the multiplier, rounded up to whole seconds, at least 1.
@@ -150,64 +155,69 @@ Placed place(const Trial& trial, const std::vector<Test>& tests, double accepted
   Placement& p = out.placement;
   p.program = trial.program;
   const std::string name(trial.program->name);
+  const std::string within = " within a factor of " + std::to_string(static_cast<int>(kSpread));
   const auto figures = [&](const Evidence& e) {
     return std::to_string(e.seconds).substr(0, 5) + " s on " + e.test + ", " + (e.at_least ? "at least " : "") +
            std::to_string(e.ratio).substr(0, 5) + " times the slowest accepted " + std::to_string(accepted_seconds).substr(0, 5) + " s";
   };
-  const auto evidence_of = [&](std::size_t i, double ratio, bool at_least) {
-    Evidence e;
-    e.test = tests[i].name, e.ratio = ratio, e.at_least = at_least;
-    e.seconds = i < trial.seconds.size() ? trial.seconds[i] : cap;
-    return e;
-  };
   const std::size_t ran = trial.seconds.size() + (trial.failed >= 0 ? 1 : 0);
   const bool cut = trial.failed >= 0 && trial.failure.verdict == Verdict::time_limit_exceeded;
+  bool past = false;              // a test past the limit at every speed: time_limit_exceeded
+  std::optional<Evidence> unsure;  // the first test past the limit at some speeds only
   for (std::size_t i = 0; i < ran; ++i) {
     const bool passed = i < trial.seconds.size();
     if (!passed && !cut) {  // a wrong answer or an error whatever the limit
-      if (p.verdict == Verdict::time_limit_exceeded) break;  // a judge stopped at the test past the limit
+      if (past) break;      // a judge stopped at the test past the limit
+      if (unsure) {
+        out.refusal = name + " fails " + tests[i].name + " (" + verdict_folder(trial.failure.verdict) + ") but at some speeds" + within +
+                      " passes the limit of " + std::to_string(limit.seconds) + " s first: " + figures(*unsure);
+        return out;
+      }
       p.verdict = trial.failure.verdict;
       p.failed_test = tests[i].name;
       p.detail = trial.failure.detail;
-      out.evidence = evidence_of(i, trial.failure.cpu_seconds / accepted_seconds, false);
-      out.evidence.seconds = trial.failure.cpu_seconds;
+      out.evidence = {tests[i].name, trial.failure.cpu_seconds, trial.failure.cpu_seconds / accepted_seconds, false};
       return out;
     }
     if (passed && standing(trial.seconds[i] / accepted_seconds, accepted_seconds, limit) == Standing::under) {
       if (trial.seconds[i] >= p.slowest_seconds) p.slowest_seconds = trial.seconds[i], p.slowest_test = tests[i].name;
       continue;
     }
-    bool at_least = !passed;
-    const double ratio = passed ? ratio_on(i, at_least) : cap / accepted_seconds;
-    const Evidence e = evidence_of(i, ratio, at_least);
-    const Standing s = standing(ratio, accepted_seconds, limit);
-    if (s == Standing::unsure && p.verdict != Verdict::time_limit_exceeded) {
-      out.refusal = name + " takes " + figures(e) + ": under the limit of " + std::to_string(limit.seconds) +
-                    " s at one speed of the machine and past it at another, within a factor of " + std::to_string(static_cast<int>(kSpread));
-      return out;
-    }
-    if (s == Standing::under || s == Standing::unsure) {  // under: the single run was slow; unsure: after a test past the limit
+    Evidence e;
+    e.test = tests[i].name;
+    e.seconds = passed ? trial.seconds[i] : cap;
+    e.at_least = !passed;
+    e.ratio = passed ? ratio_on(i, e.at_least) : cap / accepted_seconds;
+    const Standing s = standing(e.ratio, accepted_seconds, limit);
+    if (s == Standing::under) {  // the single run was slow; the paired runs put it under
       if (e.seconds >= p.slowest_seconds) p.slowest_seconds = e.seconds, p.slowest_test = e.test;
       continue;
     }
-    if (p.verdict != Verdict::time_limit_exceeded) {
-      p.verdict = Verdict::time_limit_exceeded;
+    if (p.failed_test.empty() && e.ratio * accepted_seconds > limit.seconds) {  // the first test past the limit at this speed
       p.failed_test = e.test;
       p.detail = "CPU time " + std::to_string(e.seconds).substr(0, 5) + " s, " + (e.at_least ? "at least " : "") +
                  std::to_string(e.ratio).substr(0, 4) + " times the slowest accepted program's, past the limit of " +
                  std::to_string(limit.seconds) + " s";
-      out.evidence = e;
     }
+    if (s == Standing::unsure) {
+      if (!unsure) unsure = e;
+      continue;
+    }
+    past = true;
     if (s == Standing::clear) {
+      p.verdict = Verdict::time_limit_exceeded;
       p.shown_by = e.test;
       out.evidence = e;
       return out;
     }
+    if (!unsure) unsure = e;
   }
-  if (p.verdict == Verdict::time_limit_exceeded)
-    out.refusal = name + " passes the limit of " + std::to_string(limit.seconds) + " s (" + figures(out.evidence) +
-                  ") but on no test clear of the margin at every speed of the machine within a factor of " + std::to_string(static_cast<int>(kSpread));
+  if (past)
+    out.refusal = name + " passes the limit of " + std::to_string(limit.seconds) + " s (" + figures(*unsure) +
+                  ") but on no test clear of the limit times the margin at every speed" + within;
+  else if (unsure)
+    out.refusal = name + " takes " + figures(*unsure) + ": under the limit of " + std::to_string(limit.seconds) +
+                  " s at some speeds of the machine and past it at others" + within;
   return out;
 }
-
 }  // namespace package

@@ -254,7 +254,7 @@ int make_package(const Options& o) {
     std::string program, path;
     std::size_t test;
   } base{seconds[slowest], std::string(principal.name), principal_path, samples.size() + slowest};
-  const double cap = kMostSeconds * limit.margin;
+  const double cap = trial_seconds(limit.margin);
   const auto place_one = [&](std::size_t i) {
     const std::string path = programs_dir + "/" + std::string(others[i]->name);
     return place(trials[i], judged_tests, base.seconds, limit, cap, [&, path](std::size_t t, bool& at_least) {
