@@ -104,10 +104,7 @@ std::vector<double> principal_times(const Program& principal, const std::string&
   });
   if (tests.empty()) return seconds;
   const auto slowest = static_cast<std::size_t>(std::max_element(seconds.begin(), seconds.end()) - seconds.begin());
-  std::vector<double> three = {seconds[slowest]};
-  for (int again = 0; again < 2; ++again) three.push_back(judge_run(principal.task, path, tests[slowest], principal.cpu_seconds).cpu_seconds);
-  std::sort(three.begin(), three.end());
-  seconds[slowest] = three[1];
+  seconds[slowest] = median_of_three(principal.task, path, tests[slowest], principal.cpu_seconds, seconds[slowest]);
   return seconds;
 }
 
@@ -164,6 +161,13 @@ double paired_ratio(Task task, const std::string& a_path, const Test& a, const s
   }
   std::sort(ratios.begin(), ratios.end());
   return ratios[ratios.size() / 2];
+}
+
+double median_of_three(Task task, const std::string& path, const Test& test, double cpu_seconds, double first) {
+  std::vector<double> three = {first};
+  for (int again = 0; again < 2; ++again) three.push_back(judge_run(task, path, test, cpu_seconds).cpu_seconds);
+  std::sort(three.begin(), three.end());
+  return three[1];
 }
 
 void write_measurements(const std::string& out, const TimeLimit& limit, double accepted_seconds, const std::string& accepted_by,

@@ -141,6 +141,10 @@ Placed place(const Trial& trial, const std::vector<Test>& tests, double accepted
 double paired_ratio(Task task, const std::string& a_path, const Test& a, const std::string& b_path, const Test& b, double b_cpu_seconds,
                     double cap, int rounds, bool& at_least);
 
+// The median CPU time of three runs of the program at `path` on `test`, `first` being one of them
+// (the slowest accepted run sets the limit, and one run of it may be one slowed by the load).
+double median_of_three(Task task, const std::string& path, const Test& test, double cpu_seconds, double first);
+
 // measurements.tsv: the limit's figures and each placement's evidence, one program a line, so that
 // a package can be checked from its files without timing a run.
 void write_measurements(const std::string& out, const TimeLimit& limit, double accepted_seconds, const std::string& accepted_by,

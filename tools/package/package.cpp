@@ -269,8 +269,11 @@ int make_package(const Options& o) {
     accepted.insert(i);
     if (slowest_of(i) > base.seconds) {
       const auto at = std::max_element(trials[i].seconds.begin(), trials[i].seconds.end());
-      base = {*at, std::string(others[i]->name), programs_dir + "/" + std::string(others[i]->name),
-              static_cast<std::size_t>(at - trials[i].seconds.begin())};
+      const auto test = static_cast<std::size_t>(at - trials[i].seconds.begin());
+      const std::string path = programs_dir + "/" + std::string(others[i]->name);
+      const double median = median_of_three(o.task, path, judged_tests[test], cap, *at);
+      trials[i].seconds[test] = median;
+      if (median > base.seconds) base = {median, std::string(others[i]->name), path, test};
       limit.seconds = limit_for(base.seconds, limit);
     }
   }

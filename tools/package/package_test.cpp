@@ -2,18 +2,23 @@
 // writes a package into a scratch folder; then every validator and submission folder is compiled
 // with the format's command (g++ -O2 -std=gnu++23 -static, every .cpp of the folder), the input
 // validator must accept every .in (42) and refuse the scheduled malformed inputs (43), the output
-// validator (zentrofa) or a token compare must accept every .ans, every submission is run on the
-// samples and then the secret tests under the package's limits, stopped at its first failing test,
-// and its folder must name its verdict. Then the project's planted faults, run as a judge runs a
-// submission, must each fail some secret test; and the same seed must write the same data/.
+// validator (zentrofa) or a token compare must accept every .ans, the limit and each submission's
+// folder must follow from the package's recorded measurements (measurements.tsv) at every speed of
+// the machine within their spread, and each submission's answers and exits (what no load changes)
+// must agree with its folder. Then the project's planted faults, run as a judge runs a submission,
+// must each fail some secret test; and the same seed must write the same data/.
+//
+// No run here is judged by its time against the package's limit: on a loaded machine such a run
+// says more about the load than about the program (the packager measures, this checks its figures).
 //
 // Cost: a minute or two a task on an idle machine (the packager's own measuring, about 20 static
-// compilations, the slow submissions stopped at the package's limit, the sleeping fault at the
-// idle watch's 10 s).
+// compilations, every submission but the slow ones on every test, the sleeping fault at the idle
+// watch's 10 s).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +100,69 @@ Package read_package(const fs::path& root) {
   return p;
 }
 
+std::string yaml_of(const fs::path& root) { return read_file(root / "problem.yaml"); }
+
+// A number as problem.yaml writes it ("2", "1.5").
+std::string number_text(double x) {
+  std::ostringstream text;
+  text << x;
+  return text.str();
+}
+
+// measurements.tsv: the figures behind .timelimit and each submission's folder.
+struct MeasuredRow {
+  std::string folder, test;
+  double seconds = 0, ratio = 0;  // a ratio to the slowest accepted time; ">=" in the file: a lower bound
+};
+struct Measurements {
+  int limit = 0;
+  double multiplier = 0, margin = 0, spread = 0, accepted_seconds = 0;
+  std::map<std::string, MeasuredRow> rows;  // by program
+};
+
+Measurements read_measurements(const fs::path& path) {
+  Measurements m;
+  std::istringstream in(read_file(path));
+  bool rows = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::istringstream words(line);
+    for (std::string w; std::getline(words, w, '\t');) f.push_back(w);
+    if (f[0] == "program") {
+      rows = true;
+    } else if (rows && f.size() == 5) {
+      if (f[4].rfind(">=", 0) == 0) f[4].erase(0, 2);
+      m.rows[f[0]] = {f[1], f[2], std::atof(f[3].c_str()), std::atof(f[4].c_str())};
+    } else if (!rows && f.size() >= 2) {
+      const double x = std::atof(f[1].c_str());
+      if (f[0] == "limit") m.limit = static_cast<int>(x);
+      if (f[0] == "multiplier") m.multiplier = x;
+      if (f[0] == "margin") m.margin = x;
+      if (f[0] == "spread") m.spread = x;
+      if (f[0] == "accepted_seconds") m.accepted_seconds = x;
+    } else {
+      ADD_FAILURE() << path << ": a line not understood: " << line;
+    }
+  }
+  EXPECT_GT(m.accepted_seconds, 0) << path;
+  EXPECT_GT(m.multiplier, 0) << path;
+  return m;
+}
+
+// The first speed f (on a fine scale from 1 / spread to spread) at which a program taking
+// `ratio` times the slowest accepted time is not past max(L * margin, L + 1), L the limit a judge
+// sets there, max(1, ceil(f * accepted * multiplier)); 0 when there is none.
+double first_speed_not_clear(double ratio, const Measurements& m) {
+  const int steps = 200000;
+  for (int k = 0; k <= steps; ++k) {
+    const double f = std::pow(m.spread, 2.0 * k / steps - 1);
+    const int limit = std::max(1, static_cast<int>(std::ceil(f * m.accepted_seconds * m.multiplier)));
+    if (f * ratio * m.accepted_seconds < std::max(limit * m.margin, limit + 1.0)) return f;
+  }
+  return 0;
+}
+
 // Compiles every .cpp of `folder` into `binary` with the format's command; the compiler's messages
 // into `log`.
 int compile(const fs::path& folder, const fs::path& binary, const fs::path& log) {
@@ -172,7 +240,7 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
       << read_file(scratch / "tool.log");
   const Package p = read_package(root);
   ASSERT_GE(p.seconds, 1);
-  ASSERT_LE(p.seconds, 3) << "a contest's limit";
+  ASSERT_LE(p.seconds, package::kMostSeconds) << "a contest's limit";
   ASSERT_GT(p.memory_mib, 0);
   ASSERT_FALSE(p.secret.empty());
   EXPECT_LE(p.tests.size(), 150u);
@@ -240,17 +308,61 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
       EXPECT_EQ(verdict_of(as_output, p, test, output_validator, scratch), "AC") << answer;
     }
 
-  // Every submission judged, stopped at its first failing test; its folder names its verdict. A
-  // time_limit_exceeded program must also pass the limit on a secret test.
+  // The placements, from the package's measurements (measurements.tsv), never from a run timed
+  // here against a limit: on a loaded machine that run says more about the load than about the
+  // program. The limit is the slowest accepted time times the multiplier, rounded up; every
+  // accepted program's time is at most that; every time_limit_exceeded program, at every speed
+  // of the machine within the spread, passes its test's limit (recomputed from the slowest
+  // accepted time at that speed) times the margin, and a second past it. Then what does not
+  // depend on the time, under a CPU backstop far past the limit: an accepted program answers every
+  // test right, a program in wrong_answer or run_time_error answers every test before its
+  // recorded one and fails that one with its folder's verdict, and a time_limit_exceeded program
+  // answers every test before its recorded one right (it is slow, not wrong).
+  const Measurements measured = read_measurements(root / "measurements.tsv");
+  EXPECT_EQ(measured.limit, p.seconds) << "measurements.tsv and .timelimit";
+  EXPECT_GE(measured.spread, 2.0) << "a placement must hold if the machine is twice as fast or twice as slow";
+  EXPECT_NE(yaml_of(root).find("time_multiplier: " + number_text(measured.multiplier) + "\n"), std::string::npos);
+  EXPECT_NE(yaml_of(root).find("time_safety_margin: " + number_text(measured.margin) + "\n"), std::string::npos);
+  EXPECT_EQ(p.seconds, std::max(1, static_cast<int>(std::ceil(measured.accepted_seconds * measured.multiplier))))
+      << "the limit from the slowest accepted time, " << measured.accepted_seconds << " s";
+  EXPECT_EQ(measured.rows.size(), submissions.size()) << "one line a submission";
+  const auto test_named = [&](const std::string& stem) {
+    return std::find_if(p.tests.begin(), p.tests.end(), [&](const fs::path& t) { return t.stem() == stem; });
+  };
+  bool slowest_accepted_recorded = false;
+  for (const auto& [folder, dir] : submissions) {
+    const std::string program = dir.filename().string();
+    const auto row = measured.rows.find(program);
+    ASSERT_NE(row, measured.rows.end()) << program << ": no line in measurements.tsv";
+    const MeasuredRow& r = row->second;
+    EXPECT_EQ(r.folder, folder) << program;
+    EXPECT_NE(test_named(r.test), p.tests.end()) << program << ": its test " << r.test << " is no test of the package";
+    if (folder == "accepted") {
+      EXPECT_LE(r.ratio, 1 + 1e-9) << program << " is slower than the slowest accepted time";
+      slowest_accepted_recorded = slowest_accepted_recorded || r.ratio > 1 - 1e-9;
+    }
+    if (folder == "time_limit_exceeded") {
+      EXPECT_EQ(test_named(r.test)->parent_path().filename(), "secret") << program << " is shown too slow on a sample";
+      EXPECT_EQ(first_speed_not_clear(r.ratio, measured), 0.0)
+          << program << ", " << r.ratio << " times the slowest accepted time on " << r.test
+          << ", is not clear of the limit times the margin at every speed";
+    }
+  }
+  EXPECT_TRUE(slowest_accepted_recorded) << "no accepted program takes the slowest accepted time";
+  const double backstop = 4.0 * package::kMostSeconds;
   package::in_parallel(submissions.size(), 4, [&](std::size_t i) {
     const auto& [folder, dir] = submissions[i];
+    const MeasuredRow& r = measured.rows.at(dir.filename().string());
+    const auto recorded = test_named(r.test);
+    if (recorded == p.tests.end()) return;
+    const std::vector<fs::path> before(p.tests.begin(), recorded);
     std::string where;
-    const std::string verdict = judge_submission(scratch / "bin" / dir.filename(), p, p.tests, output_validator, scratch, p.seconds, where);
-    EXPECT_EQ(verdict, kFolderVerdicts.at(folder)) << dir.filename() << " stands in " << folder << " but is judged " << verdict << " on " << where;
-    if (folder == "time_limit_exceeded") {
-      std::string secret_where;
-      EXPECT_EQ(judge_submission(scratch / "bin" / dir.filename(), p, p.secret, output_validator, scratch, p.seconds, secret_where), "TLE")
-          << dir.filename() << " passes every secret test";
+    EXPECT_EQ(judge_submission(scratch / "bin" / dir.filename(), p, folder == "accepted" ? p.tests : before, output_validator, scratch, backstop, where), "AC")
+        << dir.filename() << " (" << folder << ") fails " << where << " before its recorded test " << r.test;
+    if (folder == "wrong_answer" || folder == "run_time_error") {
+      EXPECT_EQ(judge_submission(scratch / "bin" / dir.filename(), p, {*recorded}, output_validator, scratch, backstop, where),
+                kFolderVerdicts.at(folder))
+          << dir.filename() << " on its recorded test " << r.test;
     }
   });
   EXPECT_TRUE(fs::exists(root / "submissions" / "accepted" / std::string(programs::principal_of(task).name)));
