@@ -442,6 +442,76 @@ TEST(Cover, ChoosesRandomTestsThatEachCatchANewFault) {
   }
 }
 
+// Where a time stands at every speed within the spread: the cases where the ends of the range
+// decide, and one where only the speed just past a step of the limit does (A = 0.9 s: at 0.556
+// times the speed the limit steps from 1 to 2 s, and 5 times the accepted time is 2.5 s there,
+// short of the 3 s the margin needs, though clear at both ends).
+TEST(Placement, StandingAtEverySpeed) {
+  const package::TimeLimit limit;  // multiplier 2, margin 1.5
+  struct Case {
+    double ratio, accepted;
+    package::Standing want;
+  };
+  const Case cases[] = {
+      {0.5, 0.4, package::Standing::under},   // 0.2 s against 1 s, at any speed
+      {2.4, 0.4, package::Standing::unsure},  // under at both ends, 1.2 s just short of where the limit steps to 2 s
+      {10, 0.156, package::Standing::unsure},  // kettrix_naive measured: 0.78 s at half speed, 3.1 s at twice
+      {3.3, 0.44, package::Standing::unsure},  // buckets_gridset against buckets_keyset
+      {20, 0.2, package::Standing::clear},     // 2 s at half speed: the limit 1 s plus a second
+      {19.9, 0.2, package::Standing::past},    // 1.99 s there: past the limit, not clear
+      {5, 0.9, package::Standing::past},       // short only just past the step at 0.556
+      {5.5, 0.9, package::Standing::past},
+      {6.1, 0.9, package::Standing::clear},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(package::standing(c.ratio, c.accepted, limit), c.want) << c.ratio << " times " << c.accepted << " s";
+}
+
+// Placing a trial: the tests' ratios given, no run made. A test past the limit at some speeds only
+// does not stop a later clear one from showing the method too slow; it does stop a later error
+// from being the verdict (at some speeds the judge would stop at the slow test first).
+TEST(Placement, PlacesOnlyWhatHoldsAtEverySpeed) {
+  const programs::Program& program = *programs::programs_of(Task::kettrix).back();
+  std::vector<package::Test> tests(4);
+  for (std::size_t i = 0; i < tests.size(); ++i) tests[i].name = "t" + std::to_string(i);
+  package::TimeLimit limit;  // 1 s from an accepted 0.2 s
+  const double accepted = 0.2, cap = package::trial_seconds(limit.margin);
+  struct Case {
+    std::vector<double> seconds;  // the runs passed, in order
+    package::Verdict failure;     // the run after them (accepted: none)
+    bool refused;
+    package::Verdict want;
+    std::string failed, shown;
+  };
+  const auto tle = package::Verdict::time_limit_exceeded, rte = package::Verdict::run_time_error, ac = package::Verdict::accepted;
+  const Case cases[] = {
+      {{0.1, 0.1, 0.1, 0.1}, ac, false, ac, "", ""},
+      {{0.1, 0.1}, rte, false, rte, "t2", ""},
+      {{0.1, 1.5, 0.1}, tle, false, tle, "t1", "t3"},  // t1 unsure (1.5 s), t3 cut at the cap: clear
+      {{0.1, 1.5, 4.5}, ac, false, tle, "t1", "t2"},   // 4.5 s: 2.25 s at half speed, clear of 2 s
+      {{0.1, 1.5}, rte, true, ac, "", ""},             // unsure, then an error
+      {{0.1, 3.0, 3.0, 3.0}, ac, true, ac, "", ""},    // past at every speed, clear on none
+  };
+  for (const Case& c : cases) {
+    package::Trial trial;
+    trial.program = &program;
+    trial.seconds = c.seconds;
+    if (c.failure != ac) {
+      trial.failed = static_cast<int>(c.seconds.size());
+      trial.failure.verdict = c.failure;
+      trial.failure.cpu_seconds = c.failure == tle ? cap : 0.01;
+    }
+    const package::Placed placed =
+        package::place(trial, tests, accepted, limit, cap, [&](std::size_t i, bool&) { return trial.seconds[i] / accepted; });
+    const std::string which = "times " + ::testing::PrintToString(c.seconds);
+    EXPECT_EQ(!placed.refusal.empty(), c.refused) << which << ": " << placed.refusal;
+    if (c.refused) continue;
+    EXPECT_EQ(placed.placement.verdict, c.want) << which;
+    EXPECT_EQ(placed.placement.failed_test, c.failed) << which;
+    EXPECT_EQ(placed.placement.shown_by, c.shown) << which;
+  }
+}
+
 std::string task_of(const ::testing::TestParamInfo<Task>& param) { return std::string(programs::task_name(param.param)); }
 
 INSTANTIATE_TEST_SUITE_P(Package, Judged, ::testing::Values(Task::buckets, Task::zentrofa, Task::tips, Task::kettrix), task_of);
