@@ -271,9 +271,11 @@ int make_package(const Options& o) {
       const auto at = std::max_element(trials[i].seconds.begin(), trials[i].seconds.end());
       const auto test = static_cast<std::size_t>(at - trials[i].seconds.begin());
       const std::string path = programs_dir + "/" + std::string(others[i]->name);
-      const double median = median_of_three(o.task, path, judged_tests[test], cap, *at);
-      trials[i].seconds[test] = median;
-      if (median > base.seconds) base = {median, std::string(others[i]->name), path, test};
+      trials[i].seconds[test] = median_of_three(o.task, path, judged_tests[test], cap, *at);
+      // The median may fall below the program's time on another test: its slowest is the larger.
+      const auto now = std::max_element(trials[i].seconds.begin(), trials[i].seconds.end());
+      if (*now > base.seconds)
+        base = {*now, std::string(others[i]->name), path, static_cast<std::size_t>(now - trials[i].seconds.begin())};
       limit.seconds = limit_for(base.seconds, limit);
     }
   }
