@@ -23,11 +23,10 @@ struct TimeLimit {
   // with 5 the limit would sit far above the principal's time, and a method 10 to 20 times slower
   // (buckets' nested grids) would pass it.
   double multiplier = 2;
-  // A time_limit_exceeded program passes the limit times this on some test. 1.5, not the format's
-  // default 2: buckets' grid-set method is about 5 times its ordered-set method, which is accepted
-  // and sets the limit; at 2 x 2 = 4 and a limit rounded up to whole seconds, the slow method stood
-  // within a few percent of the margin (1.93 s against 2 s measured on a loaded machine), and the
-  // package failed or passed by the load. At 2 x 1.5 it stands about 30% clear.
+  // A time_limit_exceeded program passes the limit times this on some test (and a second past the
+  // limit at the least: clear_of), at every speed within kSpread. 1.5, not the format's default 2:
+  // the slow methods this shows (quadratic, per-position, greedy) are cut at the trials' cap, far
+  // past either; the constant-factor ones are past no margin at every speed (kMostSeconds).
   double margin = 1.5;
 };
 // Placing by the clock alone fails by the load: a method whose time stands near the limit, or near
@@ -41,7 +40,8 @@ inline constexpr double kSpread = 2;
 // The most a limit may be: a contest's limit, a few seconds. 5, not less: buckets' nested-grid
 // method, slower than the others by a constant that no whole-second limit separates at every
 // speed of the machine (2.6 to 6.5 times the keyset method's time, 13 times the principal's), is
-// accepted, and its 1.2 to 1.6 s on the largest reachable set (a bundled example) need 3 or 4 s.
+// accepted, and its 1.2 to 1.9 s on the largest reachable set (a bundled example, idle to loaded)
+// need 3 or 4 s.
 inline constexpr int kMostSeconds = 5;
 
 // Runs `work(i)` for i in 0..count-1 on `jobs` threads; the first exception a work throws stops
@@ -89,7 +89,6 @@ struct Trial {
 };
 Trial try_program(const Program& program, const std::string& path, const std::vector<Test>& tests, double margin);
 
-
 // The limit a judge sets when the slowest accepted program takes `accepted_seconds`: that times
 // the multiplier, rounded up to whole seconds, at least 1.
 int limit_for(double accepted_seconds, const TimeLimit& limit);
@@ -118,14 +117,16 @@ struct Evidence {
   bool at_least = false;
 };
 
-// A program that is not in the accepted set, placed from its trial: the first test on which it is
-// not under the limit at every speed decides. A time past the limit at every speed is
-// time_limit_exceeded, shown by the first test from there on that is clear of the margin at every
-// speed; a run that fails whatever the limit (a wrong answer, an error) with every test before it
-// under the limit at every speed takes that verdict. `refusal` names the test and the figures
-// when the placement would depend on the speed (a time unsure, or past the limit but clear of
-// the margin on no test). `ratio_on(i)` gives the ratio on test i, measured again by paired runs,
-// for each test whose single trial run is not under at every speed; `cap` is the trials' CPU limit.
+// A program placed from its trial, so that its folder holds at every speed within kSpread: a test
+// clear of the margin at every speed makes it time_limit_exceeded (a test before it that is past
+// the limit at some speeds only moves the test a judge stops at, not the verdict); a run that
+// fails whatever the limit (a wrong answer, an error) with every test before it under the limit at
+// every speed takes that verdict; under at every speed on every test, accepted. `refusal` names
+// the program, the test and the figures where the folder would depend on the speed: a test past
+// the limit at some speeds before an error, or past the limit and clear of the margin on no test.
+// `ratio_on(i, at_least)` gives the ratio on test i, measured again by paired runs (at_least set
+// when they were cut), for each test whose single trial run is not under at every speed; `cap` is
+// the trials' CPU limit.
 struct Placed {
   Placement placement;
   Evidence evidence;
