@@ -37,12 +37,13 @@ struct TimeLimit {
 // a ratio to the slowest accepted program's time, which is what a change of speed leaves alone.
 inline constexpr double kSpread = 2;
 
-// The most a limit may be: a contest's limit, a few seconds. 5, not less: buckets' nested-grid
+// The most a limit may be: a contest's limit, a few seconds. 6, not less: buckets' nested-grid
 // method, slower than the others by a constant that no whole-second limit separates at every
 // speed of the machine (2.6 to 6.5 times the keyset method's time, 13 times the principal's), is
-// accepted, and its 1.2 to 1.9 s on the largest reachable set (a bundled example, idle to loaded)
-// need 3 or 4 s.
-inline constexpr int kMostSeconds = 5;
+// accepted, and its time on the largest reachable set (a bundled example) sets the limit: 1.2 s
+// idle (3 s), 1.9 s at a load of 40 (4 s), 2.4 s beside under_load.sh's busy loops at a load of
+// 140 (5 s). Cost: the trials' cap, twice this times the margin, is what each slow method runs to.
+inline constexpr int kMostSeconds = 6;
 
 // Runs `work(i)` for i in 0..count-1 on `jobs` threads; the first exception a work throws stops
 // the rest from starting and is thrown again here once every thread is done.
