@@ -10,7 +10,8 @@
 #   make check-asan   the cross-checker on the sanitized programs: every designed test (every
 #                     capacity and costly extreme of each task), then ASAN_SECONDS of random tests
 #   make package      each task as a judge's package in build/package/TASK (tests, validators,
-#                     the programs as submissions by verdict, the measured time limit)
+#                     the programs as submissions by verdict, the measured time limit, the
+#                     statement as PDF) and as the archive a judge imports, build/package/TASK.zip
 #   make bench        benchmark every program, write bench/ tables and plots
 #   make clean        remove both build folders
 
@@ -55,6 +56,7 @@ check-asan: build-asan
 
 package: build
 	for task in buckets zentrofa tips kettrix; do $(BUILD)/tools/package --task $$task --out $(BUILD)/package/$$task --jobs $(JOBS) || exit 1; done
+	tools/package/archive.sh $(BUILD)/package buckets zentrofa tips kettrix
 
 bench: build
 	$(BUILD)/tools/bench --programs $(BUILD)/bin --out bench

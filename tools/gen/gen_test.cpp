@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -499,6 +500,21 @@ bool formula_edge_holds(Task task, const std::string& name, const Numbers& v) {
   return edge != 0 && held && a + b == sum && sum - edge >= -1 && sum - edge <= 1;
 }
 
+// A hash-collision test holds what its parameters name: the contest's 10^6 pairs of 32-bit values,
+// every sum within 32 bits and in bucket 0 of `bucket` under the default hash (the value itself as
+// size_t), exactly `distinct` of them.
+bool collides(const gen::TipsParams& p, const Numbers& v) {
+  if (!p.bucket || !p.distinct || v[0] != 1000000 || v.size() != 2000001) return false;
+  std::set<long long> sums;
+  for (std::size_t j = 1; j + 1 < v.size(); j += 2) {
+    const long long s = v[j] + v[j + 1];
+    if (v[j] < INT32_MIN || v[j] > INT32_MAX || v[j + 1] < INT32_MIN || v[j + 1] > INT32_MAX || s < INT32_MIN || s > INT32_MAX) return false;
+    if (static_cast<std::uint64_t>(s) % static_cast<std::uint64_t>(*p.bucket) != 0) return false;
+    sums.insert(s);
+  }
+  return static_cast<std::int64_t>(sums.size()) == *p.distinct;
+}
+
 TEST(Schedule, OpeningHoldsEveryStructuredExtremeOfEveryTask) {
   const std::set<long long> powers = {1023, 1024, 1025, 2048, 4096, 8192, 16384, 32768, 65535, 65536, 65537, 131071, 131072, 131073};
   for (Task task : programs::kTasks) {
@@ -516,6 +532,10 @@ TEST(Schedule, OpeningHoldsEveryStructuredExtremeOfEveryTask) {
                                                           : v[0];
           EXPECT_EQ(task == Task::buckets ? v[1] : v[0], size) << name;
           EXPECT_EQ(records, size) << name;
+          continue;
+        }
+        if (name.rfind("hash collisions: ", 0) == 0) {
+          EXPECT_TRUE(collides(std::get<gen::TipsParams>(test.first), v)) << name << ": " << xc::describe(test.first);
           continue;
         }
         if (name.rfind("formula edge: ", 0) == 0) {
@@ -597,7 +617,7 @@ TEST(Generators, AnswerHelpWithEveryFlag) {
   const std::map<std::string, std::vector<std::string>> flags = {
       {"gen_buckets", {"--seed", "--items", "--ops", "--shape", "--crowd", "--count", "--form", "--help"}},
       {"gen_zentrofa", {"--seed", "--goal-min", "--goal-max", "--bound", "--shape", "--form", "--help"}},
-      {"gen_tips", {"--seed", "--pairs", "--shape", "--distinct", "--range", "--count", "--planted-a", "--planted-b", "--form", "--help"}},
+      {"gen_tips", {"--seed", "--pairs", "--shape", "--distinct", "--bucket", "--range", "--count", "--planted-a", "--planted-b", "--form", "--help"}},
       {"gen_kettrix", {"--seed", "--n", "--q", "--shape", "--range", "--values", "--reversed", "--count", "--total", "--form", "--help"}},
   };
   for (const auto& [tool, names] : flags) {
@@ -636,6 +656,52 @@ TEST(Generators, KettrixTotalIsExact) {
   EXPECT_THROW(gen::kettrix(past), std::invalid_argument);
   past.total = -two63;
   EXPECT_THROW(gen::kettrix(past), std::invalid_argument);
+}
+
+// hash-collide: every sum in bucket 0 of the bucket count under the default hash (negative sums
+// sign-extended), min(distinct, pairs) of them (by default min(pairs, bucket, all the range
+// holds)), the non-negative multiples first; the values within +-range. Misuse is refused.
+TEST(Generators, HashCollideSumsShareOneBucket) {
+  const struct {
+    std::int64_t pairs, bucket;
+    std::optional<std::int64_t> distinct;
+    std::int64_t range, expected_distinct, negative_sums;
+  } cases[] = {
+      {50000, 42043, std::nullopt, INT32_MAX, 42043, 0},  // the bucket count caps the default
+      {60000, 85229, 50394, INT32_MAX, 50394, 25197},     // past the 25,197 multiples: negative sums too
+      {10, 7, 3, 10, 3, 0},                               // 0, 7, 14 within +-20
+      {10, 7, 5, 10, 5, 2},                               // and two of -2, -9, -16 (2^64 mod 7 = 2)
+      {10, 7, std::nullopt, 10, 6, 3},                    // all six the range holds
+      {5, 1, 5, 1000, 5, -1},                             // one bucket holds every sum
+      {5, 1, std::nullopt, 1000, 1, -1},                  // the default: no more sums than buckets
+      {4, std::int64_t{1} << 40, std::nullopt, INT32_MAX, 1, 0},  // only 0 fits
+      {0, 42043, std::nullopt, 1000, 0, 0},
+  };
+  for (const auto& c : cases) {
+    gen::TipsParams p;
+    p.seed = 5, p.pairs = c.pairs, p.shape = "hash-collide", p.bucket = c.bucket, p.distinct = c.distinct, p.range = c.range;
+    const Numbers v = numbers_of(gen::tips(p));
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(1 + 2 * c.pairs)) << c.bucket;
+    std::set<long long> sums;
+    for (std::size_t j = 1; j + 1 < v.size(); j += 2) {
+      EXPECT_TRUE(v[j] >= -c.range && v[j] <= c.range && v[j + 1] >= -c.range && v[j + 1] <= c.range) << c.bucket;
+      sums.insert(v[j] + v[j + 1]);
+    }
+    EXPECT_EQ(static_cast<std::int64_t>(sums.size()), c.expected_distinct) << c.bucket;
+    for (long long s : sums) EXPECT_EQ(static_cast<std::uint64_t>(s) % static_cast<std::uint64_t>(c.bucket), 0u) << c.bucket << ": " << s;
+    if (c.negative_sums >= 0) {
+      EXPECT_EQ(std::count_if(sums.begin(), sums.end(), [](long long s) { return s < 0; }), c.negative_sums) << c.bucket;
+    }
+  }
+  gen::TipsParams bad;
+  bad.pairs = 10, bad.shape = "hash-collide";
+  EXPECT_THROW(gen::tips(bad), std::invalid_argument);  // no bucket
+  bad.bucket = 0;
+  EXPECT_THROW(gen::tips(bad), std::invalid_argument);
+  bad.bucket = 7, bad.range = 10, bad.distinct = 7;  // six sums of that bucket within +-20
+  EXPECT_THROW(gen::tips(bad), std::invalid_argument);
+  bad.shape = "random", bad.distinct = std::nullopt;
+  EXPECT_THROW(gen::tips(bad), std::invalid_argument);  // a bucket without its shape
 }
 
 TEST(Generators, ShapesHoldWhatTheySay) {

@@ -7,8 +7,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: gen_tips --seed S --pairs N [--shape SHAPE] [--distinct D] [--range R] [--count C]\n"
-    "                [--planted-a A --planted-b B] [--form NAME]\n"
+    "usage: gen_tips --seed S --pairs N [--shape SHAPE] [--distinct D] [--bucket B] [--range R]\n"
+    "                [--count C] [--planted-a A --planted-b B] [--form NAME]\n"
     "Writes one tips input (n, then n pairs a b) to standard output; the same flags always give the\n"
     "same bytes.\n"
     "  --seed S       any 64-bit integer: the random choices\n"
@@ -20,8 +20,13 @@ const char kUsage[] =
     "                   -2147483649): an input every program must refuse\n"
     "                 ascending, descending: the sums of distinct (or of --distinct D kinds) in order\n"
     "                 negative, positive: values within -R..-1, respectively 1..R (R >= 1)\n"
+    "                 hash-collide: sums in one bucket of a hash table of B buckets (--bucket B)\n"
+    "                   under the default hash of long long and int keys: multiples of B from 0\n"
+    "                   up (below 0, where those run out, -m - k B with m = 2^64 mod B), each at\n"
+    "                   least once; by default min(N, B, all the range holds) distinct ones\n"
     "  --distinct D   exactly min(D, N) distinct sums, D >= 1 (with --shape random, distinct,\n"
-    "                 ascending or descending)\n"
+    "                 ascending, descending or hash-collide)\n"
+    "  --bucket B     the bucket count of --shape hash-collide, B >= 1\n"
     "  --range R      values within -R..R, 0..2147483647 (default 1000000000; not for extremes,\n"
     "                 overflow)\n"
     "  --count C      the n written in the file, C >= N: only N pairs follow, so the file ends early\n"
@@ -35,12 +40,13 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   const char* program = "gen_tips";
-  gen::Flags flags(program, argc, argv, {"seed", "pairs", "shape", "distinct", "range", "count", "planted-a", "planted-b"}, kUsage);
+  gen::Flags flags(program, argc, argv, {"seed", "pairs", "shape", "distinct", "bucket", "range", "count", "planted-a", "planted-b"}, kUsage);
   gen::TipsParams p;
   p.seed = flags.seed();
   p.pairs = flags.required("pairs", 0, (std::int64_t{1} << 30) - 1);
   p.shape = flags.text("shape").value_or("random");
   p.distinct = flags.number("distinct", 1, INT64_MAX);
+  p.bucket = flags.number("bucket", 1, INT64_MAX);
   p.range = flags.number("range", 0, INT32_MAX).value_or(p.range);
   p.count = flags.number("count", 0, INT64_MAX);
   const auto planted_a = flags.number("planted-a", INT32_MIN, INT32_MAX), planted_b = flags.number("planted-b", INT32_MIN, INT32_MAX);

@@ -104,8 +104,15 @@ inline constexpr std::int64_t kSamplerCapacity = 100009;
 //             respectively descending order (equal sums side by side).
 //   negative, positive: values uniform within -range..-1, respectively 1..range (at most 2^31 - 2),
 //             every sum within 32 bits; range >= 1.
-// `distinct` (with shape random, distinct, ascending or descending): exactly min(distinct, pairs)
-// distinct sums, shuffled unless the shape orders them.
+//   hash-collide: sums that the default hash of a long long or int key (the value itself,
+//             sign-extended) sends to one bucket of a table of `bucket` buckets: multiples of
+//             `bucket` from 0 up (below 0, where those run out, the values -m - k bucket, m = 2^64
+//             mod bucket); min(distinct, pairs) of them, by default min(pairs, bucket, all the range
+//             holds) (a table of `bucket` buckets at load factor 1 holds `bucket`), each at least
+//             once, shuffled. A hash set that holds them with `bucket` buckets scans one chain for
+//             every pair.
+// `distinct` (with shape random, distinct, ascending, descending or hash-collide): exactly
+// min(distinct, pairs) distinct sums, shuffled unless the shape orders them.
 // `count`: the n written in the file when it differs from `pairs`; only `pairs` pairs follow, so
 // the file ends early (2^30 - 1, 2^30, 2^31 - 1: the capacities, without a file of gigabytes).
 // `planted`: one pair a b (each within the 32-bit range, their sum any) written in place of the
@@ -119,6 +126,7 @@ struct TipsParams {
   std::optional<std::int64_t> count;     // >= pairs
   std::optional<std::pair<std::int64_t, std::int64_t>> planted{};  // a and b, see above
   std::string form{};                      // an input form of forms.h, or empty (canonical)
+  std::optional<std::int64_t> bucket{};    // >= 1, with shape hash-collide only (last: the fields above are set in order)
 };
 std::string tips(const TipsParams& p);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "hash_buckets.h"
 #include "random.h"
 #include "text.h"
 
@@ -30,6 +31,57 @@ std::vector<std::int64_t> distinct_sums(Random& random, std::int64_t count, std:
   if (count == 0) return sums;
   const std::int64_t stride = (hi - lo + 1) / count;
   for (std::int64_t i = 0; i < count; ++i) sums.push_back(lo + i * stride + random.between(0, stride - 1));
+  random.shuffle(sums);
+  return sums;
+}
+
+// The sums within [lo, hi] (lo <= 0 <= hi) that the default hash of a 64-bit or 32-bit key (the
+// value itself as size_t, a negative one sign-extended) sends to bucket 0 of a table of `bucket`
+// buckets: the multiples of `bucket` from 0 up, then below 0 the values s = -m - k * bucket with
+// m = 2^64 mod bucket (taken as `bucket` when 0). Index i of that list, and its length. O(1).
+struct BucketSums {
+  std::int64_t bucket, below_zero_first, non_negative, negative;
+  std::int64_t count() const { return non_negative + negative; }
+  std::int64_t at(std::int64_t i) const { return i < non_negative ? i * bucket : below_zero_first - (i - non_negative) * bucket; }
+};
+
+BucketSums bucket_sums_of(std::int64_t bucket, std::int64_t lo, std::int64_t hi) {
+  const auto b = static_cast<std::uint64_t>(bucket);
+  const std::uint64_t wrap = (UINT64_MAX % b + 1) % b;  // 2^64 mod bucket
+  BucketSums sums{bucket, -static_cast<std::int64_t>(wrap == 0 ? b : wrap), hi / bucket + 1, 0};
+  if (sums.below_zero_first >= lo) sums.negative = (sums.below_zero_first - lo) / bucket + 1;
+  return sums;
+}
+
+// Shape hash-collide: min(distinct, pairs) sums of one bucket (by default min(pairs, bucket, the
+// sums the range holds there): a table of `bucket` buckets at load factor 1 holds `bucket`), spread
+// over the non-negative multiples while they suffice, shuffled, repeated at random to `pairs`; the
+// repeats are random so that a chain's order (new nodes first or last) does not matter: each lookup
+// scans half the chain on average. O(pairs).
+std::vector<std::int64_t> colliding_sums(Random& random, const TipsParams& p, std::int64_t lo, std::int64_t hi) {
+  need(p.bucket.has_value(), "--shape hash-collide needs --bucket");
+  const BucketSums all = bucket_sums_of(*p.bucket, lo, hi);
+  const std::int64_t kinds = std::min(p.distinct.value_or(std::min(*p.bucket, all.count())), p.pairs);
+  need(kinds <= all.count(), "the sums within the values' range hold only " + std::to_string(all.count()) + " values of one bucket of " +
+                                 std::to_string(*p.bucket) + ", fewer than --distinct " + std::to_string(kinds));
+  std::vector<std::int64_t> chosen;
+  chosen.reserve(static_cast<std::size_t>(p.pairs));
+  // One index a stride of [first, first + span), `count` of them.
+  const auto spread = [&](std::int64_t first, std::int64_t span, std::int64_t count) {
+    if (count == 0) return;
+    const std::int64_t stride = span / count;
+    for (std::int64_t i = 0; i < count; ++i) chosen.push_back(all.at(first + i * stride + random.between(0, stride - 1)));
+  };
+  if (kinds <= all.non_negative) {
+    spread(0, all.non_negative, kinds);
+  } else {
+    spread(0, all.non_negative, all.non_negative);
+    spread(all.non_negative, all.negative, kinds - all.non_negative);
+  }
+  random.shuffle(chosen);
+  std::vector<std::int64_t> sums = chosen;
+  if (!chosen.empty())
+    while (static_cast<std::int64_t>(sums.size()) < p.pairs) sums.push_back(random.pick(chosen));
   random.shuffle(sums);
   return sums;
 }
@@ -80,8 +132,10 @@ std::string shaped(const TipsParams& p) {
   need(p.range >= 0 && p.range <= INT32_MAX, "--range must be within 0..2147483647");
   need(!p.distinct || *p.distinct >= 1, "--distinct must be 1 or more");
   const bool ordered = p.shape == "ascending" || p.shape == "descending";
-  need(!p.distinct || p.shape == "random" || p.shape == "distinct" || ordered,
-       "--distinct goes with --shape random, distinct, ascending or descending");
+  const bool collide = p.shape == "hash-collide";
+  need(!p.distinct || p.shape == "random" || p.shape == "distinct" || ordered || collide,
+       "--distinct goes with --shape random, distinct, ascending, descending or hash-collide");
+  need(!p.bucket || (collide && *p.bucket >= 1), "--bucket goes with --shape hash-collide and is 1 or more");
   Random random(p.seed);
   std::int64_t lo = -p.range, hi = p.range;  // the values' range
   const std::int64_t sum_lo = std::max<std::int64_t>(INT32_MIN, 2 * lo), sum_hi = std::min<std::int64_t>(INT32_MAX, 2 * hi);
@@ -90,7 +144,9 @@ std::string shaped(const TipsParams& p) {
   text.reserve(static_cast<std::size_t>(24 + 24 * p.pairs));
   put(text, stated_count(p.count, p.pairs, "--count"));
   text += '\n';
-  if (p.distinct) {
+  if (collide) {
+    sums = colliding_sums(random, p, sum_lo, sum_hi);
+  } else if (p.distinct) {
     const std::int64_t kinds = std::min(*p.distinct, p.pairs);
     sums = distinct_sums(random, kinds, sum_lo, sum_hi);
     const std::vector<std::int64_t> chosen = sums;
@@ -117,7 +173,7 @@ std::string shaped(const TipsParams& p) {
     }
     return text;
   } else {
-    need(p.shape == "random", "--shape must be random, distinct, equal, extremes, overflow, ascending, descending, negative or positive");
+    need(p.shape == "random", "--shape must be random, distinct, equal, extremes, overflow, ascending, descending, negative, positive or hash-collide");
     for (std::int64_t k = 0; k < p.pairs; ++k) {
       const std::int64_t a = random.between(lo, hi);
       put_pair(text, a, random.between(std::max(lo, INT32_MIN - a), std::min(hi, INT32_MAX - a)));
@@ -136,5 +192,9 @@ std::string shaped(const TipsParams& p) {
 }  // namespace
 
 std::string tips(const TipsParams& p) { return in_form(canonical(p), p.form, p.seed); }
+
+std::int64_t one_bucket_sums(std::int64_t bucket, std::int64_t sum_lo, std::int64_t sum_hi) {
+  return bucket_sums_of(bucket, sum_lo, sum_hi).count();
+}
 
 }  // namespace gen

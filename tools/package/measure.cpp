@@ -67,7 +67,7 @@ Outcome judge_run(Task task, const std::string& path, const Test& test, double c
   } else if (task == Task::zentrofa) {
     bool more = false;
     const std::string line = one_token_line(r.standard_output, more);
-    const check::Verdict verdict = check::judge(test.text, line, false);
+    const check::Verdict verdict = judge_answer(test.text, line);
     if (more || verdict.kind != check::Verdict::ok) {
       out.verdict = Verdict::wrong_answer;
       out.detail = more ? "more than one token" : verdict.reason;

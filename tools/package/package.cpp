@@ -117,8 +117,8 @@ bool far_past_admitted(const Program& p, const xc::Measures& m) {
 
 // The shape that separates a slow method, for each program of the task's slow classes that no
 // designed test shows (far_past_admitted). Decided from the tests alone, so that the same seed
-// writes the same data/ whatever the measured times; a larger constant (slow_constant) shows on
-// none by its class, and always gets its shape.
+// writes the same data/ whatever the measured times. A larger constant (slow_constant) gets no
+// shape: the packager accepts it (place(), measure.h).
 void add_separating_tests(Task task, std::uint64_t seed, std::vector<Test>& designed) {
   std::set<std::string> added;
   for (const Program* p : programs::programs_of(task)) {
@@ -191,11 +191,14 @@ int make_package(const Options& o) {
   if (!fs::exists(principal_path)) throw std::runtime_error(principal_path + ": no such program (build the programs that read standard input)");
 
   std::vector<Test> samples = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
-  std::vector<Test> designed = designed_tests(o.task, o.seed);
+  std::vector<LeftOut> left_out;
+  std::vector<Test> designed = designed_tests(o.task, o.seed, &left_out);
   add_separating_tests(o.task, o.seed, designed);
   const std::vector<Test> random = random_tests(o.task, o.seed, 200);
   std::vector<std::string> uncaught;
   std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
+  for (Test& t : bound_tests(o.task, o.seed, secret)) secret.push_back(std::move(t));
+  drop_repeats(samples, secret);
   name_secret(secret);
   std::printf("package %s: %zu samples, %zu secret tests (%zu designed); answering\n", name.c_str(), samples.size(), secret.size(),
               designed.size());
@@ -327,7 +330,7 @@ int make_package(const Options& o) {
   write_validators(partial, o.task, tree);
   for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
   write_problem(partial, o.task, limit, tree);
-  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name);
+  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name, left_out);
   write_measurements(partial, limit, base.seconds, base.program + " " + judged_tests[base.test].name, placements, evidence);
   finish_writing(partial, o.out);
   for (const Placement& p : placements)

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "contest.h"
 #include "levels.h"
 #include "measure.h"
 #include "mutations.h"
@@ -225,6 +226,139 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
   return out;
 }
 
+// A bound as the statement's table writes it ("1\\,000\\,000", "n"), as a number (n: INT64_MIN).
+std::int64_t tex_number(std::string text) {
+  for (std::size_t at; (at = text.find("\\,")) != std::string::npos;) text.erase(at, 2);
+  return text == "n" ? INT64_MIN : std::stoll(text);
+}
+
+// A canonical input of `task` whose bounded field `field` (a row of contest::bounds_of) takes the
+// value `v` and whose other fields are small and valid; for a position bounded by n, v is its
+// distance past n (0: at n) when `past_n`.
+std::string edge_text(Task task, std::size_t field, __int128 value, bool past_n = false) {
+  const auto number = [](__int128 x) {
+    std::string out;
+    const bool negative = x < 0;
+    unsigned __int128 m = negative ? static_cast<unsigned __int128>(-x) : static_cast<unsigned __int128>(x);
+    do out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(m % 10))), m /= 10;
+    while (m > 0);
+    return negative ? "-" + out : out;
+  };
+  const auto repeat = [](const std::string& line, __int128 times) {
+    std::string out;
+    for (__int128 i = 0; i < times; ++i) out += line;
+    return out;
+  };
+  const std::string v = number(value);
+  switch (task) {
+    case Task::buckets:
+      switch (field) {
+        case 0: return v + " 1\n" + (value > 0 ? repeat("1 ", value - 1) + "1\n" + repeat("1 ", value - 1) + "1\n" : "\n\n") + "1 1\n";
+        case 1: return "1 " + v + "\n1\n1\n" + repeat("1 1\n", value);
+        case 2: return "1 1\n" + v + "\n1\n1 1\n";
+        case 3: return "1 1\n1\n" + v + "\n1 1\n";
+        default: return "1 1\n1\n1\n" + v + " " + v + "\n";
+      }
+    case Task::zentrofa: return field == 0 ? v + " 10000000\n" : "0 " + v + "\n";
+    case Task::tips:
+      switch (field) {
+        case 0: return v + "\n" + repeat("0 0\n", value);
+        case 1: return "1\n0 " + v + "\n";
+        default: return "1\n" + number(value > 0 ? 2147483647 : -2147483648LL) + " " + number(value > 0 ? value - 2147483647 : value + 2147483648LL) + "\n";
+      }
+    case Task::kettrix:
+      switch (field) {
+        case 0: return v + (value == 0 ? " 0\n\n" : " 1\n" + repeat("0 ", value - 1) + "0\n1 1\n");
+        case 1: return "1 " + v + "\n0\n" + repeat("1 1\n", value);
+        case 2: return "1 0\n" + v + "\n";
+        default: return past_n ? "2 1\n0 0\n1 " + number(2 + value) + "\n" : "2 1\n0 0\n" + v + " 2\n";
+      }
+  }
+  return "";
+}
+
+// What a contest asks of a package's files, checked from them: the statement's bounds table is
+// contest.h's; the input validator (compiled from the package, at `validator`) accepts each bound
+// and refuses one past it, and refuses every mutation the format's verifier tries on each sample;
+// the secret tests reach both bounds of every field; every test file is canonical; no two are the
+// same file; zentrofa's answers keep within N.
+void expect_contest_files(Task task, const fs::path& root, const std::vector<fs::path>& tests, const std::vector<fs::path>& secret,
+                          const fs::path& validator, const Package& p) {
+  const auto bounds = contest::bounds_of(task);
+  const std::string tex = read_file(root / "problem_statement" / "problem.en.tex");
+  const std::string table = tex.substr(tex.find("\\section*{Bounds}"), tex.find("\\end{tabular}", tex.find("\\section*{Bounds}")) - tex.find("\\section*{Bounds}"));
+  const std::regex row("\\n(.+?) & \\$(.+?) \\\\le (.+?) \\\\le (.+?)\\$ \\\\\\\\");
+  std::size_t rows = 0;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it, ++rows) {
+    ASSERT_LT(rows, bounds.size()) << "the statement's table has more rows than contest.h: " << (*it)[0];
+    const contest::Bound& b = bounds[rows];
+    EXPECT_EQ((*it)[1].str(), b.what);
+    EXPECT_EQ((*it)[3].str(), b.symbol);
+    EXPECT_EQ(tex_number((*it)[2].str()), b.lo) << b.what;
+    EXPECT_EQ(tex_number((*it)[4].str()), b.up_to_n ? INT64_MIN : b.hi) << b.what;
+  }
+  EXPECT_EQ(rows, bounds.size()) << "the statement's bounds table:\n" << table;
+
+  const auto verdict = [&](const std::string& text) { return run_on(validator, text, p, 10).status; };
+  for (std::size_t f = 0; f < bounds.size(); ++f) {
+    const contest::Bound& b = bounds[f];
+    const std::string lo = edge_text(task, f, b.lo), below = edge_text(task, f, static_cast<__int128>(b.lo) - 1);
+    const std::string hi = b.up_to_n ? edge_text(task, f, 0, true) : edge_text(task, f, b.hi);
+    const std::string above = b.up_to_n ? edge_text(task, f, 1, true) : edge_text(task, f, static_cast<__int128>(b.hi) + 1);
+    EXPECT_EQ(verdict(lo), 42) << b.what << " at its lower bound:\n" << lo.substr(0, 200);
+    EXPECT_EQ(verdict(hi), 42) << b.what << " at its upper bound:\n" << hi.substr(0, 200);
+    EXPECT_EQ(verdict(below), 43) << b.what << " one below its lower bound:\n" << below.substr(0, 200);
+    EXPECT_EQ(verdict(above), 43) << b.what << " one above its upper bound:\n" << above.substr(0, 200);
+  }
+
+  // The verifier's mutations, on every sample: a blank more after white space, line ends doubled,
+  // leading zeros, printable junk after the end.
+  for (const fs::path& test : tests) {
+    if (test.parent_path().filename() != "sample") continue;
+    const std::string text = read_file(test);
+    std::string blanks, lines;
+    for (char c : text) blanks += std::isspace(static_cast<unsigned char>(c)) ? std::string(1, c) + " " : std::string(1, c);
+    for (char c : text) lines += c == '\n' ? std::string("\n\n") : std::string(1, c);
+    const std::string zeros = std::regex_replace(text, std::regex("(^|[^.]\\b)([0-9]+)\\b"), "$010000000000$2");
+    for (const std::string& mutated : {blanks, lines, zeros, text + "x 1\n", text + " "}) {
+      EXPECT_EQ(verdict(mutated), 43) << test.filename() << " mutated:\n" << mutated.substr(0, 200);
+    }
+  }
+
+  std::vector<contest::Extremes> reached(bounds.size());
+  for (const fs::path& test : secret) {
+    const auto e = contest::field_extremes(task, read_file(test));
+    ASSERT_TRUE(e) << test;
+    for (std::size_t f = 0; f < bounds.size(); ++f)
+      if ((*e)[f].seen) {
+        reached[f].least = reached[f].seen ? std::min(reached[f].least, (*e)[f].least) : (*e)[f].least;
+        reached[f].most = reached[f].seen ? std::max(reached[f].most, (*e)[f].most) : (*e)[f].most;
+        reached[f].seen = true;
+      }
+  }
+  for (std::size_t f = 0; f < bounds.size(); ++f) {
+    EXPECT_TRUE(reached[f].seen && reached[f].least == bounds[f].lo) << "no secret test has " << bounds[f].symbol << " = " << bounds[f].lo;
+    EXPECT_TRUE(reached[f].seen && reached[f].most == (bounds[f].up_to_n ? 0 : bounds[f].hi))
+        << "no secret test has " << bounds[f].symbol << " at its upper bound";
+  }
+
+  std::multimap<std::size_t, fs::path> by_hash;  // the files read so far, by the hash of their bytes
+  for (const fs::path& test : tests) {
+    const std::string text = read_file(test);
+    EXPECT_TRUE(contest::canonical_text(task, text) == text) << test << " is not canonical";
+    const std::size_t hash = std::hash<std::string>{}(text);
+    for (auto [at, end] = by_hash.equal_range(hash); at != end; ++at)
+      EXPECT_NE(read_file(at->second), text) << test.filename() << " is the same file as " << at->second.filename();
+    by_hash.emplace(hash, test);
+    if (task == Task::zentrofa) {
+      fs::path answer = test;
+      answer.replace_extension(".ans");
+      const std::string letters = read_file(answer);
+      EXPECT_LE(static_cast<std::int64_t>(letters.size()) - 1, std::stoll(text.substr(text.find(' ') + 1))) << answer << " is longer than N";
+    }
+  }
+}
+
 class Judged : public ::testing::TestWithParam<Task> {};
 
 TEST_P(Judged, AsAJudgeJudgesIt) {
@@ -292,6 +426,7 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
     const std::string text = xc::generate(xc::scheduled_params(task, tools::mix_seed(5, static_cast<std::uint64_t>(k)), k));
     if (text.size() < (1u << 20) && check::validate(task, text).fault) malformed.push_back(text);
   }
+  expect_contest_files(task, root, p.tests, p.secret, input_validator, p);
   ASSERT_GE(malformed.size(), 10u);
   for (const std::string& text : malformed) {
     const runner::Result r = run_on(input_validator, text, p, 10);
@@ -382,7 +517,9 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
   std::vector<std::string> faults;
   for (const package::Fault& f : package::faults_of(task))
     if (f.name != "capacity" && f.chance_in_256 == 0 && unreachable.find(" " + f.name) == std::string::npos) faults.push_back(f.name);
-  ASSERT_GE(faults.size(), 6u);
+  // Within a contest's canonical files and bounds fewer faults are reachable (buckets: count16,
+  // hog, sleeper; a '+', a leading zero, a missing final line end or a count past 55 never occur).
+  ASSERT_GE(faults.size(), 3u);
   package::in_parallel(faults.size(), 4, [&](std::size_t i) {
     const fs::path wrapper = scratch / ("fault-" + faults[i]) / std::string(programs::principal_of(task).name);
     fs::create_directories(wrapper.parent_path());

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "contest.h"
 #include "levels.h"
 #include "random.h"
 #include "reference.h"
@@ -165,6 +166,27 @@ Test test_of(Task task, Origin origin, const std::string& label, const xc::TestP
 
 bool valid(Task task, const std::string& text) { return !check::validate(task, text).fault; }
 
+// Puts `test` in its contest form; false when it has none (outside the contest's bounds). A zentrofa
+// N the contest form moved is told in the test's line.
+bool to_contest(Task task, Test& test) {
+  std::optional<std::string> form = contest::contest_form(task, test.text);
+  if (!form) return false;
+  if (task == Task::zentrofa && tokens_of(*form) != tokens_of(test.text))
+    test.why += "; for the contest N = " + form->substr(form->find(' ') + 1, form->size() - form->find(' ') - 2);
+  test.text = std::move(*form);
+  return true;
+}
+
+// Why a lenient-valid test has no contest form: a lenient input form, or its first value past the
+// contest's bounds ("n 100498 is outside 0..100000").
+std::string why_left_out(Task task, const std::string& label, const std::string& text) {
+  if (label.rfind("input form", 0) == 0) return "a lenient input form";
+  const std::optional<std::string> canonical = contest::canonical_text(task, text);
+  if (!canonical) return "no canonical form";
+  const std::optional<std::string> fault = contest::contest_fault(task, *canonical);
+  return fault ? fault->substr(fault->find(": ") + 2) : "no contest form";
+}
+
 double miss_chance(int chance_in_256, std::size_t tests) {
   return std::pow(1.0 - chance_in_256 / 256.0, static_cast<double>(tests));
 }
@@ -230,7 +252,7 @@ std::vector<Test> sample_tests(Task task, const std::string& examples_dir) {
     test.name = input.stem().string();
     test.why = "bundled example " + test.name;
     test.text = read_file(input);
-    if (!valid(task, test.text)) continue;
+    if (!valid(task, test.text) || !to_contest(task, test)) continue;
     fs::path answer = input;
     answer.replace_extension(".ans");
     if (task != Task::zentrofa) test.answer = fs::exists(answer) ? read_file(answer) : check::reference_answer(task, test.text) + "\n";
@@ -239,13 +261,20 @@ std::vector<Test> sample_tests(Task task, const std::string& examples_dir) {
   return out;
 }
 
-std::vector<Test> designed_tests(Task task, std::uint64_t seed) {
+std::vector<Test> designed_tests(Task task, std::uint64_t seed, std::vector<LeftOut>* left_out) {
   const std::uint64_t base = stream_seed(task, seed);
   std::vector<Test> out;
   for (long k = 0; k < xc::opening_count(task); ++k) {
     const xc::TestParams params = xc::scheduled_params(task, tools::mix_seed(base, static_cast<std::uint64_t>(k)), k);
-    Test test = test_of(task, Origin::designed, xc::scheduled_label(task, k), params);
-    if (valid(task, test.text)) out.push_back(std::move(test));
+    const std::string label = xc::scheduled_label(task, k);
+    Test test = test_of(task, Origin::designed, label, params);
+    if (!valid(task, test.text)) continue;
+    const bool lenient_form = label.rfind("input form", 0) == 0;
+    if (!lenient_form && to_contest(task, test)) {
+      out.push_back(std::move(test));
+    } else if (left_out != nullptr) {
+      left_out->push_back({label, why_left_out(task, label, test.text)});
+    }
   }
   return out;
 }
@@ -256,20 +285,22 @@ std::vector<Test> random_tests(Task task, std::uint64_t seed, long count) {
   for (long k = xc::opening_count(task); k < xc::opening_count(task) + count; ++k) {
     const xc::TestParams params = xc::scheduled_params(task, tools::mix_seed(base, static_cast<std::uint64_t>(k)), k);
     Test test = test_of(task, Origin::random, "random " + xc::scheduled_label(task, k) + ", stream test " + std::to_string(k), params);
-    if (valid(task, test.text)) out.push_back(std::move(test));
+    if (valid(task, test.text) && to_contest(task, test)) out.push_back(std::move(test));
   }
   return out;
 }
 
-std::optional<Test> separating_test(const Program& program, std::uint64_t seed) {
+namespace {
+
+std::optional<Test> separating_shape(const Program& program, std::uint64_t seed) {
   const std::uint64_t s = tools::mix_seed(stream_seed(program.task, seed), 7);
   switch (program.cost) {
     case programs::Cost::quadratic:
       return test_of(program.task, Origin::separating, "separates the quadratic method: n = 1,000,000 distinct sums",
                      xc::TestParams{xc::pairs_of(s, 1000000, "distinct")});
     case programs::Cost::range_length:
-      return test_of(program.task, Origin::separating, "separates the per-position method: n = 100,498 under 1,000,000 ranges 1..n",
-                     xc::TestParams{xc::positions_of(s, 100498, 1000000, "full")});
+      return test_of(program.task, Origin::separating, "separates the per-position method: n = 100,000 under 1,000,000 ranges 1..n",
+                     xc::TestParams{xc::positions_of(s, 100000, 1000000, "full")});
     // A larger constant (buckets' grid methods, 3 to 7 times the keyset method's time on every
     // shape measured) gets none: no whole-second limit keeps it past the limit times the margin
     // at every speed of the machine, so it is accepted, on the tests it meets anyway.
@@ -280,7 +311,7 @@ std::optional<Test> separating_test(const Program& program, std::uint64_t seed) 
   }
 }
 
-std::optional<Test> targeted_test(Task task, const Fault& fault, std::uint64_t seed) {
+std::optional<Test> targeted_shape(Task task, const Fault& fault, std::uint64_t seed) {
   const std::uint64_t s = tools::mix_seed(stream_seed(task, seed), 11);
   if (fault.name == "power_of_two") {
     switch (task) {
@@ -291,11 +322,31 @@ std::optional<Test> targeted_test(Task task, const Fault& fault, std::uint64_t s
       case Task::buckets: return std::nullopt;  // n <= 55
     }
   }
-  if (fault.name == "capacity" && task == Task::kettrix)
-    return test_of(task, Origin::separating, "targets capacity: n = 100,498", xc::TestParams{xc::positions_of(s, 100498, 1000, "random")});
+  // kettrix's capacity (100,498 positions) lies past the contest's 100,000: no test reaches it.
+  if (fault.name == "past63" && task == Task::kettrix) {
+    gen::KettrixParams p = xc::positions_of(s, 100000, 50000, "full");
+    p.values = "top", p.range = programs::kInt32Max;
+    return test_of(task, Origin::separating, "targets past63: n = 100,000, every value 2^31 - 1, 50,000 ranges 1..n", xc::TestParams{p});
+  }
   if (fault.name == "capacity" && task == Task::buckets)
     return test_of(task, Origin::separating, "targets capacity: 55 items", xc::TestParams{xc::buckets_of(s, 55, 40, "walk")});
   return std::nullopt;
+}
+
+// A built test in its contest form, nothing when it has none.
+std::optional<Test> in_contest_form(Task task, std::optional<Test> test) {
+  if (test && !to_contest(task, *test)) return std::nullopt;
+  return test;
+}
+
+}  // namespace
+
+std::optional<Test> separating_test(const Program& program, std::uint64_t seed) {
+  return in_contest_form(program.task, separating_shape(program, seed));
+}
+
+std::optional<Test> targeted_test(Task task, const Fault& fault, std::uint64_t seed) {
+  return in_contest_form(task, targeted_shape(task, fault, seed));
 }
 
 std::vector<Test> cover(Task task, std::uint64_t seed, std::vector<Test> designed, std::vector<Test> random, std::vector<std::string>& uncaught) {
@@ -349,6 +400,116 @@ std::vector<Test> cover(Task task, std::uint64_t seed, std::vector<Test> designe
   for (std::size_t f = 0; f < faults.size(); ++f)
     if (!caught[f]) uncaught.push_back(faults[f].name);
   return secret;
+}
+
+namespace {
+
+// The bounds of `task` that no test of `tests` reaches, as "n = 1000000" (a bound up to n: "l or r
+// = n").
+std::vector<std::string> unreached(Task task, const std::vector<const Test*>& tests) {
+  const auto bounds = contest::bounds_of(task);
+  std::vector<contest::Extremes> all(bounds.size());
+  for (const Test* t : tests) {
+    const auto e = contest::field_extremes(task, t->text);
+    if (!e) continue;
+    for (std::size_t f = 0; f < all.size(); ++f) {
+      if (!(*e)[f].seen) continue;
+      all[f].least = all[f].seen ? std::min(all[f].least, (*e)[f].least) : (*e)[f].least;
+      all[f].most = all[f].seen ? std::max(all[f].most, (*e)[f].most) : (*e)[f].most;
+      all[f].seen = true;
+    }
+  }
+  std::vector<std::string> out;
+  for (std::size_t f = 0; f < bounds.size(); ++f) {
+    const contest::Bound& b = bounds[f];
+    const std::string symbol(b.symbol);
+    if (!all[f].seen || all[f].least != b.lo) out.push_back(symbol + " = " + std::to_string(b.lo));
+    if (!all[f].seen || all[f].most != (b.up_to_n ? 0 : b.hi)) out.push_back(symbol + " = " + (b.up_to_n ? std::string("n") : std::to_string(b.hi)));
+  }
+  return out;
+}
+
+Test hand_test(const std::string& label, const std::string& text) {
+  Test test;
+  test.origin = Origin::separating;
+  test.why = label + " (written by the packager)";
+  test.name = slug(label);
+  test.text = text;
+  return test;
+}
+
+// The candidates for the bounds, smallest first: the value bounds in a few hand-written lines, the
+// counts at both ends.
+std::vector<Test> bound_candidates(Task task, std::uint64_t s) {
+  switch (task) {
+    case Task::tips:
+      return {hand_test("bounds: n = 0", "0\n"),
+              hand_test("bounds: numbers and sums at both ends of 32 bits",
+                        "4\n-2147483648 2147483647\n2147483647 -2147483648\n2147483647 0\n-2147483648 0\n"),
+              test_of(task, Origin::separating, "bounds: n = 1,000,000", xc::TestParams{xc::pairs_of(s, 1000000, "random")})};
+    case Task::kettrix:
+      return {hand_test("bounds: n = 0, q = 0", "0 0\n\n"),
+              hand_test("bounds: values at both ends of 32 bits, ranges 1..n", "2 2\n-2147483648 2147483647\n1 2\n2 1\n"),
+              test_of(task, Origin::separating, "bounds: n = 100,000, q = 1,000,000",
+                      xc::TestParams{xc::positions_of(s, 100000, 1000000, "random")})};
+    case Task::buckets:
+      return {hand_test("bounds: n = 0, m = 0", "0 0\n\n\n"),
+              hand_test("bounds: every bucket and colour from 1 to 3", "3 3\n1 2 3\n3 2 1\n1 3\n3 1\n2 2\n"),
+              test_of(task, Origin::separating, "bounds: n = 55", xc::TestParams{xc::buckets_of(s, 55, 40, "walk")}),
+              test_of(task, Origin::separating, "bounds: m = 200,000", xc::TestParams{xc::buckets_of(s, 5, 200000, "walk")})};
+    case Task::zentrofa:
+      return {hand_test("bounds: G = 0, N = 0", "0 0\n"),
+              hand_test("bounds: G = 2^63 - 1, N = 10^7", "9223372036854775807 10000000\n")};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<Test> bound_tests(Task task, std::uint64_t seed, const std::vector<Test>& secret) {
+  std::vector<const Test*> tests;
+  for (const Test& t : secret) tests.push_back(&t);
+  std::vector<std::string> missing = unreached(task, tests);
+  std::vector<Test> out;
+  for (Test& candidate : bound_candidates(task, tools::mix_seed(stream_seed(task, seed), 13))) {
+    if (missing.empty()) break;
+    if (!to_contest(task, candidate)) throw std::logic_error(candidate.why + ": outside the contest's bounds");
+    tests.push_back(&candidate);
+    const std::vector<std::string> now = unreached(task, tests);
+    tests.pop_back();
+    if (now.size() == missing.size()) continue;
+    candidate.catches = faults_caught(task, candidate.text, answer_of(task, candidate.text));
+    out.push_back(std::move(candidate));
+    tests.clear();
+    for (const Test& t : secret) tests.push_back(&t);
+    for (const Test& t : out) tests.push_back(&t);
+    missing = now;
+  }
+  if (!missing.empty()) throw std::runtime_error("no test reaches the bound " + missing[0]);
+  return out;
+}
+
+void drop_repeats(std::vector<Test>& samples, std::vector<Test>& secret) {
+  // The tests kept so far by the hash of their bytes; a test is dropped when one of them has its
+  // bytes. Marked first and erased after, so that the pointers stay valid while marking.
+  std::map<std::size_t, std::vector<const std::string*>> kept;
+  const auto first_of_its_bytes = [&](const Test& t) {
+    std::vector<const std::string*>& same_hash = kept[std::hash<std::string>{}(t.text)];
+    if (std::any_of(same_hash.begin(), same_hash.end(), [&](const std::string* text) { return *text == t.text; })) return false;
+    same_hash.push_back(&t.text);
+    return true;
+  };
+  std::vector<bool> keep_secret, keep_sample;
+  for (const Test& t : secret) keep_secret.push_back(first_of_its_bytes(t));
+  for (const Test& t : samples) keep_sample.push_back(first_of_its_bytes(t));
+  const auto keep_only = [](std::vector<Test>& tests, const std::vector<bool>& keep) {
+    std::vector<Test> out;
+    for (std::size_t i = 0; i < tests.size(); ++i)
+      if (keep[i]) out.push_back(std::move(tests[i]));
+    tests = std::move(out);
+  };
+  keep_only(secret, keep_secret);
+  keep_only(samples, keep_sample);
 }
 
 }  // namespace package

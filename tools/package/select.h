@@ -1,7 +1,9 @@
 // Choosing a package's tests: the bundled examples, the designed tests of the cross-checker's
-// design (input forms, structured extremes, formula edges, limit shapes), the faults the project
-// knows of a program answering valid input, and the greedy cover that adds the fewest random tests
-// of the same seed until every fault fails on some secret test.
+// design (structured extremes, formula edges, limit shapes), the faults the project knows of a
+// program answering valid input, and the greedy cover that adds the fewest random tests of the same
+// seed until every fault fails on some secret test. Every test is held in a contest's form
+// (contest.h): canonical bytes within the contest's bounds; the designed tests of the lenient input
+// forms, and those past the bounds that cannot be brought inside them, are left out.
 #pragma once
 
 #include <cstdint>
@@ -29,27 +31,47 @@ const std::vector<Fault>& faults_of(Task task);
 // zentrofa any answer of the goal, unused). The flaky fault is never listed: it fails by chance.
 std::vector<int> faults_caught(Task task, const std::string& text, const std::string& answer);
 
-// The bundled examples of `task` that the principal must answer (an example every program refuses
-// is left out), in name order, with their answers from NAME.ans (zentrofa: none, filled in later).
+// A designed test the package leaves out, and why: {"input form: tabs", "a lenient input form"},
+// {"limit: n = 100,498", "n 100498 is outside 0..100000"}.
+struct LeftOut {
+  std::string label;
+  std::string why;
+};
+
+// The bundled examples of `task` in their contest form (an example outside the contest's bounds is
+// left out), in name order, with their answers from NAME.ans (zentrofa: none, filled in later).
 std::vector<Test> sample_tests(Task task, const std::string& examples_dir);
 
-// Every named shape of the task's opening that is valid for the task (a shape past the principal's
-// bounds is an input the validator must refuse, and stays out of data/), in stream order.
-std::vector<Test> designed_tests(Task task, std::uint64_t seed);
+// Every named shape of the task's opening in its contest form (contest_form), in stream order. A
+// shape every program refuses stays out silently (the validator's own tests hold it); a lenient
+// input form, and a valid shape past the contest's bounds, go into `left_out` when given.
+std::vector<Test> designed_tests(Task task, std::uint64_t seed, std::vector<LeftOut>* left_out = nullptr);
 
-// The first `count` random tests of the task's stream after its opening (the size levels).
+// The first `count` random tests of the task's stream after its opening (the size levels), those
+// within the contest's bounds, in their contest form.
 std::vector<Test> random_tests(Task task, std::uint64_t seed, long count);
 
+// Tests for the bounds no test of `secret` reaches yet (contest::field_extremes): for each bounded
+// field its lower and its upper bound: the values at both ends in a few hand-written lines, the
+// counts at their upper bounds from the task's generator, each added only when it reaches a bound
+// still unreached. Throws std::runtime_error when a bound stays unreached.
+std::vector<Test> bound_tests(Task task, std::uint64_t seed, const std::vector<Test>& secret);
+
+// Removes every test whose bytes an earlier one has: secret tests after the first of their bytes,
+// then the samples that equal a secret test or an earlier sample (a secret test keeps the faults it
+// catches; a sample is only shown).
+void drop_repeats(std::vector<Test>& samples, std::vector<Test>& secret);
+
 // The shape that separates a method of `program`'s cost class from the principal's, when the
-// designed tests hold none: tips n = 1,000,000 distinct sums (quadratic), kettrix 100,498 positions
-// under 1,000,000 ranges of the whole array (range length), zentrofa the goal 2^63 - 1 (greedy),
-// buckets the largest reachable set (19,285 members) kept for 160 operations (a larger constant:
-// the principal about 0.2 s there, its keyset twice that, the grid sets 12 and the nested grids
-// 19 times that, so that the limit stays 1 s and both pass twice it); nothing for the others.
+// designed tests hold none, at the contest's upper bounds: tips n = 1,000,000 distinct sums
+// (quadratic), kettrix 100,000 positions under 1,000,000 ranges of the whole array (range length),
+// zentrofa the goal 2^63 - 1 (greedy); nothing for the others. A larger constant (buckets' grid
+// methods, 3 to 7 times the keyset method's time) has none: no whole-second limit keeps it past
+// the limit times the margin at every speed of the machine, and the packager accepts it.
 std::optional<Test> separating_test(const Program& program, std::uint64_t seed);
 
 // A test built for a fault that no designed or random test catches (zentrofa: a goal at a power of
-// two); nothing where the task has none.
+// two; kettrix: a total past 2^63 at the contest's bounds); nothing where the task has none.
 std::optional<Test> targeted_test(Task task, const Fault& fault, std::uint64_t seed);
 
 // The secret tests: every designed (and separating) test, then, greedily, the random test that

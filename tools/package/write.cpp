@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "judge_output.h"
 #include "measure.h"
 #include "run_command.h"
 #include "select.h"
@@ -83,6 +84,47 @@ const char* origin_text(Origin origin) {
   return "";
 }
 
+// The problem's name as the statement gives it: the argument of its \\problemname.
+std::string problem_name(const std::string& statement, const std::string& path) {
+  const std::string macro = "\\problemname{";
+  const auto at = statement.find(macro);
+  const auto end = at == std::string::npos ? at : statement.find('}', at + macro.size());
+  if (end == std::string::npos) throw std::runtime_error(path + ": no \\problemname{...}: the problem has no name");
+  return statement.substr(at + macro.size(), end - at - macro.size());
+}
+
+// The output limit in MiB: for zentrofa twice the longest answer the output validator accepts
+// (its letters and a line end), room for white space around it: 20 MiB; the others answer with a
+// few numbers, and get the format's default.
+int output_limit_mib(Task task) {
+  if (task != Task::zentrofa) return 8;
+  const std::size_t mib = std::size_t{1} << 20;
+  return static_cast<int>((2 * (kMostAnswerLetters + 1) + mib - 1) / mib);
+}
+
+// The opening part of README.md: which file to import, how into each judge, and what each judge
+// reads from it (the time limit, the statement).
+void write_import_part(std::ostringstream& md, Task task, const TimeLimit& limit) {
+  const std::string name(programs::task_name(task));
+  const std::string zip = "`" + name + ".zip`";
+  md << "## Importing it\n\n"
+     << zip << ", beside this folder in `build/package/`, is the package as both judges import it: its files at the archive's "
+     << "top (`problem.yaml`, `.timelimit`, `problem.pdf`, `data/`, `problem_statement/`, the validators, `submissions/`).\n\n"
+     << "- **Kattis.** Check the package with the format's verifier first: `verifyproblem " << name << "` (problemtools; "
+     << "`tools/package/verify.sh` of the tree runs it on all four packages, every part, and requires 0 errors and 0 warnings), "
+     << "then upload " << zip << " as the problem's package. Kattis sets the time limit itself: the slowest program of "
+     << "`submissions/accepted/` on its machines times `time_multiplier` (" << limit.multiplier << ") of `problem.yaml`, rounded "
+     << "up; it does not read `.timelimit`. It shows the statement it compiles from `problem_statement/problem.en.tex`.\n"
+     << "- **DOMjudge.** In the jury interface: Problems, Import problem, choose " << zip << " and the contest. Or through its "
+     << "API (curl asks for the password; `DOMJUDGE` is the server's base URL, `CONTEST` the contest's id):\n\n"
+     << "      curl -u admin -F zip=@" << name << ".zip https://DOMJUDGE/api/v4/contests/CONTEST/problems\n\n"
+     << "  DOMjudge takes the time limit from `.timelimit` (" << limit.seconds << " s, the limit measured here), the memory "
+     << "(" << kMemoryMib << " MiB) and output (" << output_limit_mib(task) << " MiB) limits from `problem.yaml`, and shows "
+     << "`problem.pdf` as the statement (the same PDF as `problem_statement/problem.en.pdf`, which gives the "
+     << limit.seconds << " s limit); the programs of `submissions/` become jury submissions, each expected to get its "
+     << "folder's verdict.\n\n";
+}
+
 }  // namespace
 
 std::string read_file(const std::string& path) {
@@ -109,7 +151,7 @@ void write_validators(const std::string& out, Task task, const Tree& tree) {
   const fs::path tools = fs::path(tree.source_dir) / "tools";
   const fs::path input = fs::path(out) / "input_validators" / "validate";
   copy_into(input, tools / "package" / "input_validator.cpp");
-  for (const char* name : {"validate.cpp", "validate.h"}) copy_into(input, tools / "check" / name);
+  for (const char* name : {"contest.cpp", "contest.h"}) copy_into(input, tools / "check" / name);
   copy_into(input, tools / "programs.h");
   write_file(input / "package_task.h",
              "// The task this package's validator judges (written by the packager).\n#pragma once\n\n#include \"programs.h\"\n\n"
@@ -119,7 +161,8 @@ void write_validators(const std::string& out, Task task, const Tree& tree) {
   const fs::path output = fs::path(out) / "output_validators" / "zentrofa_check";
   copy_into(output, tools / "package" / "output_validator.cpp");
   copy_into(output, tools / "package" / "judge_output.h");
-  for (const char* name : {"answer_check.cpp", "answer_check.h"}) copy_into(output, tools / "check" / name);
+  for (const char* name : {"answer_check.cpp", "answer_check.h", "contest.h"}) copy_into(output, tools / "check" / name);
+  copy_into(output, tools / "programs.h");
 }
 
 void write_submission(const std::string& out, const Program& program, Verdict verdict, const Tree& tree) {
@@ -190,24 +233,27 @@ std::string build_as_judge(Task task, const Tree& tree, const std::string& scrat
 
 void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree) {
   const std::string name(programs::task_name(task));
+  const fs::path statement_path = fs::path(tree.statements_dir) / (name + ".tex");
+  const std::string statement = read_file(statement_path.string());
   std::ostringstream yaml;
-  yaml << "name: " << name << "\n"
-       << "source: seventeen\n"
-       << "license: unknown\n"
+  yaml << "name: " << problem_name(statement, statement_path.string()) << "\n"
+       << "source: \"" << kSource << "\"\n"
+       << "license: " << kLicense << "\n"
+       << "rights_owner: \"" << kRightsOwner << "\"\n"
        << "validation: " << (task == Task::zentrofa ? "custom" : "default") << "\n"
        << "limits:\n"
        << "  time_multiplier: " << limit.multiplier << "\n"
        << "  time_safety_margin: " << limit.margin << "\n"
-       << "  memory: " << kMemoryMib << "\n";
+       << "  memory: " << kMemoryMib << "\n"
+       << "  output: " << output_limit_mib(task) << "\n";
   write_file(fs::path(out) / "problem.yaml", yaml.str());
   write_file(fs::path(out) / ".timelimit", std::to_string(limit.seconds) + "\n");
-  const fs::path statement = fs::path(tree.statements_dir) / (name + ".tex");
-  write_file(fs::path(out) / "problem_statement" / "problem.en.tex", read_file(statement.string()));
+  write_file(fs::path(out) / "problem_statement" / "problem.en.tex", statement);
 }
 
 void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
                   const std::vector<std::string>& uncaught, const std::vector<Placement>& placements, const TimeLimit& limit,
-                  double principal_seconds, const std::string& principal_test) {
+                  double principal_seconds, const std::string& principal_test, const std::vector<LeftOut>& left_out) {
   const std::string name(programs::task_name(task));
   const Program& principal = programs::principal_of(task);
   const std::string tree_prefix = std::string(SOURCE_DIR) + "/";
@@ -215,11 +261,12 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
   for (const auto* tests : {&samples, &secret})
     for (const Test& t : *tests) bytes += static_cast<std::int64_t>(t.text.size() + t.answer.size());
   std::ostringstream md;
-  md << "# " << name << ": a judge's package\n\n"
+  md << "# " << name << ": a problem package for Kattis and DOMjudge\n\n"
      << "Written by `build/tools/package --task " << name << " --seed " << seed << "`. " << samples.size()
      << " sample tests (the bundled examples), " << secret.size() << " secret tests, " << bytes
-     << " bytes of tests and answers.\n\n"
-     << "## Time limit\n\n"
+     << " bytes of tests and answers. Licence: CC0 1.0 (`license: cc0`; LICENSE of the tree it comes from).\n\n";
+  write_import_part(md, task, limit);
+  md << "## Time limit\n\n"
      << limit.seconds << " s (`.timelimit`): the principal program `" << principal.name << "` took " << seconds_text(principal_seconds)
      << " s of CPU time on its slowest secret test (`" << principal_test << "`, the median of three runs); the limit is the slowest "
      << "accepted program's time times the time_multiplier " << limit.multiplier << " of `problem.yaml`, rounded up to whole seconds "
@@ -250,14 +297,38 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
   md << "\nflaky fails by chance (43 in 256 a run): " << secret.size() << " secret tests leave it unseen with a chance of "
      << seconds_text(std::pow(1.0 - 43.0 / 256.0, static_cast<double>(secret.size()))) << ".\n";
   if (!uncaught.empty()) {
-    md << "\nNo valid input of this task within the package's bounds meets:";
-    for (const std::string& f : uncaught) md << " " << f;
-    md << ".\n";
+    std::string names;
+    for (std::size_t i = 0; i < uncaught.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == uncaught.size() ? " and " : ", ") + ("`" + uncaught[i] + "`");
+    md << "\n" << names << (uncaught.size() == 1 ? " fails" : " fail") << " only on inputs that this package does not allow (past "
+       << "its bounds, or out of its statement's layout), so no test here can catch " << (uncaught.size() == 1 ? "it" : "them")
+       << ": a program with only such a fault answers every input of this package right, and a judge rightly accepts it.\n";
   }
   md << "\nNot among them: the faults that need a malformed input (a token with letters glued to it, a position n + 1: the input "
      << "validator refuses those), a line end more or less (a judge compares tokens), and the refusals' words, files and writes "
      << "(a judge gives standard input and reads standard output).\n\n"
-     << "## The cover\n\n"
+     << "## The tests and the bounds\n\n"
+     << "Every test file is in the statement's canonical layout (one blank between numbers, `\\n` line ends, no `+`, no leading "
+     << "zeros, nothing after the last number) and within the statement's bounds, which the input validator enforces and the "
+     << "secret tests reach at both ends; no two test files are the same.";
+  std::vector<std::string> forms, past;
+  for (const LeftOut& l : left_out) {
+    if (l.why == "a lenient input form")
+      forms.push_back(l.label.substr(std::min(l.label.size(), l.label.find_first_not_of(": ", l.label.find("form") + 4))));
+    else
+      past.push_back(l.label + " (" + l.why + ")");
+  }
+  if (!left_out.empty()) {
+    md << " Left out of the package, since a contest's files hold only that layout within those bounds, are the designed tests";
+    const auto list = [&md](const std::vector<std::string>& labels, const char* between) {
+      for (std::size_t i = 0; i < labels.size(); ++i) md << (i == 0 ? " " : between) << labels[i];
+    };
+    if (!forms.empty()) md << " of the lenient input forms that the cross-checker gives the programs:", list(forms, ", ");
+    if (!forms.empty() && !past.empty()) md << "; and those";
+    if (!past.empty()) md << " past the bounds:", list(past, "; ");
+    md << ".";
+  }
+  md << "\n\n## The cover\n\n"
      << "The designed tests first, then the random tests of the same seed that the greedy cover chose";
   const auto chosen = std::count_if(secret.begin(), secret.end(), [](const Test& t) { return t.origin == Origin::random; });
   if (chosen == 0)

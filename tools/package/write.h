@@ -7,8 +7,16 @@
 
 #include "measure.h"
 #include "package.h"
+#include "select.h"
 
 namespace package {
+
+// Who a package is from and under which terms, as problem.yaml states them: the project's licence
+// (LICENSE at the tree's top, CC0 1.0, which the format names "cc0") covers its code, its
+// statements and the tests the packager writes.
+inline constexpr const char* kSource = "Seventeen: seventeen programs, four tasks, one verdict";
+inline constexpr const char* kLicense = "cc0";
+inline constexpr const char* kRightsOwner = "The authors of Seventeen";
 
 // Where the tree's files are: its sources, the examples, the statements, the build's manifest of
 // each program's sources (programs.tsv).
@@ -45,9 +53,10 @@ std::string build_as_judge(Task task, const Tree& tree, const std::string& scrat
 // problem.yaml, .timelimit and problem_statement/problem.en.tex.
 void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree);
 
-// README.md: the cover table, the faults, each program and why it stands in its folder.
+// README.md: the cover table, the faults, each program and why it stands in its folder, and the
+// designed tests left out of the package.
 void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
                   const std::vector<std::string>& uncaught, const std::vector<Placement>& placements, const TimeLimit& limit,
-                  double principal_seconds, const std::string& principal_test);
+                  double principal_seconds, const std::string& principal_test, const std::vector<LeftOut>& left_out = {});
 
 }  // namespace package

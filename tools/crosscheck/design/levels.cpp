@@ -290,7 +290,7 @@ std::string describe_canonical(const TestParams& params) {
            number(z->goal_max) + (z->bound ? " --bound " + number(*z->bound) : "") + " --shape " + z->shape;
   if (const auto* t = std::get_if<gen::TipsParams>(&params))
     return "gen_tips --seed " + std::to_string(t->seed) + " --pairs " + number(t->pairs) + " --shape " + t->shape +
-           (t->distinct ? " --distinct " + number(*t->distinct) : "") + " --range " + number(t->range) + count(t->count) +
+           (t->distinct ? " --distinct " + number(*t->distinct) : "") + (t->bucket ? " --bucket " + number(*t->bucket) : "") + " --range " + number(t->range) + count(t->count) +
            (t->planted ? " --planted-a " + number(t->planted->first) + " --planted-b " + number(t->planted->second) : "");
   const auto& k = std::get<gen::KettrixParams>(params);
   return "gen_kettrix --seed " + std::to_string(k.seed) + " --n " + number(k.n) + " --q " + number(k.q) + " --shape " + k.shape +

@@ -1,4 +1,9 @@
 // tips' named shapes: the limit shapes and the structured extremes of the task's opening.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "hash_buckets.h"
 #include "shapes.h"
 
 namespace xc {
@@ -17,6 +22,30 @@ gen::TipsParams planted(std::uint64_t seed, Random& random, std::int64_t a, std:
   gen::TipsParams p = pairs_of(seed, random.between(1, 2000), "random");
   p.planted = std::pair{a, b};
   return p;
+}
+
+// The contest's largest tips input: 10^6 pairs, every sum within 32 bits.
+constexpr std::int64_t kContestPairs = 1000000;
+
+// Sums piled into one bucket of the judge's hash containers (gen/hash_buckets.h): one test for each
+// bucket count the probe names, 10^6 pairs, values over the whole 32-bit range. A contestant's
+// std::unordered_set or unordered_map with the default hash scans one chain of tens of thousands
+// of nodes for every pair (tens of seconds); the ordered set and the sort do not notice. No probe
+// (no g++, or it failed): no such test, and one line on standard error says why.
+void add_tips_collisions(std::vector<Limit>& t) {
+  const gen::HashProbe& probe = gen::judge_hash_probe();
+  if (!probe.failure.empty()) {
+    std::fprintf(stderr, "%s: no hash-collision tips tests: %s\n", program_invocation_short_name, probe.failure.c_str());
+    return;
+  }
+  for (const gen::CollisionTarget& target : gen::collision_targets(probe, kContestPairs, INT32_MIN, INT32_MAX))
+    t.push_back({"hash collisions: " + target.label,
+                 [target](std::uint64_t s, Random&) {
+                   auto p = pairs_of(s, target.pairs, "hash-collide");
+                   p.bucket = target.bucket, p.distinct = target.distinct, p.range = kInt32Max;
+                   return TestParams{p};
+                 },
+                 true});
 }
 
 }  // namespace
@@ -81,7 +110,8 @@ const std::vector<Limit>& tips_limits() {
 }
 
 // tips: no pair and one; all sums equal; all values of one sign; n at powers of two; sums already
-// ascending and already descending at 100,000 pairs (tips_quadratic's largest) and 1,000,000.
+// ascending and already descending at 100,000 pairs (tips_quadratic's largest) and 1,000,000; the
+// formula edges; sums in one bucket of the judge's hash containers (last: they probe the compiler).
 const std::vector<Limit>& tips_extremes() {
   static const std::vector<Limit> table = [] {
     std::vector<Limit> t = {
@@ -118,6 +148,7 @@ const std::vector<Limit>& tips_extremes() {
                      },
                      true});
     add_tips_formula_edges(t);
+    add_tips_collisions(t);
     return t;
   }();
   return table;
