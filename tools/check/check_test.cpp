@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_check.h"
 #include "gen/forms.h"
 #include "models.h"
 #include "programs.h"
@@ -408,6 +409,29 @@ TEST_F(ZentrofaCheck, BoundedTakesAMissingLengthBoundAsZero) {
   for (const auto& c : cases) {
     const ToolRun run = run_tool("zentrofa_check", file("in", c.input) + " " + file("out", c.output) + " --bounded");
     EXPECT_EQ(run.status, c.status) << c.input << " / " << c.output << ": " << run.out << run.err;
+  }
+}
+
+
+// The tokens an answer is judged by (a person's answer, compared token by token): split at every
+// white-space byte the readers take and at nothing else, so that extra tokens, a missing one and
+// an answer of white space alone all show in the list. A NUL or a non-breaking byte is no space.
+TEST(Tokens, SplitAtEveryWhiteSpaceByteAndNothingElse) {
+  const struct {
+    std::string text;
+    std::vector<std::string> tokens;
+  } rows[] = {
+      {"", {}},
+      {" \t\n\v\f\r", {}},
+      {"7", {"7"}},
+      {"7 0\n", {"7", "0"}},
+      {"\v-3\f\f+4\r\n\t", {"-3", "+4"}},
+      {std::string("1\0" "2 x\xa0y", 7), {std::string("1\0" "2", 3), "x\xa0y"}},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> got;
+    for (std::string_view token : check::tokens_of(row.text)) got.emplace_back(token);
+    EXPECT_EQ(got, row.tokens) << "\"" << row.text << "\"";
   }
 }
 

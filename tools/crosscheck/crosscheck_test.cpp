@@ -1269,4 +1269,123 @@ TEST(Shrinking, AnInputThatMustStayLargeIsSaidToBeSoAndWhy) {
   expect_rebuilt_and_failing(run.output);
 }
 
+
+// The block of the first failure of the given kind ("mutated test m0") up to its keep: line.
+std::string block_of(const std::string& output, const std::string& failure) {
+  const std::size_t at = output.find("FAILURE " + failure);
+  if (at == std::string::npos) return "";
+  const std::size_t keep = output.find("\n  keep: ", at);
+  return output.substr(at, keep == std::string::npos ? std::string::npos : output.find('\n', keep + 1) - at);
+}
+
+// A refusal shrinks to an input refused for the same check, never to one refused for another
+// cause: tips_silent answers an input it must refuse, first the scheduled sum one above 32 bits;
+// the shrunk input still holds such a pair (an empty file, refused for "the file ends before n",
+// also makes it answer, and is not the same failure). Regression: it shrank to the empty file.
+TEST(Shrinking, ARefusalShrinksToAnInputRefusedForTheSameCheck) {
+  const Programs programs({{"tips_set", "tips_silent"}}, programs::Task::tips);
+  const Command run = programs.crosscheck("--task tips --tests 1 --shrink-seconds 1200");
+  EXPECT_EQ(run.status, 1) << run.output;
+  const std::string block = block_of(run.output, "tips mutated test m0");
+  ASSERT_NE(block.find("a sum one above 32 bits"), std::string::npos) << run.output;
+  EXPECT_NE(block.find("\n  shrunk in "), std::string::npos) << block;
+  const std::string shrunk = programs.shrunk();
+  const auto fault = check::validate(programs::Task::tips, shrunk, programs::find_program("tips_set")).fault;
+  ASSERT_TRUE(fault) << shrunk;
+  EXPECT_NE(fault->find(": the sum 2147483647 + 1 = 2147483648 is outside -2147483648..2147483647"), std::string::npos) << *fault;
+  EXPECT_EQ(tokens(shrunk), 3) << shrunk;  // n and the one pair
+}
+
+// A fault that needs a large total but few records (a total kept as a double and written
+// "1.07315e+06") keeps its total over one value and one range: the values are tried at the 32-bit
+// end of their sign before records go, then lowered. Regression: the values were lowered alone and
+// every record was needed for the total; the shrink stayed at 51 lines.
+TEST(Shrinking, ALargeTotalKeepsItsValuesWhileRecordsGo) {
+  const Programs programs({{"kettrix_diff", "fault_float_total"}}, programs::Task::kettrix);
+  const Command run = programs.crosscheck("--task kettrix --tests 2 --shrink-seconds 1200");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(blamed(run.output), std::set<std::string>{"kettrix_diff"}) << run.output;
+  const std::string block = block_of(run.output, "kettrix generated test");
+  EXPECT_NE(block.find("e+06\\n\", expected \""), std::string::npos) << block;
+  EXPECT_NE(block.find("\n  shrunk in "), std::string::npos) << block;
+  const std::string shrunk = programs.shrunk();
+  EXPECT_EQ(tokens(shrunk), 5) << shrunk;  // n q, one value, one range
+  const std::size_t at = block.find("reproduce: ");
+  ASSERT_NE(at, std::string::npos) << block;
+  EXPECT_EQ(shell(block.substr(at + 11, block.find('\n', at) - at - 11)).status, 1) << block;
+}
+
+// A time-out goes through the generator's sizes alone (every attempt that still fails costs the
+// whole limit): an endless loop past n = 32,767 goes down to n = 32,768 (on a quiet machine; a run
+// slowed past its limit by a load of 100 is a time-out too), every attempt one of the generator's,
+// and its bytes are not tried. Limits x0.1 (1 s) keep each failing attempt short.
+TEST(Shrinking, ATimeOutGoesThroughTheGeneratorsSizesOnly) {
+  const Programs programs(std::map<std::string, std::string>{{"kettrix_diff", "fault_endless"}});
+  const Command run = programs.crosscheck("--task kettrix --tests 40 --time-scale 0.1 --shrink-seconds 1200");
+  EXPECT_EQ(run.status, 1) << run.output;
+  const std::string block = block_of(run.output, "kettrix generated test");
+  ASSERT_NE(block.find("kettrix_diff TIMEOUT"), std::string::npos) << run.output;
+  const std::string rebuild = rebuild_command(block);
+  EXPECT_LT(flag_value(rebuild, "n"), flag_value(block.substr(0, block.find('\n')), "n")) << block;
+  EXPECT_EQ(flag_value(rebuild, "range"), 0) << block;  // values not widened: a wider input costs more
+  const std::size_t open = block.find(" attempts, ");
+  ASSERT_NE(open, std::string::npos) << block;
+  const std::size_t from = block.rfind('(', open) + 1;
+  const std::string all = block.substr(from, open - from);
+  EXPECT_NE(block.find("(" + all + " attempts, " + all + " through the generator"), std::string::npos) << block;
+  EXPECT_NE(block.find("its bytes are not tried"), std::string::npos) << block;
+}
+
+// A failure that got no smaller is never called shrunk: an idle run (each attempt would wait out
+// the 10 s watch) says "not shrunk" and why, leaves no shrunk.in and replays its input.
+TEST(Shrinking, WhatGotNoSmallerIsSaidNotShrunkAndWhy) {
+  const Programs programs(std::map<std::string, std::string>{{"kettrix_diff", "fault_sleeper"}});
+  const Command run = programs.crosscheck("--task kettrix --tests 1 --shrink-seconds 1200");
+  EXPECT_EQ(run.status, 1) << run.output;
+  const std::string block = block_of(run.output, "kettrix generated test 0");
+  EXPECT_NE(block.find("\n  not shrunk: an idle run costs 10.0 s an attempt, whatever the input\n  outcomes:\n"), std::string::npos) << run.output;
+  EXPECT_EQ(block.find("shrunk in"), std::string::npos) << block;
+  EXPECT_NE(block.find("--replay " + (programs.dir / "failures" / "kettrix-20261217-0" / "input.in").string()), std::string::npos) << block;
+  EXPECT_FALSE(fs::exists(programs.dir / "failures" / "kettrix-20261217-0" / "shrunk.in"));
+}
+
+// ---- the judge's token comparison ----------------------------------------------------------------
+
+// A person's program (not --strict) is judged by its tokens: the answer's tokens in order, whatever
+// white space stands between and after them, and nothing more. Each row a program that writes the
+// given bytes on standard output, judged on one tips input whose answer is "1".
+TEST(TokenJudge, TakesTheAnswersTokensAndNothingMore) {
+  struct Row {
+    const char* output;
+    const char* verdict;  // what the replay line ends with: "OK       must answer", or the reason
+  };
+  const Row rows[] = {
+      {"1\n", "OK"},
+      {"1", "OK"},
+      {" \t1 \r\n\n", "OK"},
+      {"1 1\n", "WRONG    answer \"1 1\\n\", expected \"1\" (compared token by token): 1 tokens too many"},
+      {"1\n0\n", "WRONG    answer \"1\\n0\\n\", expected \"1\" (compared token by token): 1 tokens too many"},
+      {"", "WRONG    answer \"\", expected \"1\" (compared token by token): it ends after 0 of 1 tokens"},
+      {" \n\t\n", "WRONG    answer \" \\n\\x09\\n\", expected \"1\" (compared token by token): it ends after 0 of 1 tokens"},
+      {"01\n", "WRONG    answer \"01\\n\", expected \"1\" (compared token by token): token 1 is \"01\", not \"1\""},
+  };
+  char pattern[] = "/tmp/token-judge-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  std::ofstream(dir / "tips.in") << "2\n1 2\n2 1\n";
+  for (const Row& row : rows) {
+    std::ofstream(dir / "answer", std::ios::binary | std::ios::trunc) << row.output;
+    std::ofstream(dir / "mine.sh", std::ios::trunc) << "#!/bin/sh\ncat '" << (dir / "answer").string() << "'\n";
+    fs::permissions(dir / "mine.sh", fs::perms::owner_all);
+    const Command c = shell(tool("crosscheck") + " --program tips_mine=" + (dir / "mine.sh").string() + " --stdio --task tips --replay " +
+                            (dir / "tips.in").string());
+    const bool ok = std::string(row.verdict) == "OK";
+    EXPECT_EQ(c.status, ok ? 0 : 1) << row.output << "\n" << c.output;
+    const std::size_t at = c.output.find("\n    tips_mine ");
+    ASSERT_NE(at, std::string::npos) << c.output;
+    const std::string line = c.output.substr(at + 1, c.output.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(ok ? "OK       must answer" : row.verdict), std::string::npos) << line;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

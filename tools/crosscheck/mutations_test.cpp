@@ -44,10 +44,10 @@ TEST(ScheduledMutations, OpenEachMalformedStreamAndBreakTheInputWhereTheySay) {
   for (Task task : programs::kTasks) {
     const auto rows = xc::scheduled_mutations(task);
     ASSERT_EQ(xc::scheduled_mutation_count(task), static_cast<long>(rows.size()));
-    std::set<std::tuple<std::string, int, int, char>> seen;
+    std::set<std::tuple<std::string, int, int, char, int>> seen;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       const xc::Scheduled& row = rows[k];
-      EXPECT_TRUE(seen.emplace(std::string(row.kind), static_cast<int>(row.where), static_cast<int>(row.change), row.byte).second)
+      EXPECT_TRUE(seen.emplace(std::string(row.kind), static_cast<int>(row.where), static_cast<int>(row.change), row.byte, row.length).second)
           << "row " << k << " twice";
       const bool is_list = row.kind != "n" && row.kind != "m" && row.kind != "q" && row.kind.rfind("the ", 0) != 0;
       for (std::uint64_t seed = 1; seed <= 12; ++seed) {
@@ -129,6 +129,17 @@ TEST(ScheduledMutations, OpenEachMalformedStreamAndBreakTheInputWhereTheySay) {
             EXPECT_NE(text.find(row.byte), std::string::npos) << shown;
             break;
           }
+          case Change::long_token: {
+            // The token as the validator quotes it: its first 40 bytes, then "..." when it is longer.
+            const std::size_t at = what.find("(token ");
+            ASSERT_NE(at, std::string::npos) << shown;
+            const std::string token = t.at(std::stoul(what.substr(at + 7)) - 1);
+            EXPECT_EQ(token.size(), static_cast<std::size_t>(row.length)) << shown;
+            const std::string quoted = token.substr(0, 40) + (token.size() > 40 ? "..." : "");
+            EXPECT_NE(fault->find(row.byte == '9' ? " " + quoted + " does not fit " : "\"" + quoted + "\" is not a decimal integer"), std::string::npos)
+                << *fault << "\n" << shown;
+            break;
+          }
           case Change::below:
           case Change::above: {
             const bool up = row.change == Change::above;
@@ -187,4 +198,31 @@ TEST(ScheduledMutations, HaveOneLabelEachThatSaysWhatTheyChange) {
   EXPECT_EQ(xc::scheduled_label({"pair", Where::first, Change::then_missing}), "pair, first: out of range, then the file ends");
   EXPECT_EQ(xc::scheduled_label({"value", Where::middle, Change::byte, '\x7f'}), "value, middle: the byte \\x7f");
   EXPECT_EQ(xc::scheduled_label({"range r", Where::last, Change::above}), "range r, last: one above");
+}
+
+// Every row of the weighted table comes up in a short run: the malformed tests right after the
+// schedule take each row of weight above 0 once, whatever the seed, so that a rare row (CRLF line
+// ends, a NUL byte: weight 1 of 39) is never left to the draws. A default run (55 s, at a load of
+// 30 on 15 CPUs) made 81 to 162 random malformed tests a task: drawn by weight alone, such a row
+// is missed in about one kettrix run of eight. A row whose weight were 0 is never drawn: this fails.
+TEST(RandomMutations, EveryWeightedRowIsDrawnRightAfterTheSchedule) {
+  const std::vector<xc::WeightedMutation> table = xc::weighted_mutations();
+  for (Task task : programs::kTasks)
+    for (const std::uint64_t seed : {std::uint64_t{20261217}, std::uint64_t{7}}) {
+      std::set<std::string> drawn;
+      const long first = xc::scheduled_mutation_count(task);
+      for (long k = first; k < first + static_cast<long>(table.size()); ++k) {
+        const std::string source = xc::generate(xc::malformed_source_params(task, tools::mix_seed(seed, static_cast<std::uint64_t>(k)), k));
+        tools::Random random(tools::mix_seed(seed, 99 + static_cast<std::uint64_t>(k)));
+        std::string what;
+        std::string_view row;
+        const std::string text = xc::mutate(task, source, random, what, k, &row);
+        drawn.emplace(row);
+        if (row == "CRLF line ends") {
+          EXPECT_NE(text.find("\r\n"), std::string::npos) << what;
+        }
+      }
+      for (const xc::WeightedMutation& m : table)
+        EXPECT_TRUE(drawn.count(std::string(m.name))) << programs::task_name(task) << ", seed " << seed << ": \"" << m.name << "\" never drawn";
+    }
 }

@@ -385,6 +385,7 @@ std::map<std::string, ExtremeCheck> extreme_checks(Task task) {
           {"goal 0", [](const Numbers& v) { return v[0] == 0; }},
           {"goal 0, bound 0", [](const Numbers& v) { return v[0] == 0 && v[1] == 0; }},
           {"goal 0, bound -2^31", [](const Numbers& v) { return v[0] == 0 && v[1] == INT32_MIN; }},
+          {"goal 1, bound -2^31", [](const Numbers& v) { return v[0] == 1 && v[1] == INT32_MIN; }},
           {"goal 1", [](const Numbers& v) { return v[0] == 1; }},
           {"goal 1, bound 2", [](const Numbers& v) { return v[0] == 1 && v[1] == 2; }},
           {"goal -2^63", [](const Numbers& v) { return v[0] == LLONG_MIN; }},

@@ -140,6 +140,10 @@ std::vector<Scheduled> schedule_of(Task task) {
   // The byte classes: both neighbours of the blank, both ends of the printable range and past it.
   const std::string_view byte_kind = task == Task::buckets ? "item bucket" : task == Task::zentrofa ? "the goal" : task == Task::tips ? "pair" : "value";
   for (char byte : {'\x1f', '!', '~', '\x7f', '\x80', '\xff', '\0'}) rows.push_back({byte_kind, Where::middle, Change::byte, byte});
+  // The long tokens: a word quoted whole at 40 bytes and cut at 41, a number cut at 41 digits.
+  rows.push_back({byte_kind, Where::middle, Change::long_token, 'x', 40});
+  rows.push_back({byte_kind, Where::middle, Change::long_token, 'x', 41});
+  rows.push_back({byte_kind, Where::middle, Change::long_token, '9', 41});
   return rows;
 }
 
@@ -258,6 +262,14 @@ std::optional<std::string> apply_row(Task task, const std::string& text, const S
              (row.byte == '\x80' || row.byte == '\xff' ? " before it" : " after it");
       if (widened != before) what += ", after valid records were added";
       return p.joined();
+    case Change::long_token:
+      word = old;
+      while (word.size() < static_cast<std::size_t>(row.length)) word += row.byte;
+      p.replace(i, word);
+      what = place + " (token " + std::to_string(i + 1) + "): \"" + old + "\" made " + std::to_string(row.length) + " bytes long with " +
+             (row.byte == '9' ? "digits" : "letters");
+      if (widened != before) what += ", after valid records were added";
+      return p.joined();
     case Change::glued: word = old + (row.where == Where::middle ? "x" : "abc"); break;
     case Change::one_more: word = std::to_string(std::stoll(old) + 1); break;
     case Change::below:
@@ -358,29 +370,59 @@ const Mutation kMutations[] = {
      }},
 };
 
-}  // namespace
-
-std::string mutate(Task task, const std::string& text, tools::Random& random, std::string& what) {
+// A row drawn by weight; `drawn` (when given) names it.
+std::string draw_weighted(Task task, const std::string& text, tools::Random& random, std::string& what, std::string_view* drawn) {
   Pieces pieces = split(text);
   if (pieces.pieces.empty()) {
     what = "empty file";
+    if (drawn) *drawn = "empty file";
     return random.chance(1, 2) ? "" : "   \n";
   }
   int total = 0;
   for (const Mutation& m : kMutations) total += m.weight;
   auto roll = static_cast<int>(random.between(0, total - 1));
   for (const Mutation& m : kMutations) {
-    if (roll < m.weight) return m.apply(Draw{task, pieces, random, what});
+    if (roll < m.weight) {
+      if (drawn) *drawn = m.name;
+      return m.apply(Draw{task, pieces, random, what});
+    }
     roll -= m.weight;
   }
   return text;
 }
 
-std::string mutate(Task task, const std::string& text, tools::Random& random, std::string& what, long index) {
+}  // namespace
+
+std::string mutate(Task task, const std::string& text, tools::Random& random, std::string& what, long index, std::string_view* drawn) {
   const std::vector<Scheduled>& rows = schedule(task);
-  if (index >= 0 && index < static_cast<long>(rows.size()))
-    if (auto out = apply_row(task, text, rows[static_cast<std::size_t>(index)], random, what)) return *out;
-  return mutate(task, text, random, what);
+  if (index >= 0 && index < static_cast<long>(rows.size())) {
+    if (auto out = apply_row(task, text, rows[static_cast<std::size_t>(index)], random, what)) {
+      if (drawn) *drawn = "scheduled";
+      return *out;
+    }
+  } else if (index >= 0) {
+    // The weighted rows once each, those of weight 0 left out as the draws leave them out.
+    long k = index - static_cast<long>(rows.size());
+    Pieces pieces = split(text);
+    for (const Mutation& m : kMutations) {
+      if (m.weight <= 0) continue;
+      if (k-- > 0) continue;
+      if (pieces.pieces.empty()) break;
+      if (drawn) *drawn = m.name;
+      return m.apply(Draw{task, pieces, random, what});
+    }
+  }
+  return draw_weighted(task, text, random, what, drawn);
+}
+
+std::string mutate(Task task, const std::string& text, tools::Random& random, std::string& what) {
+  return draw_weighted(task, text, random, what, nullptr);
+}
+
+std::vector<WeightedMutation> weighted_mutations() {
+  std::vector<WeightedMutation> out;
+  for (const Mutation& m : kMutations) out.push_back({m.name, m.weight});
+  return out;
 }
 
 std::span<const Scheduled> scheduled_mutations(Task task) { return schedule(task); }
@@ -403,6 +445,7 @@ std::string scheduled_label(const Scheduled& row) {
     case Change::then_malformed: change = "out of range, then a malformed token"; break;
     case Change::then_missing: change = "out of range, then the file ends"; break;
     case Change::byte: change = "the byte " + quoted_byte(row.byte); break;
+    case Change::long_token: change = std::string("a ") + (row.byte == '9' ? "number" : "word") + " of " + std::to_string(row.length) + " bytes"; break;
   }
   return std::string(row.kind) + ", " + where + ": " + change;
 }

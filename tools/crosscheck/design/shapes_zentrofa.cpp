@@ -16,8 +16,8 @@ std::int64_t block_score(std::int64_t c) { return c * (c + 1) * (c + 2) / 6; }
 }  // namespace
 
 // zentrofa: goals at and past each program's capacity and the blocks tables' end; the highest
-// score of N letters and one above it; N at its capacity, past it and past 32 bits; the largest
-// goal; a negative one.
+// score of N letters and one above it; N at its capacity, past it and past 32 bits either way; the
+// largest goal; a negative one.
 const std::vector<Limit>& zentrofa_limits() {
   static const std::vector<Limit> limits = {
       {"goal 100", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 100)}; }},
@@ -44,13 +44,14 @@ const std::vector<Limit>& zentrofa_limits() {
       {"goal near 2^63 - 1", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, INT64_MAX - r.between(1, 1 << 20))}; }},
       {"bound 2^31 - 1", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, r.between(0, 1000000), kInt32Max)}; }},
       {"bound 2^31, past 32 bits", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, r.between(0, 1000), kInt32Max + 1)}; }},
+      {"bound -2^31 - 1, past 32 bits", [](std::uint64_t s, Random& r) { return TestParams{goal_of(s, r.between(1, 1000), std::int64_t{INT32_MIN} - 1)}; }},
       {"goal 1, bound 1", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 1, 1)}; }},
       {"goal -1", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, -1)}; }},
   };
   return limits;
 }
 
-// zentrofa: goals 0 and 1 (with a bound they fill exactly, and 0 with the lowest bound), the lowest
+// zentrofa: goals 0 and 1 (with a bound they fill exactly, and with the lowest bound), the lowest
 // goal; a block's score and one either side; an answer that fills its bound exactly; the highest
 // score of 1,024, 65,536 and 131,072 letters at that bound.
 // The formulas the zentrofa programs compute, and where an intermediate value first passes 31, 32,
@@ -101,6 +102,8 @@ const std::vector<Limit>& zentrofa_extremes() {
       {"goal 0", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 0)}; }},
       {"goal 0, bound 0", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 0, 0)}; }},
       {"goal 0, bound -2^31", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 0, INT32_MIN)}; }},
+      // A goal that needs letters, so that the lowest bound itself is read and compared.
+      {"goal 1, bound -2^31", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 1, INT32_MIN)}; }},
       {"goal 1", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 1)}; }},
       {"goal 1, bound 2", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, 1, 2)}; }},
       {"goal -2^63", [](std::uint64_t s, Random&) { return TestParams{goal_of(s, INT64_MIN)}; }},

@@ -103,17 +103,25 @@ std::string rebuild_command(const Context& cx, const TestParams& params, const f
 
 // Shrinks the failure, shows the shrunk input and its outcomes; returns the shrunk input's file.
 // A generated test also gets its generator stage's input as generated.in and the command that
-// writes it (rebuild:); an input that stays large is said to be so, and why, not called shrunk.
+// writes it (rebuild:); an input that stays large is said to be so, and why, not called shrunk, and
+// one that got no smaller says "not shrunk" and why, and replays as input.in. The failing program's
+// runs on the shrunk input are the shrinker's own; only the others run on it again (all of them for
+// a flaky failure, which is repeated), so the block costs the budget and at most one run more.
 fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, FailureRecord& kept) {
   const Outcome* key = nullptr;
   for (const Outcome& o : f.test.outcomes)
     if (!key && o.verdict != Verdict::ok) key = &o;
+  const fs::path input = dir / "input.in", shrunk = dir / "shrunk.in";
+  const Verdict verdict = key->verdict == Verdict::flaky ? key->failing : key->verdict;
+  if (verdict == Verdict::idle) {  // every attempt would wait out the idle watch
+    std::printf("%s  outcomes:\n%s", not_shrunk_line({}, f, verdict, 0).c_str(), outcome_table(f.test).c_str());
+    return input;
+  }
   const auto started = Clock::now();
   const ShrinkResult shrunk_by = shrink(cx, f, *key);
   const std::string& text = shrunk_by.text;
   const long attempts = shrunk_by.attempts;
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
-  const fs::path input = dir / "input.in", shrunk = dir / "shrunk.in";
   const std::size_t lines = line_count(text);
   if (shrunk_by.generated && !trouble() && write_file(dir / "generated.in", shrunk_by.generated->text)) {
     const std::string line = "  rebuild: " + rebuild_command(cx, shrunk_by.generated->params, dir / "generated.in") + "\n";
@@ -123,16 +131,32 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   // Interrupted: the input as far as it was shrunk (each step kept failed the same way) is saved
   // and replayed; no program runs again, so its outcomes are not shown.
   auto interrupted = [&]() {
-    if (text == f.test.input || !write_file(shrunk, text)) return input;
+    if (!shrunk_by.smaller || !write_file(shrunk, text)) return input;
     std::printf("  shrinking interrupted after %s s (%ld attempts) at %zu bytes of %zu, %zu %s: %s\n", tools::significant(took).c_str(), attempts, text.size(),
                 f.test.input.size(), lines, lines == 1 ? "line" : "lines", shrunk.string().c_str());
     kept.shrunk = excerpt(text);
     return shrunk;
   };
   if (stop_signal() && !trouble()) return interrupted();
+  if (stopping()) return input;
+  if (!shrunk_by.smaller) {
+    const std::string line = not_shrunk_line(shrunk_by, f, verdict, took);
+    std::printf("%s  outcomes:\n%s", line.c_str(), outcome_table(f.test).c_str());
+    std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << line;
+    return input;
+  }
   Test t = prepare(f.test.task, text, cx.entrants_of(f.test.task));  // passed in the shrinker already
-  run_test(t, cx.options.jobs, cx.options.time_scale);
-  if (key->verdict == Verdict::flaky) repeat_failures(t, kRepeats, cx.options.jobs, cx.options.time_scale);
+  const bool flaky = key->verdict == Verdict::flaky;
+  std::vector<std::size_t> rest;
+  for (std::size_t i = 0; i < t.outcomes.size(); ++i) {
+    const auto known = std::find_if(shrunk_by.outcomes.begin(), shrunk_by.outcomes.end(),
+                                    [&](const Outcome& o) { return o.entrant == t.outcomes[i].entrant; });
+    if (flaky || known == shrunk_by.outcomes.end()) rest.push_back(i);
+    else t.outcomes[i] = *known;
+  }
+  parallel_for(rest.size(), cx.options.jobs, [&](std::size_t k) { run(t, t.outcomes[rest[k]], cx.options.time_scale); });
+  judge(t);
+  if (flaky) repeat_failures(t, kRepeats, cx.options.jobs, cx.options.time_scale);
   if (stop_signal() && !trouble()) return interrupted();
   if (stopping()) return input;
   if (!write_file(shrunk, text) || !write_file(dir / "shrunk.txt", "outcomes on shrunk.in:\n" + outcome_table(t))) return input;
@@ -191,11 +215,10 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
                            "\nthe programs " + duty(f.test) + "\noutcomes on input.in:\n" + outcome_table(f.test);
   if (!write_file(dir / "input.in", f.test.input) || !write_file(dir / "info.txt", info)) return;
   std::printf("  saved %s\n", (dir / "input.in").string().c_str());
-  // A time-out or an idle run is not shrunk: every attempt would cost the whole limit.
-  const bool costly = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(),
-                                  [](const Outcome& o) { return o.verdict == Verdict::timeout || o.verdict == Verdict::idle; });
+  // A time-out or a memory failure is shrunk through the generator's sizes only, an idle run not
+  // at all (shrink_and_show says so).
   fs::path replayed = dir / "input.in";
-  if (shrink_it && cx.options.shrink_seconds > 0 && !costly) replayed = shrink_and_show(cx, f, dir, kept);
+  if (shrink_it && cx.options.shrink_seconds > 0) replayed = shrink_and_show(cx, f, dir, kept);
   else std::printf("  outcomes:\n%s", outcome_table(f.test).c_str());
   if (trouble()) return;  // an interrupt keeps the commands: the saved input replays as it is
   kept.reproduce = replay_command(cx, f.test, replayed.string());

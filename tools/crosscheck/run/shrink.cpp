@@ -1,10 +1,13 @@
 // Shrinking a failure: the input made smaller while the program that failed keeps failing the same
-// way (same verdict, whether it answered, whether it had to answer). Two stages under one budget
+// way (same verdict and kind of failure, whether it answered, whether it had to answer, and for an
+// input it had to refuse the same check of the validator). Two stages under one budget
 // (--shrink-seconds): a generated test first through its generator's sizes (shrink_params.h), so
 // that a fault that needs a large input ends at the least sizes the generator writes it at; then
 // the bytes of that input, in two passes while time is left: remove records and lower values of the
-// input taken apart; remove and shorten tokens. Only the failing program (and its twin, for the
-// twin rule) runs on each candidate. An input the program had to answer stays one it must answer.
+// input taken apart (kettrix values first tried at the 32-bit end of their sign, so that a fault
+// that needs a large total keeps it over fewer records); remove and shorten tokens. A TIMEOUT or
+// MEMORY failure goes through the generator's sizes only: every attempt that still fails costs the
+// whole limit. Only the failing program (and its twin, for the twin rule) runs on each candidate.
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -28,15 +31,21 @@ struct Shrinker {
   const Context& cx;
   Task task;
   std::vector<const Entrant*> subset;  // the failing program first
-  // The failure kept while shrinking: the verdict, whether the program had to answer, and whether
-  // it answered. A wrong answer does not turn into a bad refusal on the way down, nor the reverse.
+  // The failure kept while shrinking: the verdict and its kind, whether the program had to answer,
+  // whether it answered, and for an input it had to refuse, the check (check_of) it was refused
+  // for. A wrong answer does not turn into a bad refusal on the way down, nor the reverse, and a
+  // sum past 32 bits does not turn into an empty file.
   Verdict verdict;
+  std::string kind;
   bool must_answer;
   bool answered;
+  std::optional<std::string> check;
   Clock::time_point deadline;
   // Runs of each candidate: 1, or kRepeats for a flaky failure, which persists when any run fails.
   int repeats = 1;
   long attempts = 0;
+  // The outcomes of the last candidate that failed the same way (ShrinkResult::outcomes).
+  std::vector<Outcome> same{};
 
   bool out_of_time() const { return Clock::now() >= deadline || attempts >= kMostAttempts || stopping(); }
 
@@ -46,21 +55,29 @@ struct Shrinker {
   // second its run: the shrink then keeps a larger input, never a wrong one.
   std::unordered_map<std::size_t, std::string> misses{};
 
-  // Whether `text` fails the same way; when not, `miss` says how it went instead. Every call counts
-  // as an attempt, a known candidate too, so that the attempts' cap bounds the passes' work.
+  // Whether `text` fails the same way; when not, `miss` says how it went instead. Every call within
+  // the budget counts as an attempt, a known candidate too, so that the attempts' cap bounds the
+  // passes' work.
   bool persists(const std::string& text, std::string& miss) {
+    // No run starts once the budget is spent: the shrink ends within it and one run's limit.
+    if (out_of_time()) {
+      miss = "the shrink's limit came first";
+      return false;
+    }
     ++attempts;
     const std::size_t key = std::hash<std::string>{}(text);
     if (const auto known = misses.find(key); known != misses.end()) {
       miss = known->second;
       return false;
     }
-    const bool same = judge(text, miss);
-    if (!same && !stopping()) misses.emplace(key, miss);
-    return same;
+    bool settled = true;
+    const bool persisting = judge(text, miss, settled);
+    if (!persisting && settled) misses.emplace(key, miss);
+    return persisting;
   }
 
-  bool judge(const std::string& text, std::string& miss) {
+  // `settled`: false when the budget or an interrupt cut its runs short (it is then not known).
+  bool judge(const std::string& text, std::string& miss, bool& settled) {
     const std::string& name = subset[0]->name;
     Test t{task, "", std::nullopt, {}};
     try {
@@ -74,15 +91,25 @@ struct Shrinker {
       miss = duty.fault ? name + " must refuse it" : !duty.admitted ? "it lies outside " + name + "'s cost class" : name + " must answer it";
       return false;
     }
+    if (check && duty.fault && check_of(*duty.fault) != *check) {
+      miss = name + " must refuse it for another cause: " + *duty.fault;
+      return false;
+    }
     miss = "no run ended";
-    for (int run = 0; run < repeats && !stopping(); ++run) {
+    for (int run = 0; run < repeats; ++run) {
+      // A run ended by the interrupt, or one not started for the budget, says nothing about the
+      // candidate: the candidate is not settled.
+      if (stopping() || (run > 0 && Clock::now() >= deadline)) return settled = false;
       Test copy = t;
       run_test(copy, 2, cx.options.time_scale);
-      if (stopping()) return false;  // a run ended by the interrupt says nothing about the candidate
+      if (stopping()) return settled = false;
       const Outcome& key = copy.outcomes[0];
-      if (key.verdict == verdict && key.answered == answered) return true;
+      if (key.verdict == verdict && key.kind == kind && key.answered == answered) {
+        same = std::move(copy.outcomes);
+        return true;
+      }
       miss = key.verdict == Verdict::ok ? name + " passes it"
-                                        : name + " fails it another way (" + kVerdictNames[static_cast<int>(key.verdict)] +
+                                        : name + " fails it another way (" + kVerdictNames[static_cast<int>(key.verdict)] + ": " + key.kind +
                                               (key.answered == answered ? "" : key.answered ? ", answered" : ", no answer") + ")";
     }
     return false;
@@ -138,6 +165,14 @@ struct Shrinker {
     // The same values in the canonical text first: an input form (kept by the generator stage)
     // stays only where the failure needs it.
     attempt(current);
+    // kettrix values at the 32-bit end of their sign (0 stays): a fault that needs a large total
+    // but no particular value (a total of 10^6 written "1e+06") then keeps it over a few records,
+    // where small values would need every record; the values are lowered again at the end.
+    if (task == Task::kettrix && !current.lists.empty()) {
+      Case wide = current;
+      for (std::int64_t& v : wide.lists[0].values) v = v > 0 ? INT32_MAX : v < 0 ? INT32_MIN : 0;
+      attempt(std::move(wide));
+    }
     for (bool progress = true; progress && !out_of_time();) {
       progress = false;
       for (std::size_t li = current.lists.size(); li-- > 0;) progress = remove_records(current, li, attempt) || progress;
@@ -220,22 +255,59 @@ ShrinkResult shrink(const Context& cx, const Failure& f, const Outcome& key) {
   for (const Entrant* e : cx.entrants_of(task))
     if (e != key.entrant && !e->own && !key.entrant->own && (e->name == name + "_twin" || e->name + "_twin" == name)) subset.push_back(e);
   const bool flaky = key.verdict == Verdict::flaky;
-  Shrinker s{cx, task, subset, flaky ? key.failing : key.verdict, !key.expected.fault, key.answered,
+  const Verdict verdict = flaky ? key.failing : key.verdict;
+  Shrinker s{cx, task, subset, verdict, key.kind, !key.expected.fault, key.answered,
+             key.expected.fault ? std::optional<std::string>(check_of(*key.expected.fault)) : std::nullopt,
              Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cx.options.shrink_seconds)),
              flaky ? kRepeats : 1};
   ShrinkResult result;
   result.text = f.test.input;
+  result.sizes_only = verdict == Verdict::timeout || verdict == Verdict::memory;
   if (f.params) {
     result.generated = shrink_generated(
         *f.params, f.test.input, [&s](const std::string& text, std::string& miss) { return s.persists(text, miss); },
-        [&s] { return s.out_of_time(); });
+        [&s] { return s.out_of_time(); }, !result.sizes_only);
     result.text = result.generated->text;
   }
-  s.shrink_case(result.text);
-  s.shrink_text(result.text);
+  if (!result.sizes_only) {
+    s.shrink_case(result.text);
+    s.shrink_text(result.text);
+  }
   result.attempts = s.attempts;
   result.stopped = s.out_of_time();
+  result.smaller = result.text.size() < f.test.input.size();
+  if (result.smaller) result.outcomes = std::move(s.same);
+  else result.text = f.test.input;
   return result;
+}
+
+std::string check_of(const std::string& fault) {
+  std::string out;
+  bool quoted = false;
+  for (const char c : fault) {
+    if (c == '"') quoted = !quoted, out += c;
+    else if (!quoted && (c < '0' || c > '9')) out += c;
+  }
+  if (!out.empty() && out.back() == 's') out.pop_back();
+  return out;
+}
+
+std::string not_shrunk_line(const ShrinkResult& r, const Failure& f, Verdict verdict, double seconds) {
+  // `name` is used for a TIMEOUT or MEMORY failure only (sizes_only).
+  const std::string name = verdict == Verdict::timeout ? "time-out" : "memory failure";
+  if (verdict == Verdict::idle)
+    return "  not shrunk: an idle run costs " + tools::significant(kIdleSeconds) + " s an attempt, whatever the input\n";
+  std::string why;
+  if (r.sizes_only && !r.generated)
+    why = "a " + name + " is shrunk only through a generator's sizes (each attempt that fails costs the whole limit), and this input was not generated";
+  else if (r.sizes_only)
+    why = "a " + name + " is shrunk only through the generator's sizes, and " + why_no_smaller(*r.generated, f.test.task, std::nullopt, std::nullopt);
+  else if (r.stopped)
+    why = "the shrink's limit (--shrink-seconds, or " + grouped(kMostAttempts) + " attempts) ended it before a smaller input failed this way";
+  else
+    why = "no record, value or token of it goes without losing the failure";
+  const std::string attempts = r.attempts > 0 ? " in " + tools::significant(seconds) + " s (" + attempts_text(r) + ")" : "";
+  return "  not shrunk" + attempts + ": " + why + "\n";
 }
 
 std::string attempts_text(const ShrinkResult& r) {
@@ -253,7 +325,9 @@ bool stays_large(const std::string& text) { return line_count(text) > kFewLines 
 std::string still_large_lines(const ShrinkResult& r, const Test& shrunk, std::size_t from_bytes, double seconds, const std::string& path) {
   const auto lines = static_cast<std::int64_t>(line_count(r.text));
   std::string why = r.generated ? why_no_smaller(*r.generated, shrunk.task, shrunk.answer, shrunk.measures.size) : "";
-  if (!r.generated || !r.generated->cut)
+  if (r.sizes_only)
+    why += (why.empty() ? "" : "; ") + std::string("its bytes are not tried: a time-out or a memory failure goes through the generator's sizes only");
+  else if (!r.generated || !r.generated->cut)
     why += (why.empty() ? "" : "; ") + (r.stopped ? "then the shrink's limit (--shrink-seconds, or " + grouped(kMostAttempts) + " attempts) ended it before every byte was tried"
                                                  : std::string("no record, value or token of it goes without losing the failure"));
   return "  still " + grouped(lines) + " line" + (lines == 1 ? "" : "s") + " after " + tools::significant(seconds) + " s (" + attempts_text(r) +

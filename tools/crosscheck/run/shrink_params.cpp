@@ -40,7 +40,10 @@ std::vector<Size> sizes_of(const TestParams& params) {
     add("n", k.n, k.q == 0 ? 0 : 1);
     const bool ranged = k.values == "uniform" || k.values == "equal" || k.values == "negative" || k.values == "positive" ||
                         k.values == "ascending" || k.values == "descending";
-    if (!k.total && ranged) add("range", k.range, k.values == "negative" || k.values == "positive" ? 1 : 0);
+    if (!k.total && ranged) {
+      add("range", k.range, k.values == "negative" || k.values == "positive" ? 1 : 0);
+      out.back().values = true, out.back().widest = INT32_MAX;
+    }
   }
   return out;
 }
@@ -84,7 +87,7 @@ std::int64_t middle(std::int64_t lo, std::int64_t hi) {
 }  // namespace
 
 GeneratedShrink shrink_generated(const TestParams& start, const std::string& text, const Candidate& candidate,
-                                 const std::function<bool()>& out_of_time) {
+                                 const std::function<bool()>& out_of_time, bool widen) {
   GeneratedShrink g{start, text, 0, false, {}};
   // `version` counts the accepted steps. A size is settled at the version its last search ended
   // at; it needs another search when a step came after (another size moved, so its floor or what
@@ -94,6 +97,10 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
   std::map<std::string, long> settled;
   std::map<std::string, std::map<std::int64_t, std::string>> misses;
   auto attempt = [&](const TestParams& params, std::string& miss) -> std::optional<std::string> {
+    if (out_of_time()) {  // nothing is generated or run past the budget
+      miss = "the shrink's limit came first";
+      return std::nullopt;
+    }
     std::string made;
     try {
       made = generate(params);
@@ -109,6 +116,12 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
     if (!candidate(made, miss)) return std::nullopt;
     return made;
   };
+  // The value ranges at their widest first (each once): the fewest records then hold a total.
+  for (const Size& s : sizes_of(g.params)) {
+    if (!widen || s.widest <= s.value || out_of_time()) continue;
+    std::string miss;
+    if (auto made = attempt(with_size(g.params, s.flag, s.widest), miss)) g.params = with_size(g.params, s.flag, s.widest), g.text = std::move(*made), ++version;
+  }
   for (bool again = true; again && !out_of_time();) {
     again = false;
     std::vector<std::string> flags;
@@ -122,7 +135,7 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
       tried.clear();
       // hi fails as it is; lo is the least value not yet ruled out (the floor, until it is tried).
       std::int64_t lo = now->floor, hi = now->value;
-      for (bool first = true; lo < hi && !out_of_time(); first = false) {
+      for (bool first = true; lo < hi && !out_of_time() && (first || !now->values); first = false) {
         const std::int64_t mid = first ? lo : middle(lo, hi);
         std::string miss;
         if (auto made = attempt(with_size(g.params, flag, mid), miss)) {
@@ -131,7 +144,7 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
           tried[mid] = miss, lo = mid + 1;
         }
       }
-      if (lo >= hi) settled[flag] = version;
+      if (lo >= hi || now->values) settled[flag] = version;
     }
     for (const Size& s : sizes_of(g.params))
       if (!settled.count(s.flag) || settled[s.flag] != version) again = true;
@@ -142,7 +155,7 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
     if (s.value > s.floor && !fresh) g.cut = true;
     if (s.value > s.floor && fresh) {
       const auto& tried = misses[s.flag];
-      if (const auto it = tried.find(s.value - 1); it != tried.end()) stop.below = it->first, stop.miss = it->second;
+      if (const auto it = tried.find(s.values ? s.floor : s.value - 1); it != tried.end()) stop.below = it->first, stop.miss = it->second;
     }
     g.stops.push_back(stop);
   }

@@ -20,9 +20,15 @@ namespace xc {
 // One size of a generated test: its gen_* flag (without the dashes), its value, and the least value
 // it may take with the other flags as they are (a stated count no fewer than the records written,
 // a crowd at least one item, an exact total at least two ranges).
+// A value range (kettrix --range) is a size of its own kind: tried at its floor only (every value
+// 0), never bisected, since values lowered alone leave a fault that needs a large total needing
+// every record; and kettrix values are first tried at their widest (`widest`, above 0), so that
+// such a total stays with the fewest positions and ranges.
 struct Size {
   std::string flag;
   std::int64_t value = 0, floor = 0;
+  bool values = false;      // a value range: floor only, no bisection
+  std::int64_t widest = 0;  // tried first when above `value` (0: none)
 };
 std::vector<Size> sizes_of(const TestParams& params);
 // The same test with one size set to `value` (a lowered zentrofa goal-max takes goal-min along).
@@ -51,12 +57,15 @@ using Candidate = std::function<bool(const std::string& text, std::string& miss)
 
 // Lowers each size of `start` (whose input is `text`, failing) in turn to the least value that still
 // fails: its floor first, then a bisection between the floor and its value (at most 64 attempts a
-// size); the sizes again while lowering one lets another go lower. The sizes that make lines go
+// size; a value range its floor alone, after its widest); the sizes again while lowering one lets
+// another go lower. The sizes that make lines go
 // first (operations, pairs, ranges), so that the fewest lines are reached. Stops when
 // `out_of_time()`. Failures are not monotone in a size, so the value reached is one whose next
 // value down was tried and did not fail, not always the least that would.
+// `widen`: try the value ranges at their widest first (not for a failure whose cost is the fault,
+// a TIMEOUT or MEMORY: wider values make a larger input).
 GeneratedShrink shrink_generated(const TestParams& start, const std::string& text, const Candidate& candidate,
-                                 const std::function<bool()>& out_of_time);
+                                 const std::function<bool()>& out_of_time, bool widen = true);
 
 // The command line that writes `params`' input: describe(params) with the generator's name
 // prefixed by `tool_dir` (empty: found on the PATH).

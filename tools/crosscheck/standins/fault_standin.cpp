@@ -30,6 +30,8 @@
 //  22 words      a refusal in its own words: "is out of range" in place of "is outside"
 //  23 unchecked_write  the answer's write is never checked: where no byte can be written (a
 //                file-size limit of zero), it ends with status 0 and an empty output file
+//  24 float_total the total kept as a double and printed as a stream prints one (six significant
+//                digits): a total of 10^6 or more, or -10^6 or less, comes out as "1e+06"
 // Built only for the tests; never a deliverable. Cost: the real program's, plus one read of the input.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +177,16 @@ std::string plus_one(const std::string& answer) {
   return (v < 0 ? "-" : "") + digits + answer.substr(number.size());
 }
 
+// The answer's number as printf's %g writes it (what a stream writes for a double), its line end
+// kept: exact up to six digits, "1e+06" and "-2.14748e+09" past them.
+std::string as_double(const std::string& answer) {
+  const std::string number = answer.substr(0, answer.find('\n'));
+  if (!is_number(number)) return answer;
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(std::strtold(number.c_str(), nullptr)));
+  return text + answer.substr(number.size());
+}
+
 std::string wrapped(const std::string& answer) {
   const std::string number = answer.substr(0, answer.find('\n'));
   if (!is_number(number)) return answer;
@@ -306,6 +318,7 @@ int main(int, char** argv) {
       std::fputs(err.c_str(), stderr);
       end_as(status);
     }
+    case 24: change_answer(as_double);
     case 21: {
       struct stat info {};
       if (stat((task + ".in").c_str(), &info) != 0) {
