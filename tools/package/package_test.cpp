@@ -512,11 +512,13 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
   // past the task's bounds), flaky (it fails by chance; the package counts its tests for it) and
   // the faults no valid input of the task meets (the package's README names them).
   const std::string readme = read_file(root / "README.md");
-  const auto unreachable_at = readme.find("No valid input of this task");
-  const std::string unreachable = unreachable_at == std::string::npos ? "" : readme.substr(unreachable_at, readme.find('\n', unreachable_at) - unreachable_at);
+  // README's line: "`crash`, `endless` and `octal` fail only on inputs that this package does not allow ...".
+  const auto unreachable_at = readme.find(" only on inputs that this package does not allow");
+  const auto line_at = unreachable_at == std::string::npos ? std::string::npos : readme.rfind('\n', unreachable_at);
+  const std::string unreachable = line_at == std::string::npos ? "" : readme.substr(line_at, unreachable_at - line_at);
   std::vector<std::string> faults;
   for (const package::Fault& f : package::faults_of(task))
-    if (f.name != "capacity" && f.chance_in_256 == 0 && unreachable.find(" " + f.name) == std::string::npos) faults.push_back(f.name);
+    if (f.name != "capacity" && f.chance_in_256 == 0 && unreachable.find("`" + f.name + "`") == std::string::npos) faults.push_back(f.name);
   // Within a contest's canonical files and bounds fewer faults are reachable (buckets: count16,
   // hog, sleeper; a '+', a leading zero, a missing final line end or a count past 55 never occur).
   ASSERT_GE(faults.size(), 3u);
