@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -102,10 +104,7 @@ std::vector<double> principal_times(const Program& principal, const std::string&
   });
   if (tests.empty()) return seconds;
   const auto slowest = static_cast<std::size_t>(std::max_element(seconds.begin(), seconds.end()) - seconds.begin());
-  std::vector<double> three = {seconds[slowest]};
-  for (int again = 0; again < 2; ++again) three.push_back(judge_run(principal.task, path, tests[slowest], principal.cpu_seconds).cpu_seconds);
-  std::sort(three.begin(), three.end());
-  seconds[slowest] = three[1];
+  seconds[slowest] = median_of_three(principal.task, path, tests[slowest], principal.cpu_seconds, seconds[slowest]);
   return seconds;
 }
 
@@ -113,7 +112,7 @@ Trial try_program(const Program& program, const std::string& path, const std::ve
   Trial trial;
   trial.program = &program;
   for (std::size_t i = 0; i < tests.size(); ++i) {
-    const Outcome out = judge_run(program.task, path, tests[i], kMostSeconds * margin);
+    const Outcome out = judge_run(program.task, path, tests[i], trial_seconds(margin));
     if (out.verdict != Verdict::accepted) {
       trial.failed = static_cast<int>(i);
       trial.failure = out;
@@ -124,24 +123,72 @@ Trial try_program(const Program& program, const std::string& path, const std::ve
   return trial;
 }
 
-Placement judged(const Trial& trial, const std::vector<Test>& tests, const TimeLimit& limit) {
-  Placement p;
-  p.program = trial.program;
-  for (std::size_t i = 0; i < trial.seconds.size(); ++i) {
-    if (trial.seconds[i] > limit.seconds) {
-      p.verdict = Verdict::time_limit_exceeded;
-      p.failed_test = tests[i].name;
-      p.detail = "CPU time " + std::to_string(trial.seconds[i]).substr(0, 5) + " s, past the limit of " + std::to_string(limit.seconds) + " s";
-      return p;
-    }
-    if (trial.seconds[i] >= p.slowest_seconds) p.slowest_seconds = trial.seconds[i], p.slowest_test = tests[i].name;
+int limit_for(double accepted_seconds, const TimeLimit& limit) {
+  return std::max(1, static_cast<int>(std::ceil(accepted_seconds * limit.multiplier)));
+}
+
+double clear_of(int seconds, const TimeLimit& limit) { return std::max(seconds * limit.margin, seconds + 1.0); }
+
+Standing standing(double ratio, double accepted_seconds, const TimeLimit& limit) {
+  // The speeds to check: the ends of the range, and both sides of each speed at which the limit
+  // steps up a second (f * accepted * multiplier a whole number).
+  std::vector<double> speeds = {1 / kSpread, kSpread};
+  const double step = 1 / (accepted_seconds * limit.multiplier);
+  for (int k = 1; k * step < kSpread; ++k)
+    if (k * step > 1 / kSpread) speeds.insert(speeds.end(), {k * step * (1 - 1e-9), k * step * (1 + 1e-9)});
+  bool under = true, past = true, clear = true;
+  for (const double f : speeds) {
+    const int seconds = limit_for(f * accepted_seconds, limit);
+    const double t = f * ratio * accepted_seconds;
+    under = under && t < seconds;
+    past = past && t > seconds;
+    clear = clear && t >= clear_of(seconds, limit);
   }
-  if (trial.failed >= 0) {
-    p.verdict = trial.failure.verdict;
-    p.failed_test = tests[static_cast<std::size_t>(trial.failed)].name;
-    p.detail = trial.failure.detail;
+  return under ? Standing::under : clear ? Standing::clear : past ? Standing::past : Standing::unsure;
+}
+
+double paired_ratio(Task task, const std::string& a_path, const Test& a, const std::string& b_path, const Test& b, double b_cpu_seconds,
+                    double cap, int rounds, bool& at_least) {
+  std::vector<double> ratios;
+  at_least = false;
+  for (int r = 0; r < rounds; ++r) {
+    const Outcome slow = judge_run(task, a_path, a, cap);
+    const Outcome base = judge_run(task, b_path, b, b_cpu_seconds);
+    if (base.verdict != Verdict::accepted) throw std::runtime_error(b_path + " fails " + b.name + ": " + base.detail);
+    const bool cut = slow.verdict == Verdict::time_limit_exceeded;
+    at_least = at_least || cut;
+    ratios.push_back((cut ? std::max(cap, slow.cpu_seconds) : slow.cpu_seconds) / std::max(base.cpu_seconds, 1e-3));
   }
-  return p;
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
+double median_of_three(Task task, const std::string& path, const Test& test, double cpu_seconds, double first) {
+  std::vector<double> three = {first};
+  for (int again = 0; again < 2; ++again) three.push_back(judge_run(task, path, test, cpu_seconds).cpu_seconds);
+  std::sort(three.begin(), three.end());
+  return three[1];
+}
+
+void write_measurements(const std::string& out, const TimeLimit& limit, double accepted_seconds, const std::string& accepted_by,
+                        const std::vector<Placement>& placements, const std::vector<Evidence>& evidence) {
+  std::ostringstream tsv;
+  tsv << "# The measurements behind .timelimit and the submissions' folders, as the packager took them (CPU seconds).\n"
+      << "# limit = max(1, ceil(accepted_seconds * multiplier)); every placement holds with all times scaled by any factor\n"
+      << "# from 1/spread to spread: an accepted program stays under the limit, a time_limit_exceeded one passes the limit on\n"
+      << "# `test` and is there at least max(limit * margin, limit + 1) past it, its time being `ratio` (a median of paired\n"
+      << "# runs; >= when they were cut) times the slowest accepted program's.\n"
+      << "limit\t" << limit.seconds << "\nmultiplier\t" << limit.multiplier << "\nmargin\t" << limit.margin << "\nspread\t" << kSpread
+      << "\naccepted_seconds\t" << accepted_seconds << "\t" << accepted_by << "\n"
+      << "program\tfolder\ttest\tseconds\tratio\n";
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const Evidence& e = evidence[i];
+    tsv << placements[i].program->name << "\t" << verdict_folder(placements[i].verdict) << "\t" << e.test << "\t" << e.seconds << "\t"
+        << (e.at_least ? ">=" : "") << e.ratio << "\n";
+  }
+  std::ofstream file(out + "/measurements.tsv", std::ios::binary);
+  file << tsv.str();
+  if (!file.flush()) throw std::runtime_error(out + "/measurements.tsv: cannot write");
 }
 
 }  // namespace package

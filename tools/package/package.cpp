@@ -98,15 +98,6 @@ void answer(Task task, const std::string& principal_path, std::vector<Test>& tes
   }
 }
 
-// The test on which a time_limit_exceeded program passes the limit times the margin (a run cut at
-// the trials' CPU limit passes it), the one a judge sees on any machine; empty when none does.
-std::string clearly_too_slow_on(const Trial& trial, const std::vector<Test>& tests, const TimeLimit& limit) {
-  for (std::size_t i = 0; i < trial.seconds.size(); ++i)
-    if (trial.seconds[i] >= limit.seconds * limit.margin) return tests[i].name;
-  if (trial.failed >= 0 && trial.failure.verdict == Verdict::time_limit_exceeded) return tests[static_cast<std::size_t>(trial.failed)].name;
-  return "";
-}
-
 bool must_be_too_slow(const Program& p) {
   return p.cost == programs::Cost::quadratic || p.cost == programs::Cost::range_length || p.cost == programs::Cost::greedy_cubic;
 }
@@ -126,8 +117,8 @@ bool far_past_admitted(const Program& p, const xc::Measures& m) {
 
 // The shape that separates a slow method, for each program of the task's slow classes that no
 // designed test shows (far_past_admitted). Decided from the tests alone, so that the same seed
-// writes the same data/ whatever the measured times; a larger constant (slow_constant) shows on
-// none by its class, and always gets its shape.
+// writes the same data/ whatever the measured times. A larger constant (slow_constant) gets no
+// shape: the packager accepts it (place(), measure.h).
 void add_separating_tests(Task task, std::uint64_t seed, std::vector<Test>& designed) {
   std::set<std::string> added;
   for (const Program* p : programs::programs_of(task)) {
@@ -232,7 +223,7 @@ int make_package(const Options& o) {
   const std::vector<double> all_seconds = principal_times(principal, principal_path, judged_tests, o.jobs);
   const std::vector<double> seconds(all_seconds.begin() + static_cast<std::ptrdiff_t>(samples.size()), all_seconds.end());
   const auto slowest = static_cast<std::size_t>(std::max_element(seconds.begin(), seconds.end()) - seconds.begin());
-  limit.seconds = std::max(1, static_cast<int>(std::ceil(seconds[slowest] * limit.multiplier)));
+  limit.seconds = limit_for(seconds[slowest], limit);
   std::printf("package %s: %s %.3f s on %s: limit %d s\n", name.c_str(), std::string(principal.name).c_str(), seconds[slowest],
               secret[slowest].name.c_str(), limit.seconds);
   std::fflush(stdout);
@@ -251,32 +242,84 @@ int make_package(const Options& o) {
   });
 
   // The accepted set: the principal, then each program that passes every test, fastest first,
-  // while its slowest time times the multiplier keeps the limit a contest's.
+  // unless it is too slow at every speed of the machine within kSpread against the programs
+  // accepted before it (place()): that one and every slower one are placed below. A program that
+  // is slower but not clearly so is accepted, and raises the limit: a folder that held at one
+  // speed and not at another is no placement.
   std::vector<std::size_t> order(others.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   const auto slowest_of = [&](std::size_t i) { return trials[i].seconds.empty() ? 0.0 : *std::max_element(trials[i].seconds.begin(), trials[i].seconds.end()); };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return slowest_of(a) < slowest_of(b); });
+  // The slowest accepted run, which sets the limit; each other program's times are taken as
+  // ratios to it, measured again beside it where a single run is not enough (paired_ratio).
+  struct Slowest {
+    double seconds;
+    std::string program, path;
+    std::size_t test;
+  } base{seconds[slowest], std::string(principal.name), principal_path, samples.size() + slowest};
+  const double cap = trial_seconds(limit.margin);
+  const auto place_one = [&](std::size_t i) {
+    const std::string path = programs_dir + "/" + std::string(others[i]->name);
+    return place(trials[i], judged_tests, base.seconds, limit, cap, [&, path](std::size_t t, bool& at_least) {
+      return paired_ratio(o.task, path, judged_tests[t], base.path, judged_tests[base.test], cap, cap, 3, at_least);
+    });
+  };
   std::set<std::size_t> accepted;
   for (std::size_t i : order) {
     if (trials[i].failed >= 0 || must_be_too_slow(*others[i])) continue;
-    const int needs = std::max(1, static_cast<int>(std::ceil(slowest_of(i) * limit.multiplier)));
-    if (needs > std::max(limit.seconds, kMostSeconds)) continue;
+    const Placed against_faster = place_one(i);
+    if (against_faster.placement.verdict == Verdict::time_limit_exceeded && against_faster.refusal.empty()) break;
     accepted.insert(i);
-    limit.seconds = std::max(limit.seconds, needs);
+    if (slowest_of(i) > base.seconds) {
+      const auto at = std::max_element(trials[i].seconds.begin(), trials[i].seconds.end());
+      const auto test = static_cast<std::size_t>(at - trials[i].seconds.begin());
+      const std::string path = programs_dir + "/" + std::string(others[i]->name);
+      trials[i].seconds[test] = median_of_three(o.task, path, judged_tests[test], cap, *at);
+      // The median may fall below the program's time on another test: its slowest is the larger.
+      const auto now = std::max_element(trials[i].seconds.begin(), trials[i].seconds.end());
+      if (*now > base.seconds)
+        base = {*now, std::string(others[i]->name), path, static_cast<std::size_t>(now - trials[i].seconds.begin())};
+      limit.seconds = limit_for(base.seconds, limit);
+    }
   }
+  if (limit.seconds > kMostSeconds)
+    throw std::runtime_error("the accepted programs need a limit of " + std::to_string(limit.seconds) + " s (" + base.program + " " +
+                             std::to_string(base.seconds).substr(0, 5) + " s on " + judged_tests[base.test].name + "), past a contest's " +
+                             std::to_string(kMostSeconds) + " s, and no test shows " + base.program + " too slow at every speed");
+  std::printf("package %s: the slowest accepted, %s, %.3f s on %s: limit %d s\n", name.c_str(), base.program.c_str(), base.seconds,
+              judged_tests[base.test].name.c_str(), limit.seconds);
+  std::fflush(stdout);
+
   std::vector<Placement> placements;
+  std::vector<Evidence> evidence;
   Placement principal_place;
   principal_place.program = &principal;
   principal_place.slowest_seconds = seconds[slowest];
   principal_place.slowest_test = secret[slowest].name;
   placements.push_back(principal_place);
+  evidence.push_back({secret[slowest].name, seconds[slowest], seconds[slowest] / base.seconds, false});
+  std::vector<Placed> placed(others.size());
+  in_parallel(others.size(), o.jobs, [&](std::size_t i) {
+    if (accepted.count(i)) {
+      Placement& p = placed[i].placement;
+      p.program = others[i];
+      const auto at = std::max_element(trials[i].seconds.begin(), trials[i].seconds.end());
+      if (at != trials[i].seconds.end()) {
+        p.slowest_seconds = *at;
+        p.slowest_test = judged_tests[static_cast<std::size_t>(at - trials[i].seconds.begin())].name;
+      }
+      placed[i].evidence = {p.slowest_test, p.slowest_seconds, p.slowest_seconds / base.seconds, false};
+      return;
+    }
+    placed[i] = place_one(i);
+  });
   std::vector<const Program*> unseparated;
   for (std::size_t i = 0; i < others.size(); ++i) {
-    Placement p = judged(trials[i], judged_tests, limit);
-    if (p.verdict == Verdict::time_limit_exceeded) p.shown_by = clearly_too_slow_on(trials[i], judged_tests, limit);
-    const bool slow_ok = p.verdict != Verdict::time_limit_exceeded || !p.shown_by.empty();
-    if ((p.verdict == Verdict::accepted && !accepted.count(i)) || !slow_ok) unseparated.push_back(others[i]);
+    if (!placed[i].refusal.empty()) throw std::runtime_error("cannot place " + placed[i].refusal);
+    const Placement& p = placed[i].placement;
+    if (p.verdict == Verdict::accepted && !accepted.count(i)) unseparated.push_back(others[i]);
     placements.push_back(p);
+    evidence.push_back(placed[i].evidence);
   }
   if (!unseparated.empty())
     throw std::runtime_error("no test separates " + std::string(unseparated[0]->name) + " from the accepted programs under " +
@@ -288,6 +331,7 @@ int make_package(const Options& o) {
   for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
   write_problem(partial, o.task, limit, tree);
   write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name, left_out);
+  write_measurements(partial, limit, base.seconds, base.program + " " + judged_tests[base.test].name, placements, evidence);
   finish_writing(partial, o.out);
   for (const Placement& p : placements)
     std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),

@@ -2,18 +2,23 @@
 // writes a package into a scratch folder; then every validator and submission folder is compiled
 // with the format's command (g++ -O2 -std=gnu++23 -static, every .cpp of the folder), the input
 // validator must accept every .in (42) and refuse the scheduled malformed inputs (43), the output
-// validator (zentrofa) or a token compare must accept every .ans, every submission is run on the
-// samples and then the secret tests under the package's limits, stopped at its first failing test,
-// and its folder must name its verdict. Then the project's planted faults, run as a judge runs a
-// submission, must each fail some secret test; and the same seed must write the same data/.
+// validator (zentrofa) or a token compare must accept every .ans, the limit and each submission's
+// folder must follow from the package's recorded measurements (measurements.tsv) at every speed of
+// the machine within their spread, and each submission's answers and exits (what no load changes)
+// must agree with its folder. Then the project's planted faults, run as a judge runs a submission,
+// must each fail some secret test; and the same seed must write the same data/.
+//
+// No run here is judged by its time against the package's limit: on a loaded machine such a run
+// says more about the load than about the program (the packager measures, this checks its figures).
 //
 // Cost: a minute or two a task on an idle machine (the packager's own measuring, about 20 static
-// compilations, the slow submissions stopped at the package's limit, the sleeping fault at the
-// idle watch's 10 s).
+// compilations, every submission but the slow ones on every test, the sleeping fault at the idle
+// watch's 10 s).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +99,69 @@ Package read_package(const fs::path& root) {
     if (std::string(folder) == "secret") p.secret = in;
   }
   return p;
+}
+
+std::string yaml_of(const fs::path& root) { return read_file(root / "problem.yaml"); }
+
+// A number as problem.yaml writes it ("2", "1.5").
+std::string number_text(double x) {
+  std::ostringstream text;
+  text << x;
+  return text.str();
+}
+
+// measurements.tsv: the figures behind .timelimit and each submission's folder.
+struct MeasuredRow {
+  std::string folder, test;
+  double seconds = 0, ratio = 0;  // a ratio to the slowest accepted time; ">=" in the file: a lower bound
+};
+struct Measurements {
+  int limit = 0;
+  double multiplier = 0, margin = 0, spread = 0, accepted_seconds = 0;
+  std::map<std::string, MeasuredRow> rows;  // by program
+};
+
+Measurements read_measurements(const fs::path& path) {
+  Measurements m;
+  std::istringstream in(read_file(path));
+  bool rows = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::istringstream words(line);
+    for (std::string w; std::getline(words, w, '\t');) f.push_back(w);
+    if (f[0] == "program") {
+      rows = true;
+    } else if (rows && f.size() == 5) {
+      if (f[4].rfind(">=", 0) == 0) f[4].erase(0, 2);
+      m.rows[f[0]] = {f[1], f[2], std::atof(f[3].c_str()), std::atof(f[4].c_str())};
+    } else if (!rows && f.size() >= 2) {
+      const double x = std::atof(f[1].c_str());
+      if (f[0] == "limit") m.limit = static_cast<int>(x);
+      if (f[0] == "multiplier") m.multiplier = x;
+      if (f[0] == "margin") m.margin = x;
+      if (f[0] == "spread") m.spread = x;
+      if (f[0] == "accepted_seconds") m.accepted_seconds = x;
+    } else {
+      ADD_FAILURE() << path << ": a line not understood: " << line;
+    }
+  }
+  EXPECT_GT(m.accepted_seconds, 0) << path;
+  EXPECT_GT(m.multiplier, 0) << path;
+  return m;
+}
+
+// The first speed f (on a fine scale from 1 / spread to spread) at which a program taking
+// `ratio` times the slowest accepted time is not past max(L * margin, L + 1), L the limit a judge
+// sets there, max(1, ceil(f * accepted * multiplier)); 0 when there is none.
+double first_speed_not_clear(double ratio, const Measurements& m) {
+  const int steps = 200000;
+  for (int k = 0; k <= steps; ++k) {
+    const double f = std::pow(m.spread, 2.0 * k / steps - 1);
+    const int limit = std::max(1, static_cast<int>(std::ceil(f * m.accepted_seconds * m.multiplier)));
+    if (f * ratio * m.accepted_seconds < std::max(limit * m.margin, limit + 1.0)) return f;
+  }
+  return 0;
 }
 
 // Compiles every .cpp of `folder` into `binary` with the format's command; the compiler's messages
@@ -306,7 +374,7 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
       << read_file(scratch / "tool.log");
   const Package p = read_package(root);
   ASSERT_GE(p.seconds, 1);
-  ASSERT_LE(p.seconds, 3) << "a contest's limit";
+  ASSERT_LE(p.seconds, package::kMostSeconds) << "a contest's limit";
   ASSERT_GT(p.memory_mib, 0);
   ASSERT_FALSE(p.secret.empty());
   EXPECT_LE(p.tests.size(), 150u);
@@ -375,17 +443,61 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
       EXPECT_EQ(verdict_of(as_output, p, test, output_validator, scratch), "AC") << answer;
     }
 
-  // Every submission judged, stopped at its first failing test; its folder names its verdict. A
-  // time_limit_exceeded program must also pass the limit on a secret test.
+  // The placements, from the package's measurements (measurements.tsv), never from a run timed
+  // here against a limit: on a loaded machine that run says more about the load than about the
+  // program. The limit is the slowest accepted time times the multiplier, rounded up; every
+  // accepted program's time is at most that; every time_limit_exceeded program, at every speed
+  // of the machine within the spread, passes its test's limit (recomputed from the slowest
+  // accepted time at that speed) times the margin, and a second past it. Then what does not
+  // depend on the time, under a CPU backstop far past the limit: an accepted program answers every
+  // test right, a program in wrong_answer or run_time_error answers every test before its
+  // recorded one and fails that one with its folder's verdict, and a time_limit_exceeded program
+  // answers every test before its recorded one right (it is slow, not wrong).
+  const Measurements measured = read_measurements(root / "measurements.tsv");
+  EXPECT_EQ(measured.limit, p.seconds) << "measurements.tsv and .timelimit";
+  EXPECT_GE(measured.spread, 2.0) << "a placement must hold if the machine is twice as fast or twice as slow";
+  EXPECT_NE(yaml_of(root).find("time_multiplier: " + number_text(measured.multiplier) + "\n"), std::string::npos);
+  EXPECT_NE(yaml_of(root).find("time_safety_margin: " + number_text(measured.margin) + "\n"), std::string::npos);
+  EXPECT_EQ(p.seconds, std::max(1, static_cast<int>(std::ceil(measured.accepted_seconds * measured.multiplier))))
+      << "the limit from the slowest accepted time, " << measured.accepted_seconds << " s";
+  EXPECT_EQ(measured.rows.size(), submissions.size()) << "one line a submission";
+  const auto test_named = [&](const std::string& stem) {
+    return std::find_if(p.tests.begin(), p.tests.end(), [&](const fs::path& t) { return t.stem() == stem; });
+  };
+  bool slowest_accepted_recorded = false;
+  for (const auto& [folder, dir] : submissions) {
+    const std::string program = dir.filename().string();
+    const auto row = measured.rows.find(program);
+    ASSERT_NE(row, measured.rows.end()) << program << ": no line in measurements.tsv";
+    const MeasuredRow& r = row->second;
+    EXPECT_EQ(r.folder, folder) << program;
+    EXPECT_NE(test_named(r.test), p.tests.end()) << program << ": its test " << r.test << " is no test of the package";
+    if (folder == "accepted") {
+      EXPECT_LE(r.ratio, 1 + 1e-9) << program << " is slower than the slowest accepted time";
+      slowest_accepted_recorded = slowest_accepted_recorded || r.ratio > 1 - 1e-9;
+    }
+    if (folder == "time_limit_exceeded") {
+      EXPECT_EQ(test_named(r.test)->parent_path().filename(), "secret") << program << " is shown too slow on a sample";
+      EXPECT_EQ(first_speed_not_clear(r.ratio, measured), 0.0)
+          << program << ", " << r.ratio << " times the slowest accepted time on " << r.test
+          << ", is not clear of the limit times the margin at every speed";
+    }
+  }
+  EXPECT_TRUE(slowest_accepted_recorded) << "no accepted program takes the slowest accepted time";
+  const double backstop = 4.0 * package::kMostSeconds;
   package::in_parallel(submissions.size(), 4, [&](std::size_t i) {
     const auto& [folder, dir] = submissions[i];
+    const MeasuredRow& r = measured.rows.at(dir.filename().string());
+    const auto recorded = test_named(r.test);
+    if (recorded == p.tests.end()) return;
+    const std::vector<fs::path> before(p.tests.begin(), recorded);
     std::string where;
-    const std::string verdict = judge_submission(scratch / "bin" / dir.filename(), p, p.tests, output_validator, scratch, p.seconds, where);
-    EXPECT_EQ(verdict, kFolderVerdicts.at(folder)) << dir.filename() << " stands in " << folder << " but is judged " << verdict << " on " << where;
-    if (folder == "time_limit_exceeded") {
-      std::string secret_where;
-      EXPECT_EQ(judge_submission(scratch / "bin" / dir.filename(), p, p.secret, output_validator, scratch, p.seconds, secret_where), "TLE")
-          << dir.filename() << " passes every secret test";
+    EXPECT_EQ(judge_submission(scratch / "bin" / dir.filename(), p, folder == "accepted" ? p.tests : before, output_validator, scratch, backstop, where), "AC")
+        << dir.filename() << " (" << folder << ") fails " << where << " before its recorded test " << r.test;
+    if (folder == "wrong_answer" || folder == "run_time_error") {
+      EXPECT_EQ(judge_submission(scratch / "bin" / dir.filename(), p, {*recorded}, output_validator, scratch, backstop, where),
+                kFolderVerdicts.at(folder))
+          << dir.filename() << " on its recorded test " << r.test;
     }
   });
   EXPECT_TRUE(fs::exists(root / "submissions" / "accepted" / std::string(programs::principal_of(task).name)));
@@ -400,11 +512,13 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
   // past the task's bounds), flaky (it fails by chance; the package counts its tests for it) and
   // the faults no valid input of the task meets (the package's README names them).
   const std::string readme = read_file(root / "README.md");
-  const auto unreachable_at = readme.find("No valid input of this task");
-  const std::string unreachable = unreachable_at == std::string::npos ? "" : readme.substr(unreachable_at, readme.find('\n', unreachable_at) - unreachable_at);
+  // README's line: "`crash`, `endless` and `octal` fail only on inputs that this package does not allow ...".
+  const auto unreachable_at = readme.find(" only on inputs that this package does not allow");
+  const auto line_at = unreachable_at == std::string::npos ? std::string::npos : readme.rfind('\n', unreachable_at);
+  const std::string unreachable = line_at == std::string::npos ? "" : readme.substr(line_at, unreachable_at - line_at);
   std::vector<std::string> faults;
   for (const package::Fault& f : package::faults_of(task))
-    if (f.name != "capacity" && f.chance_in_256 == 0 && unreachable.find(" " + f.name) == std::string::npos) faults.push_back(f.name);
+    if (f.name != "capacity" && f.chance_in_256 == 0 && unreachable.find("`" + f.name + "`") == std::string::npos) faults.push_back(f.name);
   // Within a contest's canonical files and bounds fewer faults are reachable (buckets: count16,
   // hog, sleeper; a '+', a leading zero, a missing final line end or a count past 55 never occur).
   ASSERT_GE(faults.size(), 3u);
@@ -464,6 +578,76 @@ TEST(Cover, ChoosesRandomTestsThatEachCatchANewFault) {
     EXPECT_GE(caught.size(), 3u) << "random tests catch at least count16 (q or a first value past 65,536), hog and sleeper";
     EXPECT_GE(secret.size(), 38u) << "(213/256)^n below 1e-3 needs 38 tests";
     EXPECT_LT(secret.size(), random.size());
+  }
+}
+
+// Where a time stands at every speed within the spread: the cases where the ends of the range
+// decide, and one where only the speed just past a step of the limit does (A = 0.9 s: at 0.556
+// times the speed the limit steps from 1 to 2 s, and 5 times the accepted time is 2.5 s there,
+// short of the 3 s the margin needs, though clear at both ends).
+TEST(Placement, StandingAtEverySpeed) {
+  const package::TimeLimit limit;  // multiplier 2, margin 1.5
+  struct Case {
+    double ratio, accepted;
+    package::Standing want;
+  };
+  const Case cases[] = {
+      {0.5, 0.4, package::Standing::under},   // 0.2 s against 1 s, at any speed
+      {2.4, 0.4, package::Standing::unsure},  // under at both ends, 1.2 s just short of where the limit steps to 2 s
+      {10, 0.156, package::Standing::unsure},  // kettrix_naive measured: 0.78 s at half speed, 3.1 s at twice
+      {3.3, 0.44, package::Standing::unsure},  // buckets_gridset against buckets_keyset
+      {20, 0.2, package::Standing::clear},     // 2 s at half speed: the limit 1 s plus a second
+      {19.9, 0.2, package::Standing::past},    // 1.99 s there: past the limit, not clear
+      {5, 0.9, package::Standing::past},       // short only just past the step at 0.556
+      {5.5, 0.9, package::Standing::past},
+      {6.1, 0.9, package::Standing::clear},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(package::standing(c.ratio, c.accepted, limit), c.want) << c.ratio << " times " << c.accepted << " s";
+}
+
+// Placing a trial: the tests' ratios given, no run made. A test past the limit at some speeds only
+// does not stop a later clear one from showing the method too slow; it does stop a later error
+// from being the verdict (at some speeds the judge would stop at the slow test first).
+TEST(Placement, PlacesOnlyWhatHoldsAtEverySpeed) {
+  const programs::Program& program = *programs::programs_of(Task::kettrix).back();
+  std::vector<package::Test> tests(4);
+  for (std::size_t i = 0; i < tests.size(); ++i) tests[i].name = "t" + std::to_string(i);
+  package::TimeLimit limit;  // 1 s from an accepted 0.2 s
+  const double accepted = 0.2, cap = package::trial_seconds(limit.margin);
+  struct Case {
+    std::vector<double> seconds;  // the runs passed, in order
+    package::Verdict failure;     // the run after them (accepted: none)
+    bool refused;
+    package::Verdict want;
+    std::string failed, shown;
+  };
+  const auto tle = package::Verdict::time_limit_exceeded, rte = package::Verdict::run_time_error, ac = package::Verdict::accepted;
+  const Case cases[] = {
+      {{0.1, 0.1, 0.1, 0.1}, ac, false, ac, "", ""},
+      {{0.1, 0.1}, rte, false, rte, "t2", ""},
+      {{0.1, 1.5, 0.1}, tle, false, tle, "t1", "t3"},  // t1 unsure (1.5 s), t3 cut at the cap: clear
+      {{0.1, 1.5, 4.5}, ac, false, tle, "t1", "t2"},   // 4.5 s: 2.25 s at half speed, clear of 2 s
+      {{0.1, 1.5}, rte, true, ac, "", ""},             // unsure, then an error
+      {{0.1, 3.0, 3.0, 3.0}, ac, true, ac, "", ""},    // past at every speed, clear on none
+  };
+  for (const Case& c : cases) {
+    package::Trial trial;
+    trial.program = &program;
+    trial.seconds = c.seconds;
+    if (c.failure != ac) {
+      trial.failed = static_cast<int>(c.seconds.size());
+      trial.failure.verdict = c.failure;
+      trial.failure.cpu_seconds = c.failure == tle ? cap : 0.01;
+    }
+    const package::Placed placed =
+        package::place(trial, tests, accepted, limit, cap, [&](std::size_t i, bool&) { return trial.seconds[i] / accepted; });
+    const std::string which = "times " + ::testing::PrintToString(c.seconds);
+    EXPECT_EQ(!placed.refusal.empty(), c.refused) << which << ": " << placed.refusal;
+    if (c.refused) continue;
+    EXPECT_EQ(placed.placement.verdict, c.want) << which;
+    EXPECT_EQ(placed.placement.failed_test, c.failed) << which;
+    EXPECT_EQ(placed.placement.shown_by, c.shown) << which;
   }
 }
 

@@ -301,9 +301,9 @@ std::optional<Test> separating_shape(const Program& program, std::uint64_t seed)
     case programs::Cost::range_length:
       return test_of(program.task, Origin::separating, "separates the per-position method: n = 100,000 under 1,000,000 ranges 1..n",
                      xc::TestParams{xc::positions_of(s, 100000, 1000000, "full")});
-    case programs::Cost::slow_constant:  // buckets: the largest reachable set, kept 160 operations
-      return test_of(program.task, Origin::separating, "separates the slower constant: the largest reachable set for 160 operations",
-                     xc::TestParams{xc::buckets_of(s, 55, 160, "largest")});
+    // A larger constant (buckets' grid methods, 3 to 7 times the keyset method's time on every
+    // shape measured) gets none: no whole-second limit keeps it past the limit times the margin
+    // at every speed of the machine, so it is accepted, on the tests it meets anyway.
     case programs::Cost::greedy_cubic:
       return test_of(program.task, Origin::separating, "separates the greedy method: goal 2^63 - 1",
                      xc::TestParams{xc::goal_of(s, programs::kInt64Max)});

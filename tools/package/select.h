@@ -65,9 +65,9 @@ void drop_repeats(std::vector<Test>& samples, std::vector<Test>& secret);
 // The shape that separates a method of `program`'s cost class from the principal's, when the
 // designed tests hold none, at the contest's upper bounds: tips n = 1,000,000 distinct sums
 // (quadratic), kettrix 100,000 positions under 1,000,000 ranges of the whole array (range length),
-// zentrofa the goal 2^63 - 1 (greedy), buckets the largest reachable set (19,285 members) kept for 160 operations (a larger constant:
-// the principal about 0.2 s there, its keyset twice that, the grid sets 12 and the nested grids
-// 19 times that, so that the limit stays 1 s and both pass twice it); nothing for the others.
+// zentrofa the goal 2^63 - 1 (greedy); nothing for the others. A larger constant (buckets' grid
+// methods, 3 to 7 times the keyset method's time) has none: no whole-second limit keeps it past
+// the limit times the margin at every speed of the machine, and the packager accepts it.
 std::optional<Test> separating_test(const Program& program, std::uint64_t seed);
 
 // A test built for a fault that no designed or random test catches (zentrofa: a goal at a power of
