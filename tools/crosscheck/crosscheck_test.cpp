@@ -1313,10 +1313,11 @@ TEST(Shrinking, ALargeInputGoesDownThroughTheGeneratorsSizesToAFewLines) {
 // values reach over at least 2^32 covered positions, 42,737 full ranges at the capacity n = 100,498.
 // The sizes go as low as they can and the block says in plain words that the input is still large
 // and why, and does not call it shrunk. Its words about the time depend on the machine's speed;
-// what is checked does not.
+// what is checked does not. The shrink's limit only bounds a stalled machine: at 30 s it met its
+// limit after 4 attempts in a suite at a load of 50, and the block rightly said so.
 TEST(Shrinking, AnInputThatMustStayLargeIsSaidToBeSoAndWhy) {
   const Programs programs({{"kettrix_diff", "fault_past63"}}, programs::Task::kettrix);
-  const Command run = kettrix_fails_through(programs, "kettrix_diff", "total past 2^63", 30);
+  const Command run = kettrix_fails_through(programs, "kettrix_diff", "total past 2^63", 1200);
   EXPECT_EQ(run.output.find("\n  shrunk in "), std::string::npos) << run.output;
   const std::size_t still = run.output.find("\n  still ");
   ASSERT_NE(still, std::string::npos) << run.output;

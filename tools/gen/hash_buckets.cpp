@@ -240,7 +240,7 @@ HashProbe cached_hash_probe(const std::vector<std::string>& compile, const std::
 }
 
 const HashProbe& judge_hash_probe() {
-  static const HashProbe probe = cached_hash_probe(kProbeCompile, std::filesystem::temp_directory_path().string());
+  static const HashProbe probe = cached_hash_probe(kProbeCompile, HASH_PROBE_CACHE_DIR);
   return probe;
 }
 

@@ -57,9 +57,9 @@ HashProbe run_hash_probe(const std::vector<std::string>& compile, std::string* o
 // is kept (a failure is tried again next time). Cost: a stat of the compiler and a read of 2 KB when
 // the file is there.
 HashProbe cached_hash_probe(const std::vector<std::string>& compile, const std::string& folder);
-// cached_hash_probe(kProbeCompile, the temporary folder), run once per process (the first call pays
-// for it): every cross-checker and packager process reads the same counts, and compiles the probe
-// only the first time on a machine.
+// cached_hash_probe(kProbeCompile, the build folder), run once per process (the first call pays for
+// it): every cross-checker and packager process of a build reads the same counts, and the probe is
+// compiled only the first time (make clean removes the file).
 const HashProbe& judge_hash_probe();
 
 // One colliding tips test: n pairs whose sums are `distinct` values of one bucket of `bucket`.
