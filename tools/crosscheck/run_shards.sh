@@ -64,7 +64,9 @@ remote=() jobs=()
 if [[ -n ${SSHLOGINFILE:-} ]]; then
   remote=(--sshloginfile "$SSHLOGINFILE" --workdir . --return "$out/shard-{}")
   printf -v check 'command -v rsync >/dev/null || echo "no rsync (Debian: apt-get install rsync)"; [ -x %q ] || echo "no cross-checker at "%q' "$crosscheck" "$crosscheck"
-  if ! problems=$(parallel --nonall --tag --sshloginfile "$SSHLOGINFILE" --workdir . "$check" 2>&1) || [[ -n $problems ]]; then
+  # GNU parallel's own warnings (on a loaded machine: "Starting 11 processes took > 3 sec.") say
+  # nothing of the hosts: only the hosts' lines count.
+  if ! problems=$(parallel --nonall --tag --sshloginfile "$SSHLOGINFILE" --workdir . "$check" 2>&1 | grep -v '^parallel: Warning: '; exit "${PIPESTATUS[0]}") || [[ -n $problems ]]; then
     while IFS= read -r line; do echo "run_shards.sh: ${line/$'\t'/: }" >&2; done <<< "${problems:-a host of $SSHLOGINFILE could not be reached}"
     exit 2
   fi
