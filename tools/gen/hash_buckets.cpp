@@ -190,7 +190,7 @@ std::string on_path(const std::string& name) {
 
 // FNV-1a, 64 bits: the cache file's key.
 std::uint64_t fnv(std::string_view text, std::uint64_t h = 14695981039346656037ull) {
-  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return h;
 }
 
