@@ -336,8 +336,11 @@ int make_package(const Options& o) {
   for (const Placement& p : placements)
     std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),
                 p.verdict == Verdict::accepted ? "" : (p.failed_test + ": " + p.detail).c_str());
+  const std::string unreachable = uncaught.empty() ? ""
+                                  : ", " + std::to_string(uncaught.size()) + (uncaught.size() == 1 ? " fault" : " faults") +
+                                        " that no valid input of the package can show: see README.md";
   std::printf("package %s: written to %s (limit %d s, %zu secret tests%s)\n", name.c_str(), o.out.c_str(), limit.seconds, secret.size(),
-              uncaught.empty() ? "" : ", some faults unreachable: see README.md");
+              unreachable.c_str());
   return 0;
 }
 
