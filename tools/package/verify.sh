@@ -45,9 +45,17 @@ for helper in default_validator interactive; do
 done
 
 started=$SECONDS
+# Each verifier judges a copy of its package in a folder of its own: the statement's compiler puts
+# its class file and its .tex beside the package, in the package's parent folder, and removes them
+# when done, so four at once in one parent folder pull the class file from under each other ("Could
+# not compile problem statement", one run in a few).
+for task in "${tasks[@]}"; do
+  mkdir "$scratch/one-$task"
+  cp -r "$packages/$task" "$scratch/one-$task/$task"
+done
 for task in "${tasks[@]}"; do
   (cd "$scratch/problemtools" && PYTHONPATH="$scratch/problemtools" /usr/bin/python3 -m problemtools.verifyproblem \
-     "$packages/$task" -p config statement validators data submissions >"$scratch/$task.log" 2>&1) &
+     "$scratch/one-$task/$task" -p config statement validators data submissions >"$scratch/$task.log" 2>&1) &
   pids+=($!)
 done
 failed=0
