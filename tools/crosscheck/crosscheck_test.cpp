@@ -493,9 +493,14 @@ TEST(Surroundings, InterruptedWhileShrinkingItKeepsTheCommandsOfTheShrunkInput) 
   const std::string output = run.output();
   const std::size_t at = output.find("  shrinking interrupted after ");
   ASSERT_NE(at, std::string::npos) << output;
-  const fs::path shrunk = info.parent_path() / "shrunk.in";
+  // Four seconds are a few steps in a plain build; under the sanitizers the stand-in's runs may not
+  // have found a smaller input yet, and the block says so and replays the input as it was.
+  const bool smaller = output.find(", before a smaller input failed this way: ", at) == std::string::npos;
+  const fs::path shrunk = info.parent_path() / (smaller ? "shrunk.in" : "input.in");
   ASSERT_TRUE(fs::exists(shrunk)) << output;
-  EXPECT_LT(fs::file_size(shrunk), fs::file_size(info.parent_path() / "input.in"));
+  if (smaller) {
+    EXPECT_LT(fs::file_size(shrunk), fs::file_size(info.parent_path() / "input.in"));
+  }
   const std::string command = replay_command(output.substr(at));
   EXPECT_NE(command.find(" --replay " + shrunk.string()), std::string::npos) << output;
   const std::size_t keep = output.find("\n  keep: ", at);

@@ -130,9 +130,15 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
     std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << line;
   }
   // Interrupted: the input as far as it was shrunk (each step kept failed the same way) is saved
-  // and replayed; no program runs again, so its outcomes are not shown.
+  // and replayed, or, when no step got smaller yet, the input as it was; no program runs again, so
+  // its outcomes are not shown.
   auto interrupted = [&]() {
-    if (!shrunk_by.smaller || !write_file(shrunk, text)) return input;
+    if (!shrunk_by.smaller) {  // said so: the block replays the input as it was
+      std::printf("  shrinking interrupted after %s s (%ld attempts), before a smaller input failed this way: %s\n",
+                  tools::significant(took).c_str(), attempts, input.string().c_str());
+      return input;
+    }
+    if (!write_file(shrunk, text)) return input;
     std::printf("  shrinking interrupted after %s s (%ld attempts) at %zu bytes of %zu, %zu %s: %s\n", tools::significant(took).c_str(), attempts, text.size(),
                 f.test.input.size(), lines, lines == 1 ? "line" : "lines", shrunk.string().c_str());
     kept.shrunk = excerpt(text);
