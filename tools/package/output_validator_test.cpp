@@ -142,7 +142,13 @@ TEST(OutputValidator, RefusesAFloodOfLettersReadingLittlePastTheBound) {
   // It stopped reading a chunk or two past the bound (a pipe holds 64 KiB, a write 1 MiB)...
   EXPECT_LT(judged.bytes_taken, static_cast<long long>(kMostAnswerLetters) + (4 << 20)) << judged.bytes_taken << " bytes taken";
   // ...and held little more than the bound's letters: not the 300 MB.
-  EXPECT_LT(judged.peak_kib, static_cast<long>(kMostAnswerLetters / 1024) + 16 * 1024) << judged.peak_kib << " KiB peak";
+  // (AddressSanitizer's shadow memory and quarantine add some tens of MiB, still far from 300 MB.)
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kSlackKib = 64 * 1024;
+#else
+  constexpr long kSlackKib = 16 * 1024;
+#endif
+  EXPECT_LT(judged.peak_kib, static_cast<long>(kMostAnswerLetters / 1024) + kSlackKib) << judged.peak_kib << " KiB peak";
   std::printf("output validator: 43 after %lld of %lld bytes, peak %ld KiB\n", judged.bytes_taken, flood, judged.peak_kib);
 }
 

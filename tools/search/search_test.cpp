@@ -186,6 +186,11 @@ class SlowMethods : public ::testing::TestWithParam<std::size_t> {};
 // finds an input at least half as costly as the costliest designed shape within the same bounds,
 // and in the slow path's size class.
 TEST_P(SlowMethods, SearchFindsAnInputAtLeastAsSlowAsTheDesignedShapes) {
+#ifdef __SANITIZE_ADDRESS__
+  // Under the sanitizers the search's own runs are many times slower and its budget ends before
+  // the slow shape's sizes: what it finds there says nothing of the search (the plain suite judges it).
+  GTEST_SKIP() << "the search's reach is judged in the plain build only";
+#endif
   const SlowCase c = slow_cases()[GetParam()];
   SCOPED_TRACE(c.name);
   search::Options o;
