@@ -235,18 +235,24 @@ struct Planted {
   programs::Task task;
   const char* standin;
   std::set<std::string> faulty;
+  // Run in the sanitized build too. Each row runs its task's whole opening on every program of the
+  // task; sanitized, that is minutes a row at the suite's load (the buckets rows walk the largest
+  // example set), and the cross-checker's judging is the same code in either build. check-asan runs
+  // every designed test on the sanitized programs once; these rows keep one fault of each way a
+  // run ends (a wrong answer, a crash) under the sanitizers.
+  bool sanitized = false;
 };
 
 const Planted kPlanted[] = {
     {"shared_module_reversed_range", programs::Task::kettrix, "fault_shared", {"kettrix_diff", "kettrix_naive"}},
-    {"lenient_parser", programs::Task::tips, "fault_lenient", {"tips_set"}},
+    {"lenient_parser", programs::Task::tips, "fault_lenient", {"tips_set"}, true},
     {"line_end_added", programs::Task::tips, "fault_line_added", {"tips_sorted"}},
     {"line_end_dropped", programs::Task::buckets, "fault_line_lost", {"buckets_keyset"}},
     {"refusal_names_the_wrong_file", programs::Task::kettrix, "fault_wrong_file", {"kettrix_naive"}},
     {"only_at_its_capacity", programs::Task::kettrix, "fault_capacity", {"kettrix_segtree"}},
     {"only_past_a_16_bit_count", programs::Task::buckets, "fault_count16", {"buckets_nested"}},
     {"only_past_2_63", programs::Task::kettrix, "fault_past63", {"kettrix_diff"}},
-    {"crash", programs::Task::zentrofa, "fault_crash", {"zentrofa_bisect"}},
+    {"crash", programs::Task::zentrofa, "fault_crash", {"zentrofa_bisect"}, true},
     {"endless_loop", programs::Task::tips, "fault_endless", {"tips_sorted"}},
     {"memory_hog", programs::Task::kettrix, "fault_hog", {"kettrix_segtree"}},
     {"wrong_one_run_in_six", programs::Task::tips, "fault_flaky", {"tips_set"}},
@@ -269,6 +275,9 @@ class PlantedFault : public testing::TestWithParam<Planted> {};
 
 TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
   const Planted& p = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  if (!p.sanitized) GTEST_SKIP() << "judged in the plain build; sanitized, one wrong answer and one crash stand for the kinds";
+#endif
   std::map<std::string, std::string> links;
   for (const std::string& name : p.faulty) links[name] = p.standin;
   const Programs folder(links, p.task);
@@ -1385,10 +1394,17 @@ TEST(Shrinking, ALargeTotalKeepsItsValuesWhileRecordsGo) {
 // A time-out goes through the generator's sizes alone (every attempt that still fails costs the
 // whole limit): an endless loop past n = 32,767 goes down to n = 32,768 (on a quiet machine; a run
 // slowed past its limit by a load of 100 is a time-out too), every attempt one of the generator's,
-// and its bytes are not tried. Limits x0.1 (1 s) keep each failing attempt short.
+// and its bytes are not tried. A tenth of the limits (1 s) keeps each failing attempt short; a
+// tenth of the sanitized build's own limits there (x5: a tenth of the plain ones stopped a sanitized
+// kettrix_diff on a random n = 21,100 at a load of 60, and the shrink ended there).
 TEST(Shrinking, ATimeOutGoesThroughTheGeneratorsSizesOnly) {
   const Programs programs(std::map<std::string, std::string>{{"kettrix_diff", "fault_endless"}});
-  const Command run = programs.crosscheck("--task kettrix --tests 40 --time-scale 0.1 --shrink-seconds 1200");
+#if defined(__SANITIZE_ADDRESS__)
+  const char* scale = "0.5";
+#else
+  const char* scale = "0.1";
+#endif
+  const Command run = programs.crosscheck("--task kettrix --tests 40 --time-scale " + std::string(scale) + " --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
   const std::string block = block_of(run.output, "kettrix generated test");
   ASSERT_NE(block.find("kettrix_diff TIMEOUT"), std::string::npos) << run.output;
