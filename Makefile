@@ -49,7 +49,7 @@ build-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-asan: build-asan
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	sh tools/run_ctest.sh $(ASAN_BUILD) -j $(JOBS)
 
 check-asan: build-asan
 	$(ASAN_BUILD)/tools/crosscheck --programs $(ASAN_BUILD)/bin --seconds $(ASAN_SECONDS) --failures $(ASAN_BUILD)/failures
