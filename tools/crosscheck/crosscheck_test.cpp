@@ -580,11 +580,14 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
     int status;
     std::vector<std::string> says;  // in the output, in this order
     std::string once = "";          // in the output exactly once, when not empty
+    // Shrinking seconds: 5 where nothing shrinks; a shrink that must reach shrunk.in gets 1200, a
+    // bound for a stalled machine only (idle it converges in about 4 s; under load an attempt of a
+    // few pairs costs half a second).
+    std::string shrink = "5";
   } rows[] = {
       {"tips_own_right=" + src + "/own_tips_right.cpp", "--stdio", 0, {" -O2 -std=c++20 ", "\nOK: "}},
-      // its shrink ends on shrunk.in whether it converges or meets its 5 s on a loaded machine
       {"tips_own_slip=" + src + "/own_tips_slip.cpp", "--stdio", 1,
-       {"tips_own_slip WRONG: ", " (compared token by token): token 1 is \"", "/shrunk.in\n", "\nFAILED: tips_own_slip ("}},
+       {"tips_own_slip WRONG: ", " (compared token by token): token 1 is \"", "/shrunk.in\n", "\nFAILED: tips_own_slip ("}, "", "1200"},
       {"tips_own_chatty=" + src + "/own_tips_chatty.cpp", "--stdio", 0, {"answers compared token by token", "\nOK: "}},
       {"tips_own_chatty=" + src + "/own_tips_chatty.cpp", "--stdio --strict", 1,
        {"tips_own_chatty ERROR: status 0 with standard error: debug: n = ", " examples fail this way (tips_own_chatty ERROR: standard error); the other ",
@@ -609,7 +612,7 @@ TEST(Crosscheck, ChecksOwnSolutionsAsPeopleWriteThem) {
   char pattern[] = "/tmp/crosscheck-own-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   for (const auto& row : rows) {
-    const Command c = shell(tool("crosscheck") + " --program " + row.program + " " + row.flags + " --tests 40 --shrink-seconds 5 --failures " +
+    const Command c = shell(tool("crosscheck") + " --program " + row.program + " " + row.flags + " --tests 40 --shrink-seconds " + row.shrink + " --failures " +
                             (dir / "failures").string());
     EXPECT_EQ(c.status, row.status) << row.program << " " << row.flags << "\n" << c.output;
     std::size_t at = 0;

@@ -1,9 +1,9 @@
 // Shrinking a generated test through its generator's sizes; see shrink_params.h.
 //
 // Cost: each attempt generates one input (linear in its size) and runs the failing program on it;
-// a size costs at most 1 + log2(value - floor) attempts, and the sizes are searched again only
+// a size costs at most 2 + 2 log2(value - floor) attempts, and the sizes are searched again only
 // while another one moved since, so a kettrix input of 100,498 values and 45,000 ranges reaches its
-// least sizes in about 70 attempts.
+// least sizes in at most about 70 attempts a pass over its sizes.
 #include "shrink_params.h"
 
 #include <map>
@@ -134,14 +134,28 @@ GeneratedShrink shrink_generated(const TestParams& start, const std::string& tex
       auto& tried = misses[flag];
       tried.clear();
       // hi fails as it is; lo is the least value not yet ruled out (the floor, until it is tried).
-      std::int64_t lo = now->floor, hi = now->value;
+      // Upward from the floor first, at floor + 2^k - 1 (floor, +1, +3, +7, ...) until a value
+      // fails or the next step would pass hi, then a bisection between the last value that passed
+      // and the first that failed. On a failure that holds from some value up this reaches the
+      // same least value as a bisection of the whole span, in at most twice its attempts, and the
+      // small values, cheap to run, come first. A failure that is not monotone (a duplicate that a
+      // wide value range seldom draws) is found at the small values that show it most often,
+      // where a bisection from the top would stop at a high local boundary.
+      std::int64_t lo = now->floor, hi = now->value, next = lo;
+      bool upward = true;
       for (bool first = true; lo < hi && !out_of_time() && (first || !now->values); first = false) {
-        const std::int64_t mid = first ? lo : middle(lo, hi);
+        if (upward && next >= hi) upward = false;
+        const std::int64_t mid = upward ? next : middle(lo, hi);
         std::string miss;
         if (auto made = attempt(with_size(g.params, flag, mid), miss)) {
-          g.params = with_size(g.params, flag, mid), g.text = std::move(*made), hi = mid, ++version;
+          g.params = with_size(g.params, flag, mid), g.text = std::move(*made), hi = mid, ++version, upward = false;
         } else {
           tried[mid] = miss, lo = mid + 1;
+          // The next step up doubles the distance from the floor; past hi (or past 64 bits) the
+          // bisection takes over.
+          const std::uint64_t reach = static_cast<std::uint64_t>(lo) - static_cast<std::uint64_t>(now->floor);
+          if (reach >= static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo)) upward = false;
+          else next = static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + reach - 1);
         }
       }
       if (lo >= hi || now->values) settled[flag] = version;

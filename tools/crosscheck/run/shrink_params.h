@@ -56,7 +56,8 @@ struct GeneratedShrink {
 using Candidate = std::function<bool(const std::string& text, std::string& miss)>;
 
 // Lowers each size of `start` (whose input is `text`, failing) in turn to the least value that still
-// fails: its floor first, then a bisection between the floor and its value (at most 64 attempts a
+// fails: its floor first, then upward from it in doubling steps until a value fails, then a
+// bisection between the last value that passed and the first that failed (at most 128 attempts a
 // size; a value range its floor alone, after its widest); the sizes again while lowering one lets
 // another go lower. The sizes that make lines go
 // first (operations, pairs, ranges), so that the fewest lines are reached. Stops when
