@@ -85,43 +85,6 @@ std::string blame_lines(const Test& t) {
   return text;
 }
 
-// Why a hash-collision test (tips, shape hash-collide) ran out of time or memory, in one line: how
-// many sums it piles into one bucket of how many buckets, and which containers the probe of the
-// judge's g++ found with that bucket count (gen/hash_buckets.h). Empty for any other test, and for
-// a program that passed it or failed it another way (WRONG, a crash): the line explains a time-out,
-// nothing else. Cost: the probe's counts, kept by the process, and one plan of its targets.
-std::string collision_line(const Failure& f) {
-  const auto* p = f.params ? std::get_if<gen::TipsParams>(&*f.params) : nullptr;
-  if (!p || p->shape != "hash-collide" || !p->bucket) return "";
-  const bool slow = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(), [](const Outcome& o) {
-    const Verdict v = o.verdict == Verdict::flaky ? o.failing : o.verdict;
-    return v == Verdict::timeout || v == Verdict::memory;
-  });
-  if (!slow) return "";
-  const std::int64_t bucket = *p->bucket;
-  const std::int64_t sums = p->distinct ? std::min(*p->distinct, p->pairs) : 0;  // 0: not set, the generator's default
-  std::string aims;
-  const gen::HashProbe& probe = gen::judge_hash_probe();
-  // The test as the designed tests plan it (10^6 pairs, sums within 32 bits), else the containers
-  // of the probe that pass through this count, growing or after reserve().
-  for (const gen::CollisionTarget& t : gen::collision_targets(probe, p->pairs, INT32_MIN, INT32_MAX))
-    if (t.bucket == bucket && t.distinct == sums) aims = t.targets;
-  if (aims.empty()) {
-    std::vector<std::string> types;
-    for (const gen::ProbedTable& table : probe.tables) {
-      bool found = false;
-      for (const auto& [from, count] : table.growth) found = found || count == bucket;
-      for (const auto& [n, count] : table.reserved) found = found || count == bucket;
-      if (found) types.push_back(table.type);
-    }
-    for (std::size_t k = 0; k < types.size(); ++k) aims += (k == 0 ? "" : k + 1 == types.size() ? " and " : ", ") + types[k];
-    aims = aims.empty() ? "a count the probe of g++ did not find" + (probe.failure.empty() ? "" : " (" + probe.failure + ")")
-                        : "a bucket count of g++'s " + aims;
-  }
-  return "  collisions in the hash set's buckets: " + (sums > 0 ? grouped(sums) + " sums" : std::string("its sums")) + " in one bucket of " +
-         grouped(bucket) + " buckets, " + aims + "\n";
-}
-
 std::string test_name(const Context& cx, const Failure& f) {
   return task_text(f.test.task) + "-" + std::to_string(cx.options.seed) + "-" + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index);
 }
@@ -212,6 +175,38 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
 }
 
 }  // namespace
+
+std::string collision_line(const Failure& f) {
+  const auto* p = f.params ? std::get_if<gen::TipsParams>(&*f.params) : nullptr;
+  if (!p || p->shape != "hash-collide" || !p->bucket) return "";
+  const bool slow = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(), [](const Outcome& o) {
+    const Verdict v = o.verdict == Verdict::flaky ? o.failing : o.verdict;
+    return v == Verdict::timeout || v == Verdict::memory;
+  });
+  if (!slow) return "";
+  const std::int64_t bucket = *p->bucket;
+  const std::int64_t sums = p->distinct ? std::min(*p->distinct, p->pairs) : 0;  // 0: not set, the generator's default
+  std::string aims;
+  const gen::HashProbe& probe = gen::judge_hash_probe();
+  // The test as the designed tests plan it (10^6 pairs, sums within 32 bits), else the containers
+  // of the probe that pass through this count, growing or after reserve().
+  for (const gen::CollisionTarget& t : gen::collision_targets(probe, p->pairs, INT32_MIN, INT32_MAX))
+    if (t.bucket == bucket && t.distinct == sums) aims = t.targets;
+  if (aims.empty()) {
+    std::vector<std::string> types;
+    for (const gen::ProbedTable& table : probe.tables) {
+      bool found = false;
+      for (const auto& [from, count] : table.growth) found = found || count == bucket;
+      for (const auto& [n, count] : table.reserved) found = found || count == bucket;
+      if (found) types.push_back(table.type);
+    }
+    for (std::size_t k = 0; k < types.size(); ++k) aims += (k == 0 ? "" : k + 1 == types.size() ? " and " : ", ") + types[k];
+    aims = aims.empty() ? "a count the probe of g++ did not find" + (probe.failure.empty() ? "" : " (" + probe.failure + ")")
+                        : "a bucket count of g++'s " + aims;
+  }
+  return "  collisions in the hash set's buckets: " + (sums > 0 ? grouped(sums) + " sums" : std::string("its sums")) + " in one bucket of " +
+         grouped(bucket) + " buckets, " + aims + "\n";
+}
 
 std::string rebuild_command(const Context& cx, const TestParams& params, const std::string& file) {
   const fs::path self(cx.options.self);

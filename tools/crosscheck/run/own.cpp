@@ -536,7 +536,7 @@ void search_one(Context& cx, Task task, const Entrant& e) {
   std::fflush(stdout);
   cx.slowest.push_back({task, e.name, tools::significant(best.cpu) + " s of CPU" +
                                           (past ? ", past its " + limit + " limit: TIMEOUT" : ", within its " + limit + " limit") +
-                                          (r.interrupted ? " (interrupted)" : "") + " (" + file.string() + ")"});
+                                          (r.interrupted ? ", so far (interrupted)" : "") + ": " + file.string()});
 }
 
 }  // namespace

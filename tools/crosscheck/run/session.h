@@ -73,7 +73,7 @@ struct EarlyStop {
 struct SlowestFound {
   Task task;
   std::string name;  // the program
-  std::string line;  // "1.01 s of CPU, past its 1.00 s limit: TIMEOUT (FILE)", as the summary gives it
+  std::string line;  // "1.01 s of CPU, past its 1.00 s limit: TIMEOUT: FILE", as the summary gives it
 };
 
 struct Context {
@@ -152,6 +152,14 @@ void report_failures(Context& cx, const std::vector<Failure*>& failures, bool sh
 // The command that writes the input of generated `params` into `file`: the generator beside this
 // cross-checker (or on the PATH, where it was found there itself), from where the run began.
 std::string rebuild_command(const Context& cx, const TestParams& params, const std::string& file);
+
+// Why a hash-collision test (tips, shape hash-collide) ran out of time or memory, as one line of
+// its failure block: "  collisions in the hash set's buckets: " then how many sums it piles into
+// one bucket of how many buckets and which containers the probe of the judge's g++
+// (gen/hash_buckets.h) found with that count. Empty for any other test, and when no program failed
+// it with TIMEOUT or MEMORY (FLAKY of either included): a WRONG answer or a crash is not explained
+// by collisions. Cost: the probe's counts, kept by the process, and one plan of its targets.
+std::string collision_line(const Failure& f);
 
 // One table per task, the failing examples, and the last line: OK (how much was checked) or FAILED
 // (who is blamed). Returns the exit status.
