@@ -1560,7 +1560,8 @@ TEST(Slowest, FindsATimeoutOfASlowMethodAndInformsOnARightOne) {
   char pattern[] = "/tmp/crosscheck-slowest-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   const std::string flags = " --stdio --tests 0 --time-scale 1 --failures " + (dir / "f").string();
-  const Command slow = shell(tool("crosscheck") + " --program " + CONTESTANT_SOURCES + "/tips_quicksort.cpp --cpu-limit 1 --slowest 60" + flags);
+  const Command slow = shell(tool("crosscheck") + " --program " + CONTESTANT_SOURCES + "/tips_quicksort.cpp --cpu-limit 1 --slowest 60 --html " +
+                             (dir / "page.html").string() + flags);
   EXPECT_EQ(slow.status, 1) << slow.output;
   std::size_t at = 0;
   for (const std::string words : {"tips_quicksort: searching for its slowest input for 60.0 s (--slowest): the contest's bounds (",
@@ -1572,6 +1573,7 @@ TEST(Slowest, FindsATimeoutOfASlowMethodAndInformsOnARightOne) {
     at = slow.output.find(words, at);
     ASSERT_NE(at, std::string::npos) << "no \"" << words << "\" in order in\n" << slow.output;
   }
+  EXPECT_NE(read_file(dir / "page.html").find("FAILURE tips slowest input of tips_quicksort"), std::string::npos) << "not on the page";
   // The rebuild command writes the saved input again, byte for byte.
   const std::string saved = line_after(slow.output, "  saved ").substr(0, line_after(slow.output, "  saved ").find(" ("));
   const std::string rebuild = line_after(slow.output, "  rebuild: ");

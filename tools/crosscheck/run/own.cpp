@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "contest.h"
@@ -499,7 +500,9 @@ void search_one(Context& cx, Task task, const Entrant& e) {
   }
   const fs::path file = dir / "input.in";
   FailureRecord kept;
-  kept.task = task, kept.origin = static_cast<int>(Origin::valid), kept.index = -1;  // no test number: the search's own
+  // No test number of its own: one past every stream's, so that the page lists it after the task's
+  // tests (a number below 0 has no place in the streams' schedule).
+  kept.task = task, kept.origin = static_cast<int>(Origin::valid), kept.index = std::numeric_limits<long>::max();
   kept.header = (past ? "FAILURE " + t + " slowest input of " + e.name : "slowest input of " + e.name + " (" + t + ")") +
                 (r.interrupted ? " so far (interrupted)" : "") + ", found by the search (--slowest " + tools::significant(so.budget_seconds) + ")";
   const std::string verdict = past ? " TIMEOUT: " : ": ";
