@@ -1591,7 +1591,8 @@ TEST(Slowest, FindsATimeoutOfASlowMethodAndInformsOnARightOne) {
   const Command right = shell(tool("crosscheck") + " --program tips_ok=" + STANDIN_SOURCES + "/own_tips_right.cpp --slowest 2" + flags);
   EXPECT_EQ(right.status, 0) << right.output;
   at = 0;
-  for (const std::string words : {" designed tests judged right in ", "\nslowest input of tips_ok (tips), found by the search (--slowest 2.00)\n  tips_ok: ",
+  for (const std::string words : {" designed tests judged right in ", "; the search for its slowest input follows (--slowest 2.00 s); ",
+                                  "\nslowest input of tips_ok (tips), found by the search (--slowest 2.00)\n  tips_ok: ",
                                   ", within its 10.0 s limit (exit 0)\n", "\n  rebuild: ", "\n  saved ", "\n  tips_ok: slowest input searched (--slowest): ",
                                   "\nOK: "}) {
     at = right.output.find(words, at);

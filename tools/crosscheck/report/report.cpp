@@ -97,7 +97,6 @@ void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs:
   std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << lines;
 }
 
-
 // Shrinks the failure, shows the shrunk input and its outcomes; returns the shrunk input's file.
 // A generated test also gets its generator stage's input as generated.in and the command that
 // writes it (rebuild:); an input that stays large is said to be so, and why, not called shrunk, and
