@@ -1549,10 +1549,9 @@ std::string line_after(const std::string& output, const std::string& head) {
 
 // --slowest: after the designed tests, a search for the program's slowest input. A quicksort on
 // the first element is past a 1 s limit on sums in order: a failure (status 1, counted on the last
-// line) with the principal's time, its origin, the rebuild command (which writes the saved input
-// again, byte for byte) and a replay command. A right program's slowest input is information:
-// status 0, the same block without FAILURE. Judged by verdicts, never by the clock.
-TEST(Slowest, FindsATimeoutOfASlowMethodAndInformsOnARightOne) {
+// line, kept on the page) with the principal's time, its origin, the rebuild command (which writes
+// the saved input again, byte for byte) and a replay command. Judged by verdicts, never by the clock.
+TEST(Slowest, FindsATimeoutOfASlowMethodWithItsRebuildCommand) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "under AddressSanitizer the search's own generation and checks are several times slower: its budget may end before the "
                   "sorted sums that stop the quicksort";
@@ -1587,10 +1586,18 @@ TEST(Slowest, FindsATimeoutOfASlowMethodAndInformsOnARightOne) {
   const Command replayed = shell(line_after(slow.output, "  reproduce: "));
   EXPECT_EQ(replayed.status, 1) << replayed.output;
   EXPECT_NE(replayed.output.find(" TIMEOUT "), std::string::npos) << replayed.output;
+  fs::remove_all(dir);
+}
 
+// A right program's slowest input is information: status 0, the same block without FAILURE or a
+// replay command, announced after the designed tests. Whatever the search reaches in its budget.
+TEST(Slowest, InformsOnARightProgramsSlowestInput) {
+  char pattern[] = "/tmp/crosscheck-slowest-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const std::string flags = " --stdio --tests 0 --time-scale 1 --failures " + (dir / "f").string();
   const Command right = shell(tool("crosscheck") + " --program tips_ok=" + STANDIN_SOURCES + "/own_tips_right.cpp --slowest 2" + flags);
+  std::size_t at = 0;
   EXPECT_EQ(right.status, 0) << right.output;
-  at = 0;
   for (const std::string words : {" designed tests judged right in ", "; the search for its slowest input follows (--slowest 2.00 s); ",
                                   "\nslowest input of tips_ok (tips), found by the search (--slowest 2.00)\n  tips_ok: ",
                                   ", within its 10.0 s limit (exit 0)\n", "\n  rebuild: ", "\n  saved ", "\n  tips_ok: slowest input searched (--slowest): ",
