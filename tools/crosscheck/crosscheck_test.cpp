@@ -1550,21 +1550,19 @@ std::string line_after(const std::string& output, const std::string& head) {
 // --slowest: after the designed tests, a search for the program's slowest input. A quicksort on
 // the first element is past a 1 s limit on sums in order: a failure (status 1, counted on the last
 // line, kept on the page) with the principal's time, its origin, the rebuild command (which writes
-// the saved input again, byte for byte) and a replay command. Judged by verdicts, never by the clock.
+// the saved input again, byte for byte) and a replay command. Judged by verdicts, never by the clock:
+// the search ends at the confirmed time-out (4 to 12 s here, plain or sanitized), so its budget is
+// only a backstop, wide enough for a sanitized build on a machine many times over-committed.
 TEST(Slowest, FindsATimeoutOfASlowMethodWithItsRebuildCommand) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "under AddressSanitizer the search's own generation and checks are several times slower: its budget may end before the "
-                  "sorted sums that stop the quicksort";
-#endif
   char pattern[] = "/tmp/crosscheck-slowest-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   const std::string flags = " --stdio --tests 0 --time-scale 1 --failures " + (dir / "f").string();
-  const Command slow = shell(tool("crosscheck") + " --program " + CONTESTANT_SOURCES + "/tips_quicksort.cpp --cpu-limit 1 --slowest 60 --html " +
+  const Command slow = shell(tool("crosscheck") + " --program " + CONTESTANT_SOURCES + "/tips_quicksort.cpp --cpu-limit 1 --slowest 600 --html " +
                              (dir / "page.html").string() + flags);
   EXPECT_EQ(slow.status, 1) << slow.output;
   std::size_t at = 0;
-  for (const std::string words : {"tips_quicksort: searching for its slowest input for 60.0 s (--slowest): the contest's bounds (",
-                                  "\nFAILURE tips slowest input of tips_quicksort, found by the search (--slowest 60.0)\n  tips_quicksort TIMEOUT: ",
+  for (const std::string words : {"tips_quicksort: searching for its slowest input for 600 s (--slowest): the contest's bounds (",
+                                  "\nFAILURE tips slowest input of tips_quicksort, found by the search (--slowest 600)\n  tips_quicksort TIMEOUT: ",
                                   ", past its 1.00 s limit in ", "\n  found as: ", "\n  the principal tips_sorted: ", " s of CPU on it\n",
                                   "\n  rebuild: ", "\n  saved ", "\n  search: ", "; it ended at the first candidate that reached the limit",
                                   "\n  reproduce: ", "\n  tips_quicksort: slowest input searched (--slowest): ", ", past its 1.00 s limit: TIMEOUT: ",
