@@ -9,15 +9,16 @@
 //   run/     options.cpp (the command line), judge.cpp (running and judging one program on one
 //            input), phases.cpp (the designed tests, random tests, replay), shrink.cpp, own.cpp (a
 //            person's programs: sources compiled, scripts run on the real interpreter, --stdio,
-//            their contract and limits), stop.cpp (an interrupting signal or the machine's trouble
-//            ends the run)
+//            their contract and limits, --slowest's search for their slowest input), stop.cpp (an
+//            interrupting signal or the machine's trouble ends the run)
 //   report/  report.cpp (failures, one block per cause, and the summary), results.cpp (the records
 //            of a run, their file, --merge), html.cpp (the report page), keep.cpp (--keep, failure
 //            folders never reused, commands that work from any folder)
 //
 // Cost: the designed tests run in full first (their count is fixed by the tables of levels.h and
-// mutations.h, and by the examples); the budget (--seconds, or --tests) bounds the random tests
-// after them; every run is bounded by its CPU-time limit and every shrink by its own deadline.
+// mutations.h, and by the examples); with --slowest, the search's budget for each person's program
+// (and at most seven runs more) after them; the budget (--seconds, or --tests) bounds the random
+// tests after that; every run is bounded by its CPU-time limit and every shrink by its own deadline.
 // Memory: the designed tests' inputs, all prepared at once (some tens of MB), then the inputs of
 // the random tests in flight.
 #include <fcntl.h>
@@ -286,6 +287,8 @@ int main_job(int argc, char** argv) {
   // The designed tests first, in full; the budget starts when they end and covers only the random
   // levels. A task stopped by a failure gets none.
   const std::vector<Task> stopped = designed_tests(cx);
+  // --slowest: each person's program's slowest input, searched before the random tests (own.h).
+  slowest_inputs(cx);
   std::vector<Task> tasks;
   for (Task task : o.tasks)
     if (std::find(stopped.begin(), stopped.end(), task) == stopped.end()) tasks.push_back(task);

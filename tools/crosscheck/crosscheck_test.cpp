@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "generate.h"
+#include "hash_buckets.h"
 #include "levels.h"
 #include "mutations.h"
 #include "nearest.h"
 #include "programs.h"
+#include "session.h"
 #include "shapes.h"
 #include "tasks.h"
 #include "test_shell.h"
@@ -1472,6 +1474,202 @@ TEST(TokenJudge, TakesTheAnswersTokensAndNothingMore) {
     EXPECT_NE(line.find(ok ? "OK       must answer" : row.verdict), std::string::npos) << line;
   }
   fs::remove_all(dir);
+}
+
+// ---- a person's program: hash collisions, and its slowest input searched (--slowest) ----------
+
+// The line under a hash-collision test's failure says why, and only for a time-out or a memory
+// failure of such a test: how many sums in one bucket of how many buckets, and which containers the
+// probe of g++ found with that count (the designed test's own target when it is one).
+TEST(Collisions, TheBlockSaysWhyOnlyForATimeOutOrMemoryOnACollisionTest) {
+  const gen::HashProbe& probe = gen::judge_hash_probe();
+  const auto targets = gen::collision_targets(probe, 1000000, INT32_MIN, INT32_MAX);
+  if (targets.empty()) GTEST_SKIP() << "no bucket counts from g++ here: " << probe.failure;
+  const gen::CollisionTarget& target = targets[0];
+  using xc::Verdict;
+  const struct {
+    std::string shape;
+    std::int64_t bucket, distinct;  // distinct 0: not set
+    Verdict verdict, failing;
+    std::string line;  // empty: none; else the line's text after "collisions in the hash set's buckets: "
+  } rows[] = {
+      {"hash-collide", target.bucket, target.distinct, Verdict::timeout, Verdict::ok,
+       xc::grouped(target.distinct) + " sums in one bucket of " + xc::grouped(target.bucket) + " buckets, " + target.targets},
+      {"hash-collide", target.bucket, target.distinct, Verdict::memory, Verdict::ok, "*"},
+      {"hash-collide", target.bucket, target.distinct, Verdict::flaky, Verdict::timeout, "*"},
+      {"hash-collide", target.bucket, target.distinct, Verdict::wrong, Verdict::ok, ""},
+      {"hash-collide", target.bucket, target.distinct, Verdict::crash, Verdict::ok, ""},
+      {"hash-collide", target.bucket, target.distinct, Verdict::flaky, Verdict::wrong, ""},
+      {"hash-collide", target.bucket, target.distinct, Verdict::ok, Verdict::ok, ""},
+      {"ascending", target.bucket, target.distinct, Verdict::timeout, Verdict::ok, ""},
+      // a count no container of the probe passes through, and the generator's default sums
+      {"hash-collide", 1000, 0, Verdict::timeout, Verdict::ok, "its sums in one bucket of 1,000 buckets, a count the probe of g++ did not find"},
+  };
+  for (const auto& row : rows) {
+    gen::TipsParams p;
+    p.pairs = 1000000, p.shape = row.shape, p.range = programs::kInt32Max, p.bucket = row.bucket;
+    if (row.distinct > 0) p.distinct = row.distinct;
+    xc::Failure f;
+    f.params = xc::TestParams{p};
+    f.test.task = programs::Task::tips;
+    xc::Outcome ran, other;  // a second program that passed: the line follows the failing one
+    ran.ran = other.ran = true, ran.verdict = row.verdict, ran.failing = row.failing;
+    f.test.outcomes = {other, ran};
+    const std::string line = xc::collision_line(f), head = "  collisions in the hash set's buckets: ";
+    const std::string what = row.shape + " " + std::to_string(row.bucket) + " " + xc::kVerdictNames[static_cast<int>(row.verdict)];
+    if (row.line.empty()) {
+      EXPECT_EQ(line, "") << what;
+    } else {
+      EXPECT_EQ(line.rfind(head, 0), 0u) << what << ": " << line;
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << what << ": " << line;
+      if (row.line != "*") {
+        EXPECT_EQ(line, head + row.line + "\n") << what;
+      }
+    }
+  }
+}
+
+// tests/contestant/tips_hash.cpp (std::unordered_set, default hash) under a contest's 3 s is
+// TIMEOUT on the designed hash-collision tests, and each of their blocks says why in one line, on
+// the console and on the report page; no other block has the line.
+TEST(Collisions, AHashSetSolutionIsTimeoutOnTheCollisionTestsWithTheLine) {
+  if (gen::collision_targets(gen::judge_hash_probe(), 1000000, INT32_MIN, INT32_MAX).empty())
+    GTEST_SKIP() << "no bucket counts from g++ here: " << gen::judge_hash_probe().failure;
+  char pattern[] = "/tmp/crosscheck-hash-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const Command c = shell(tool("crosscheck") + " --program " + CONTESTANT_SOURCES + "/tips_hash.cpp --stdio --cpu-limit 3 --time-scale 1" +
+                          " --keep-going --seconds 0 --shrink-seconds 0 --failures " + (dir / "f").string() + " --html " + (dir / "page.html").string());
+  EXPECT_EQ(c.status, 1) << c.output;
+  const std::string why = "\n  collisions in the hash set's buckets: ";
+  long blocks = 0, collision_blocks = 0;
+  for (std::size_t at = c.output.find("\nFAILURE "); at != std::string::npos; at = c.output.find("\nFAILURE ", at + 1)) {
+    const std::size_t end = std::min(c.output.find("\nFAILURE ", at + 1), c.output.find("\n  saved ", at));
+    const std::string block = c.output.substr(at, end - at);
+    const bool collision = block.substr(0, block.find('\n', 1)).find("(structured extreme: hash collisions: ") != std::string::npos;
+    ++blocks, collision_blocks += collision;
+    EXPECT_EQ(block.find(why) != std::string::npos, collision) << block;
+    if (collision) {
+      EXPECT_NE(block.find("\n  tips_hash TIMEOUT: "), std::string::npos) << block;
+      EXPECT_EQ(block.find(why), block.rfind(why)) << block;
+    }
+  }
+  EXPECT_GE(collision_blocks, 1) << c.output;
+  EXPECT_EQ(blocks, collision_blocks) << "tips_hash failed more than the collision tests under 3 s:\n" << c.output;
+  EXPECT_NE(read_file(dir / "page.html").find("collisions in the hash set"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// The command on the line starting with `head` ("  rebuild: "), empty when there is none.
+std::string line_after(const std::string& output, const std::string& head) {
+  const std::size_t at = output.find("\n" + head);
+  if (at == std::string::npos) return "";
+  return output.substr(at + 1 + head.size(), output.find('\n', at + 1) - at - 1 - head.size());
+}
+
+// --slowest: after the designed tests, a search for the program's slowest input. A quicksort on
+// the first element is past a 1 s limit on sums in order: a failure (status 1, counted on the last
+// line, kept on the page) with the principal's time, its origin, the rebuild command (which writes
+// the saved input again, byte for byte) and a replay command. Judged by verdicts, never by the clock:
+// the search ends at the confirmed time-out (4 to 12 s here, plain or sanitized), so its budget is
+// only a backstop, wide enough for a sanitized build on a machine many times over-committed.
+TEST(Slowest, FindsATimeoutOfASlowMethodWithItsRebuildCommand) {
+  char pattern[] = "/tmp/crosscheck-slowest-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const std::string flags = " --stdio --tests 0 --time-scale 1 --failures " + (dir / "f").string();
+  const Command slow = shell(tool("crosscheck") + " --program " + CONTESTANT_SOURCES + "/tips_quicksort.cpp --cpu-limit 1 --slowest 600 --html " +
+                             (dir / "page.html").string() + flags);
+  EXPECT_EQ(slow.status, 1) << slow.output;
+  std::size_t at = 0;
+  for (const std::string words : {"tips_quicksort: searching for its slowest input for 600 s (--slowest): the contest's bounds (",
+                                  "\nFAILURE tips slowest input of tips_quicksort, found by the search (--slowest 600)\n  tips_quicksort TIMEOUT: ",
+                                  ", past its 1.00 s limit in ", "\n  found as: ", "\n  the principal tips_sorted: ", " s of CPU on it\n",
+                                  "\n  rebuild: ", "\n  saved ", "\n  search: ", "; it ended at the first candidate that reached the limit",
+                                  "\n  reproduce: ", "\n  tips_quicksort: slowest input searched (--slowest): ", ", past its 1.00 s limit: TIMEOUT: ",
+                                  "\nFAILED: tips_quicksort (1 test)\n"}) {
+    at = slow.output.find(words, at);
+    ASSERT_NE(at, std::string::npos) << "no \"" << words << "\" in order in\n" << slow.output;
+  }
+  EXPECT_NE(read_file(dir / "page.html").find("FAILURE tips slowest input of tips_quicksort"), std::string::npos) << "not on the page";
+  // The rebuild command writes the saved input again, byte for byte.
+  const std::string saved = line_after(slow.output, "  saved ").substr(0, line_after(slow.output, "  saved ").find(" ("));
+  const std::string rebuild = line_after(slow.output, "  rebuild: ");
+  ASSERT_EQ(rebuild.substr(rebuild.size() - saved.size() - 3), " > " + saved) << rebuild;
+  const std::string bytes = read_file(saved);
+  ASSERT_FALSE(bytes.empty()) << saved;
+  fs::remove(saved);
+  ASSERT_EQ(shell(rebuild).status, 0) << rebuild;
+  EXPECT_TRUE(read_file(saved) == bytes) << "the rebuild command wrote other bytes than " << saved;
+  // Replayed, it fails the same way.
+  const Command replayed = shell(line_after(slow.output, "  reproduce: "));
+  EXPECT_EQ(replayed.status, 1) << replayed.output;
+  EXPECT_NE(replayed.output.find(" TIMEOUT "), std::string::npos) << replayed.output;
+  fs::remove_all(dir);
+}
+
+// A right program's slowest input is information: status 0, the same block without FAILURE or a
+// replay command, announced after the designed tests. Whatever the search reaches in its budget.
+TEST(Slowest, InformsOnARightProgramsSlowestInput) {
+  char pattern[] = "/tmp/crosscheck-slowest-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const std::string flags = " --stdio --tests 0 --time-scale 1 --failures " + (dir / "f").string();
+  const Command right = shell(tool("crosscheck") + " --program tips_ok=" + STANDIN_SOURCES + "/own_tips_right.cpp --slowest 2" + flags);
+  std::size_t at = 0;
+  EXPECT_EQ(right.status, 0) << right.output;
+  for (const std::string words : {" designed tests judged right in ", "; the search for its slowest input follows (--slowest 2.00 s); ",
+                                  "\nslowest input of tips_ok (tips), found by the search (--slowest 2.00)\n  tips_ok: ",
+                                  ", within its 10.0 s limit (exit 0)\n", "\n  rebuild: ", "\n  saved ", "\n  tips_ok: slowest input searched (--slowest): ",
+                                  "\nOK: "}) {
+    at = right.output.find(words, at);
+    ASSERT_NE(at, std::string::npos) << "no \"" << words << "\" in order in\n" << right.output;
+  }
+  EXPECT_EQ(right.output.find("FAILURE"), std::string::npos) << right.output;
+  EXPECT_EQ(right.output.find("\n  reproduce: "), std::string::npos) << right.output;
+  fs::remove_all(dir);
+}
+
+// Ctrl-C during the search ends it as it ends the rest of a run: the slowest input so far is
+// printed and saved, no program of it outlives the tool, no scratch folder is left, status 130.
+TEST(Slowest, InterruptedItSavesTheSlowestSoFarAndEndsCleanly) {
+  char pattern[] = "/tmp/crosscheck-slowest-int-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  // A copy of its own, so that no other test's runs of it are counted.
+  const fs::path program = dir / "tips_mine";
+  fs::copy_file(std::string(STANDIN_DIR) + "/tips_right", program);
+  fs::create_directories(dir / "scratch");
+  Background run(tool("crosscheck") + " --program " + program.string() + " --slowest 600 --tests 0 --time-scale 1 --failures " + (dir / "f").string(),
+                 dir / "scratch", dir / "log");
+  for (int waited = 0; waited < 6000 && run.output().find("s: new slowest, ") == std::string::npos; ++waited) usleep(50000);
+  ASSERT_NE(run.output().find("s: new slowest, "), std::string::npos) << run.output();
+  kill(run.pid, SIGINT);
+  EXPECT_EQ(run.wait_for(120), 130) << run.output();
+  const std::string out = run.output();
+  EXPECT_NE(out.find("\nslowest input of tips_mine (tips) so far (interrupted), found by the search (--slowest 600)\n"), std::string::npos) << out;
+  const std::string saved = line_after(out, "  saved ").substr(0, line_after(out, "  saved ").find(" ("));
+  EXPECT_FALSE(saved.empty() || read_file(saved).empty()) << out;
+  EXPECT_NE(out.find("crosscheck: interrupted by SIGINT"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(dir / "scratch")) << "a scratch folder is left in " << dir / "scratch";
+  EXPECT_EQ(processes_of(program.string()), 0) << "a program outlived the cross-checker";
+  fs::remove_all(dir);
+}
+
+// --slowest takes a budget within 1..3600 s, and goes only with a run of a person's program.
+TEST(Slowest, RefusesABadBudgetAndARunWithoutAPersonsProgram) {
+  const Refusal rows[] = {
+      {"crosscheck --program tips_x=/bin/true --slowest 0",
+       "crosscheck: --slowest needs the search's budget in seconds, a number within 1..3600, not \"0\" (see crosscheck --help)"},
+      {"crosscheck --program tips_x=/bin/true --slowest 3601",
+       "crosscheck: --slowest needs the search's budget in seconds, a number within 1..3600, not \"3601\" (see crosscheck --help)"},
+      {"crosscheck --program tips_x=/bin/true --slowest=soon",
+       "crosscheck: --slowest needs the search's budget in seconds, a number within 1..3600, not \"soon\" (see crosscheck --help)"},
+      {"crosscheck --program tips_x=/bin/true --slowest", "crosscheck: --slowest needs a value (see crosscheck --help)"},
+      {"crosscheck --programs /tmp --slowest 10",
+       "crosscheck: --slowest searches the slowest input of a person's program: give --program PATH (see crosscheck --help)"},
+      {"crosscheck --program tips_x=/bin/true --slowest 10 --task tips --replay x.in",
+       "crosscheck: --slowest searches during a run: it does not go with --replay (see crosscheck --help)"},
+      {"crosscheck --merge /tmp --slowest 10", "crosscheck: --merge takes only results folders and --html (see crosscheck --help)"},
+  };
+  expect_refusals(rows);
+  EXPECT_NE(shell(tool("crosscheck") + " --help").output.find("\n  --slowest SECONDS "), std::string::npos);
 }
 
 }  // namespace

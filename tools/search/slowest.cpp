@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -85,15 +84,6 @@ std::uint64_t seed_of(const std::string& text) {
   return v;
 }
 
-// The file name of `path` without its extension, in the letters a --program NAME may hold.
-std::string name_of(const std::string& path) {
-  std::string name = fs::path(path).stem().string();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') c = '_';
-  if (name.empty() || name[0] == '.' || name[0] == '-') name = "own_" + name;
-  return name;
-}
-
 bool write_file(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".tmp" + std::to_string(getpid());
   {
@@ -150,7 +140,7 @@ int main(int argc, char** argv) {
 
   search::Options o;
   const std::string source = flags["program"];
-  const std::string name = name_of(source);
+  const std::string name = xc::program_name_of(source);
   const std::string task_word = flags.count("task") ? flags["task"] : name.substr(0, name.find('_'));
   const auto task = programs::task_named(task_word);
   if (!task)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,10 +12,12 @@
 #include <map>
 
 #include "figures.h"
+#include "hash_buckets.h"
 #include "keep.h"
 #include "mutations.h"
 #include "own.h"
 #include "session.h"
+#include "shapes.h"
 #include "shrink.h"
 #include "stop.h"
 
@@ -94,14 +97,6 @@ void show_commands(Context& cx, const Failure& f, const fs::path& dir, const fs:
   std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << lines;
 }
 
-// The command that writes the generator stage's input again into `file`: the generator beside
-// this cross-checker (or on the PATH, where it was found there itself), from where the run began.
-std::string rebuild_command(const Context& cx, const TestParams& params, const fs::path& file) {
-  const fs::path self(cx.options.self);
-  const std::string tools = self.has_parent_path() ? shell_word(self.parent_path().string()) : "";
-  return from_start(cx.options, generator_command(params, tools) + " > " + shell_word(file.string()));
-}
-
 // Shrinks the failure, shows the shrunk input and its outcomes; returns the shrunk input's file.
 // A generated test also gets its generator stage's input as generated.in and the command that
 // writes it (rebuild:); an input that stays large is said to be so, and why, not called shrunk, and
@@ -125,7 +120,7 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
   const double took = std::chrono::duration<double>(Clock::now() - started).count();
   const std::size_t lines = line_count(text);
   if (shrunk_by.generated && !trouble() && write_file(dir / "generated.in", shrunk_by.generated->text)) {
-    const std::string line = "  rebuild: " + rebuild_command(cx, shrunk_by.generated->params, dir / "generated.in") + "\n";
+    const std::string line = "  rebuild: " + rebuild_command(cx, shrunk_by.generated->params, (dir / "generated.in").string()) + "\n";
     std::printf("%s", line.c_str());
     std::ofstream(dir / "info.txt", std::ios::binary | std::ios::app) << line;
   }
@@ -180,6 +175,44 @@ fs::path shrink_and_show(Context& cx, const Failure& f, const fs::path& dir, Fai
 
 }  // namespace
 
+std::string collision_line(const Failure& f) {
+  const auto* p = f.params ? std::get_if<gen::TipsParams>(&*f.params) : nullptr;
+  if (!p || p->shape != "hash-collide" || !p->bucket) return "";
+  const bool slow = std::any_of(f.test.outcomes.begin(), f.test.outcomes.end(), [](const Outcome& o) {
+    const Verdict v = o.verdict == Verdict::flaky ? o.failing : o.verdict;
+    return v == Verdict::timeout || v == Verdict::memory;
+  });
+  if (!slow) return "";
+  const std::int64_t bucket = *p->bucket;
+  const std::int64_t sums = p->distinct ? std::min(*p->distinct, p->pairs) : 0;  // 0: not set, the generator's default
+  std::string aims;
+  const gen::HashProbe& probe = gen::judge_hash_probe();
+  // The test as the designed tests plan it (10^6 pairs, sums within 32 bits), else the containers
+  // of the probe that pass through this count, growing or after reserve().
+  for (const gen::CollisionTarget& t : gen::collision_targets(probe, p->pairs, INT32_MIN, INT32_MAX))
+    if (t.bucket == bucket && t.distinct == sums) aims = t.targets;
+  if (aims.empty()) {
+    std::vector<std::string> types;
+    for (const gen::ProbedTable& table : probe.tables) {
+      bool found = false;
+      for (const auto& [from, count] : table.growth) found = found || count == bucket;
+      for (const auto& [n, count] : table.reserved) found = found || count == bucket;
+      if (found) types.push_back(table.type);
+    }
+    for (std::size_t k = 0; k < types.size(); ++k) aims += (k == 0 ? "" : k + 1 == types.size() ? " and " : ", ") + types[k];
+    aims = aims.empty() ? "a count the probe of g++ did not find" + (probe.failure.empty() ? "" : " (" + probe.failure + ")")
+                        : "a bucket count of g++'s " + aims;
+  }
+  return "  collisions in the hash set's buckets: " + (sums > 0 ? grouped(sums) + " sums" : std::string("its sums")) + " in one bucket of " +
+         grouped(bucket) + " buckets, " + aims + "\n";
+}
+
+std::string rebuild_command(const Context& cx, const TestParams& params, const std::string& file) {
+  const fs::path self(cx.options.self);
+  const std::string tools = self.has_parent_path() ? shell_word(self.parent_path().string()) : "";
+  return from_start(cx.options, generator_command(params, tools) + " > " + shell_word(file));
+}
+
 void report_failure(Context& cx, Failure& f, bool shrink_it) {
   std::lock_guard<std::mutex> lock(cx.mutex);
   const std::string task = task_text(f.test.task);
@@ -210,6 +243,7 @@ void report_failure(Context& cx, Failure& f, bool shrink_it) {
   // limit shape may be one that every program must refuse.
   kept.header = "FAILURE " + task + " " + (f.origin == Origin::malformed ? "mutated" : "generated") +
                 " test " + (f.origin == Origin::malformed ? "m" : "") + std::to_string(f.index) + ", " + duty(f.test) + " (" + f.source + ")";
+  kept.blame += collision_line(f);
   std::printf("%s\n%s", kept.header.c_str(), kept.blame.c_str());
   std::fflush(stdout);  // seen before the shrink starts, on a pipe too
   const fs::path dir = fresh_folder(cx.options.failures_dir, test_name(cx, f));
@@ -509,6 +543,8 @@ int summary(Context& cx, double seconds) {
     for (std::size_t k = 0; k < entrants.size(); ++k)
       if (entrants[k]->own)
         if (const std::string line = worst_line(cx, task, k, *entrants[k]); !line.empty()) std::printf("  %s\n", line.c_str());
+    for (const SlowestFound& found : cx.slowest)
+      if (found.task == task) std::printf("  %s: slowest input searched (--slowest): %s\n", found.name.c_str(), found.line.c_str());
     coverage(cx, task);
   }
   if (!cx.example_rows.empty()) {

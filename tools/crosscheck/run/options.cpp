@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +24,17 @@ namespace {
 constexpr std::uint64_t kDefaultSeed = 20261217;
 constexpr double kDefaultSeconds = 55;  // the random tests, after the designed ones
 constexpr double kDefaultShrinkSeconds = 20;
+// --slowest: the search's wall-clock budget. Under a second the search runs only the first few
+// designed shapes; an hour is past any use of one check (a contest limit of 10 s confirms a
+// time-out in 30 s).
+constexpr double kLeastSlowest = 1, kMostSlowest = 3600;
 
 const char kUsage[] =
-    "usage: crosscheck --programs DIR [--program NAME=PATH]... [--task T[,T]] [--only NAME[,NAME]]\n"
+    "usage: crosscheck --programs DIR [--program [NAME=]PATH]... [--task T[,T]] [--only NAME[,NAME]]\n"
     "                  [--seconds S | --tests N] [--seed S] [--jobs J] [--failures DIR] [--examples DIR]\n"
     "                  [--time-scale F] [--shrink-seconds S] [--keep-going]\n"
     "                  [--stdio] [--strict] [--cpu-limit S] [--memory-limit MIB] [--cxxflags FLAGS] [--python PATH]\n"
+    "                  [--slowest SECONDS]\n"
     "                  [--with-task-programs] [--shard I/N] [--results DIR] [--html FILE]\n"
     "       crosscheck [--programs DIR] [--program NAME=PATH]... [--task T] [--only NAME[,NAME]] --replay FILE\n"
     "                  [--repeat N]\n"
@@ -63,6 +69,7 @@ const char kHelp[] =
     "                        \"1\", \"1\\r\\n\" all match \"1\\n\"; \"1 2\" and \"12\" differ), and its standard\n"
     "                        error is shown in a failure but fails nothing. The table's programs, and a\n"
     "                        --program under a table name, must write the exact bytes, always\n"
+    "                        (--program PATH alone: NAME is PATH's file name without its extension)\n"
     "  --stdio               every --program reads the input from standard input and writes its answer\n"
     "                        to standard output (TASK.in is in its folder too; files it writes are ignored)\n"
     "  --strict              hold every --program to the task programs' whole contract: it also gets the\n"
@@ -79,6 +86,15 @@ const char kHelp[] =
     "  --memory-limit MIB    memory limit of a --program (default the larger of the principal program's\n"
     "                        and 1024 MiB, room for an interpreter's solution; a contest's, e.g. 256)\n"
     "  --cxxflags FLAGS      more compiler flags for a C++ source, after -O2 -std=c++20 (split at spaces)\n"
+    "  --slowest SECONDS     after the designed tests and before the random ones, search for each\n"
+    "                        --program's slowest input for SECONDS of wall clock (1..3600; then at most\n"
+    "                        6 runs more to confirm it, and one of the principal): over the generators'\n"
+    "                        sizes, shapes and seeds, within the contest's bounds (the task's under\n"
+    "                        --strict), under its own CPU-time limit. Prints the input found, its CPU\n"
+    "                        time against the limit, the principal's on it, how it was found and the\n"
+    "                        generator command that rebuilds it, and saves it under the failures folder.\n"
+    "                        Past the limit (TIMEOUT in two of three runs) it is a failing test of the\n"
+    "                        program; within it, information. A split run searches in shard 1 only\n"
     "  --task T[,T]          only these tasks (buckets, zentrofa, tips, kettrix); default all\n"
     "  --only NAME[,NAME]    only these programs\n"
     "  --seconds S           time for the random tests in seconds (default 55), each task a share in\n"
@@ -150,7 +166,7 @@ const std::vector<std::pair<std::string, Takes>> kFlagShapes = {
     {"--repeat", Takes::number},       {"--stdio", Takes::nothing},       {"--strict", Takes::nothing},        {"--cpu-limit", Takes::number},
     {"--memory-limit", Takes::number}, {"--cxxflags", Takes::text},       {"--python", Takes::file},           {"--keep", Takes::file},
     {"--name", Takes::text},           {"--shard", Takes::text},          {"--results", Takes::folder},        {"--html", Takes::file},
-    {"--merge", Takes::folder},         {"--with-task-programs", Takes::nothing}};
+    {"--merge", Takes::folder},         {"--with-task-programs", Takes::nothing}, {"--slowest", Takes::number}};
 
 std::vector<std::string> flag_names() {
   std::vector<std::string> out;
@@ -268,6 +284,14 @@ std::uint64_t parse_seed(const std::string& text) {
 
 }  // namespace
 
+std::string program_name_of(const std::string& path) {
+  std::string name = std::filesystem::path(path).stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') c = '_';
+  if (name.empty() || name[0] == '.' || name[0] == '-') name = "own_" + name;
+  return name;
+}
+
 int usable_cpus() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -331,8 +355,9 @@ Options parse_options(int argc, char** argv) {
     } else if (flag == "--program") {
       const std::string v = value();
       const std::size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) usage("--program needs NAME=PATH, not \"" + v + "\"");
-      own.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+      if (eq == std::string::npos && !v.empty()) own.emplace_back(program_name_of(v), v);
+      else if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) usage("--program needs NAME=PATH or PATH, not \"" + v + "\"");
+      else own.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (flag == "--task") {
       for (const std::string& name : list_of(value())) {
         const auto task = programs::task_named(name);
@@ -377,6 +402,14 @@ Options parse_options(int argc, char** argv) {
       o.cpu_limit = parse_number(flag, value(), 0.01, 3600);
     } else if (flag == "--memory-limit") {
       o.memory_limit = static_cast<long>(parse_number(flag, value(), 1, 1 << 20));
+    } else if (flag == "--slowest") {
+      const std::string v = value();
+      char* end = nullptr;
+      errno = 0;
+      const double seconds = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || errno == ERANGE || !(seconds >= kLeastSlowest && seconds <= kMostSlowest))
+        usage("--slowest needs the search's budget in seconds, a number within 1..3600, not \"" + v + "\"");
+      o.slowest = seconds;
     } else if (flag == "--python") {
       o.python = checked_python(value());
     } else if (flag == "--cxxflags") {
@@ -405,7 +438,7 @@ Options parse_options(int argc, char** argv) {
     if (inline_value && !value_taken) usage(flag + " takes no value, not \"" + *inline_value + "\"");
   }
   if (!o.merge.empty()) {
-    if (o.programs_dir || !own.empty() || o.replay || o.keep || o.shards > 1 || o.results_dir) usage("--merge takes only results folders and --html");
+    if (o.programs_dir || !own.empty() || o.replay || o.keep || o.shards > 1 || o.results_dir || o.slowest) usage("--merge takes only results folders and --html");
     return o;
   }
   if (o.keep) {
@@ -426,6 +459,8 @@ Options parse_options(int argc, char** argv) {
     o.tasks.push_back(*task);
   }
   if (o.repeat > 1 && !o.replay) usage("--repeat goes with --replay");
+  if (o.slowest && (o.replay || o.keep)) usage(std::string("--slowest searches during a run: it does not go with ") + (o.replay ? "--replay" : "--keep"));
+  if (o.slowest && own.empty()) usage("--slowest searches the slowest input of a person's program: give --program PATH");
   if (one_file && o.tasks.size() != 1) usage(std::string(o.replay ? "--replay" : "--keep") + " needs one task");
   for (const auto& [name, path] : own) {
     const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();

@@ -10,7 +10,8 @@
 
 namespace xc {
 
-// A person's program: --program NAME=PATH. `path` is what runs (absolute): PATH itself, or what
+// A person's program: --program NAME=PATH (or --program PATH: NAME is PATH's file name without its
+// extension). `path` is what runs (absolute): PATH itself, or what
 // own.cpp made of a source (a compiled .cpp, a wrapper around a .py); `source` is PATH as given.
 struct OwnProgram {
   std::string name, path;
@@ -47,6 +48,9 @@ struct Options {
   std::optional<double> cpu_limit;      // seconds
   std::optional<long> memory_limit;     // MiB
   std::vector<std::string> cxxflags;    // after -O2 -std=c++20, one flag a word
+  // --slowest SECONDS: after the designed tests, each --program gets a search for its slowest input
+  // (tools/search) with this wall-clock budget; none: no search.
+  std::optional<double> slowest;
   // The interpreter of a .py --program: --python (absolute, checked to be an executable file), else
   // set by prepare_own() to what python3 on the PATH names as its executable; empty when no .py
   // program is in the run.
@@ -64,6 +68,10 @@ struct Options {
 
 // Parses the command line; prints help (status 0) or one line of usage error (status 2) and exits.
 Options parse_options(int argc, char** argv);
+
+// The NAME of --program PATH: PATH's file name without its extension, in the letters a NAME may
+// hold ("tips_quicksort.cpp": tips_quicksort; other bytes become '_').
+std::string program_name_of(const std::string& path);
 
 // The CPUs this process may run on (its affinity mask), at least 1.
 int usable_cpus();

@@ -20,15 +20,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "contest.h"
 #include "figures.h"
 #include "run_command.h"
 #include "keep.h"
 #include "levels.h"
 #include "nearest.h"
 #include "runner.h"
+#include "search.h"
 #include "session.h"
+#include "shapes.h"
+#include "stop.h"
 
 #ifndef CROSSCHECK_CXX
 #define CROSSCHECK_CXX "c++"
@@ -309,7 +314,11 @@ std::string own_limits(const Context& cx) {
   return "own programs get " + text + " a run (a contest's limits: --cpu-limit S, --memory-limit MIB)";
 }
 
-std::optional<double> principal_cpu(const Context& cx, Task task, const std::string& input) {
+namespace {
+
+// The task's principal program: the one in this run, else the one built beside this tool
+// (build/tools/crosscheck -> build/bin); empty when there is none.
+std::string principal_path(const Context& cx, Task task) {
   const Program& principal = programs::principal_of(task);
   std::string path;
   auto it = cx.entrants.find(task);
@@ -317,12 +326,20 @@ std::optional<double> principal_cpu(const Context& cx, Task task, const std::str
     for (const Entrant& e : it->second)
       if (!e.own && e.row == &principal) path = e.path;
   std::error_code ec;
-  if (path.empty()) {  // not in this run: the one built beside this tool (build/tools/crosscheck -> build/bin)
+  if (path.empty()) {
     const fs::path self = fs::canonical("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
+    if (ec) return "";
     path = (self.parent_path().parent_path() / "bin" / std::string(principal.name)).string();
   }
-  if (path.empty() || access(path.c_str(), X_OK) != 0) return std::nullopt;
+  return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+}  // namespace
+
+std::optional<double> principal_cpu(const Context& cx, Task task, const std::string& input) {
+  const Program& principal = programs::principal_of(task);
+  const std::string path = principal_path(cx, task);
+  if (path.empty()) return std::nullopt;
   runner::Folder folder;
   folder.files[programs::input_name(task)] = input;
   runner::Limits limits;
@@ -391,6 +408,150 @@ void preflight(Context& cx) {
         stop(e.name + " writes " + out + " and nothing to standard output: a program that reads " + in + " and writes " + out + " runs without --stdio");
     }
   }
+}
+
+namespace {
+
+// The bounds a --program is searched within: those of the inputs the check gives it. A program
+// judged as a contest judges gets the contest's (contest.h), any other the task's, a table
+// program's capacity on top (search::Options::contract). search::contest_bounds() leaves buckets'
+// operations at the task's 10^8; the contest's m bound is set here, as judge.cpp gives no input
+// past it.
+search::Bounds bounds_of(const Entrant& e) {
+  if (!e.own || !e.valid_only) return search::task_bounds();
+  search::Bounds b = search::contest_bounds();
+  for (const contest::Bound& bound : contest::bounds_of(Task::buckets))
+    if (bound.symbol == "m") b.ops = std::min(b.ops, bound.hi);
+  return b;
+}
+
+// How the search's figure reads: "1.01 s of CPU (the median of three runs: 1.00, 1.01, 1.03)".
+std::string figure_of(const search::Outcome& r) {
+  std::string figure = tools::significant(r.slowest->cpu) + " s of CPU";
+  if (r.repeats.empty()) return figure + " (one run; interrupted before its repeats)";
+  std::string runs;
+  for (double t : r.repeats) runs += (runs.empty() ? "" : ", ") + tools::significant(t);
+  return figure + " (the median of three runs: " + runs + ")";
+}
+
+bool write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// One --program's search and its block (slowest_inputs).
+void search_one(Context& cx, Task task, const Entrant& e) {
+  const Options& o = cx.options;
+  const std::string t(programs::task_name(task));
+  {
+    const std::lock_guard<std::mutex> lock(cx.early_mutex);
+    const auto& stops = cx.early_stops[task];
+    if (const auto it = stops.find(e.name); it != stops.end() && it->second.limit) {
+      std::printf("%s: no search for its slowest input: it was stopped early (above), every run ending on a limit\n", e.name.c_str());
+      std::fflush(stdout);
+      return;
+    }
+  }
+  search::Options so;
+  so.task = task, so.program = e.path, so.stdio = e.stdio, so.budget_seconds = *o.slowest, so.seed = o.seed;
+  so.cpu_limit = cpu_limit_seconds(e) * o.time_scale;
+  so.memory_mib = memory_limit_bytes(e, std::nullopt, sanitized_build()) >> 20;
+  so.bounds = bounds_of(e);
+  so.contract = e.own ? nullptr : e.row;
+  so.principal = principal_path(cx, task);
+  so.progress = [](const std::string& line) {
+    std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  const std::string limit = tools::significant(so.cpu_limit) + " s";
+  std::printf("%s: searching for its slowest input for %s s (--slowest): %s bounds (%s)%s, CPU-time limit %s and %lld MiB a run; each new "
+              "slowest candidate:\n",
+              e.name.c_str(), tools::significant(so.budget_seconds).c_str(), so.bounds.name.c_str(), search::bounds_text(task, so.bounds).c_str(),
+              so.contract ? (", inside " + std::string(so.contract->name) + "'s contract").c_str() : "", limit.c_str(),
+              static_cast<long long>(so.memory_mib));
+  std::fflush(stdout);
+  search::Outcome r;
+  try {
+    r = search::find_slowest(so);
+  } catch (const std::exception& error) {  // the runner cannot run at all: the machine's trouble
+    stop_for_trouble(std::string("the search for the slowest input of ") + e.name + " cannot run: " + error.what());
+    return;
+  }
+  const std::string counts = std::to_string(r.candidates) + " candidates run in " + tools::significant(r.seconds) + " s (budget " +
+                             tools::significant(so.budget_seconds) + " s); " + std::to_string(r.not_made) + " refused by the generator, " +
+                             std::to_string(r.past_bounds) + " past the bounds, " + std::to_string(r.not_valid) + " not valid, " +
+                             std::to_string(r.repeated) + " met again" +
+                             (r.stopped_at_limit ? "; it ended at the first candidate that reached the limit in two of three runs" : "") +
+                             (r.interrupted ? "; interrupted" : "");
+  const std::lock_guard<std::mutex> lock(cx.mutex);
+  if (!r.slowest) {
+    std::printf("%s: the search ran no candidate (%s)\n", e.name.c_str(), counts.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  const search::Candidate& best = *r.slowest;
+  const bool past = best.past_limit;
+  const std::string folder_name = t + "-" + std::to_string(o.seed) + "-slowest-" + e.name;
+  const fs::path dir = fresh_folder(o.failures_dir, folder_name);
+  if (dir.empty()) {
+    stop_for_trouble("cannot create a folder for " + folder_name + " in " + o.failures_dir + " (the failures folder, see --failures)");
+    return;
+  }
+  const fs::path file = dir / "input.in";
+  FailureRecord kept;
+  // No test number of its own: one past every stream's, so that the page lists it after the task's
+  // tests (a number below 0 has no place in the streams' schedule).
+  kept.task = task, kept.origin = static_cast<int>(Origin::valid), kept.index = std::numeric_limits<long>::max();
+  kept.header = (past ? "FAILURE " + t + " slowest input of " + e.name : "slowest input of " + e.name + " (" + t + ")") +
+                (r.interrupted ? " so far (interrupted)" : "") + ", found by the search (--slowest " + tools::significant(so.budget_seconds) + ")";
+  const std::string verdict = past ? " TIMEOUT: " : ": ";
+  kept.outcomes = e.name + verdict + figure_of(r) +
+                  (past ? ", past its " + limit + " limit" + (r.repeats.empty() ? "" : " in " + std::to_string(r.past_limit_runs) + " of 3 runs")
+                        : ", within its " + limit + " limit (" + best.ended + ")") + "\n";
+  std::string lines = "  " + kept.outcomes + "  found as: " + best.origin + "\n";
+  const std::string principal(programs::principal_of(task).name);
+  if (r.principal_cpu) lines += "  the principal " + principal + ": " + tools::significant(*r.principal_cpu) + " s of CPU on it\n";
+  else if (!r.principal_ended.empty()) lines += "  the principal " + principal + " did not answer it: " + r.principal_ended + "\n";
+  else lines += "  the principal " + principal + " was not run (" + (so.principal.empty() ? "none built beside this tool" : "interrupted") + ")\n";
+  if (r.slowest_designed)
+    lines += "  the slowest designed shape: " + tools::significant(r.slowest_designed->cpu) + " s of CPU, " + r.slowest_designed->origin + "\n";
+  if (r.not_answered > 0)
+    lines += "  " + std::to_string(r.not_answered) + " of its runs in the search did not answer (the first: " + r.first_not_answered +
+             "): the search ranks runs by CPU time alone; the tests judge the answers\n";
+  lines += "  rebuild: " + rebuild_command(cx, best.params, file.string()) + "\n";
+  if (!write_bytes(file, r.input)) {
+    stop_for_trouble("cannot write " + file.string() + " (the failures folder, see --failures)");
+    return;
+  }
+  lines += "  saved " + file.string() + " (" + grouped(static_cast<std::int64_t>(r.input.size())) + " bytes)\n";
+  lines += "  search: " + counts + "\n";
+  std::ofstream(dir / "info.txt", std::ios::binary) << "task: " << t << "\nhow made: the search for the slowest input (--slowest), seed " << o.seed
+                                                    << "\ninput: " << describe(best.params) << "\n" << kept.header << "\n" << lines;
+  std::printf("%s\n%s", kept.header.c_str(), lines.c_str());
+  kept.blame = lines, kept.input = excerpt(r.input);
+  if (past) {
+    kept.reproduce = from_start(o, shell_word(o.self) + o.command + " --only " + e.name + " --task " + t + " --replay " + shell_word(file.string()));
+    std::printf("  reproduce: %s\n", kept.reproduce.c_str());
+    ++cx.blamed[e.name];
+    cx.results.failures.push_back(std::move(kept));
+  }
+  std::fflush(stdout);
+  cx.slowest.push_back({task, e.name, tools::significant(best.cpu) + " s of CPU" +
+                                          (past ? ", past its " + limit + " limit: TIMEOUT" : ", within its " + limit + " limit") +
+                                          (r.interrupted ? ", so far (interrupted)" : "") + ": " + file.string()});
+}
+
+}  // namespace
+
+void slowest_inputs(Context& cx) {
+  const Options& o = cx.options;
+  if (!o.slowest || o.shard != 1) return;  // a split run searches once, in its first shard
+  for (Task task : o.tasks)
+    for (const Entrant* e : cx.entrants_of(task)) {
+      if (stopping()) return;
+      if (is_own_name(o, e->name)) search_one(cx, task, *e);
+    }
 }
 
 }  // namespace xc

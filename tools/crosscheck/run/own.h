@@ -55,6 +55,20 @@ std::string own_limits(const Context& cx);
 // beside this tool (build/bin); none when there is none or it did not answer. Cost: one run.
 std::optional<double> principal_cpu(const Context& cx, Task task, const std::string& input);
 
+// --slowest SECONDS: for each --program of the run (in shard 1 of a split run), after the designed
+// tests and before the random ones, the search of tools/search for its slowest valid input, with
+// that wall-clock budget, under the program's own CPU-time and memory limits (times --time-scale),
+// within the bounds it is judged under: the contest's for a program judged as a contest judges
+// (not --strict), the task's otherwise, and a table program's own contract for a --program under a
+// table name. Prints one block per program: the input's CPU time (the median of three runs)
+// against the limit, the principal's time on it, how it was found, the generator command that
+// rebuilds it byte for byte and where it is saved (a folder of its own under --failures). Past the
+// limit (TIMEOUT in two of three runs) it is a failure of the program: blamed, kept for --results
+// and the page; within it, information. A program stopped early (session.h, EarlyStop) is not
+// searched. An interrupt ends the search at once: the slowest input so far is printed and saved.
+// Cost: the budget per program, then at most 6 runs of it and one of the principal.
+void slowest_inputs(Context& cx);
+
 // One line for the summary: how a --program was run and under which limits; empty for the others.
 std::string own_summary(const Entrant& e, const Options& o, double time_scale);
 

@@ -385,6 +385,8 @@ void first_verdicts(Context& cx, Task task, bool random_follow, double share_sec
     else
       line += std::to_string(failing) + " of " + std::to_string(judged) + " designed test" + (judged == 1 ? "" : "s") + " failed in " +
               elapsed(cx) + (stopped ? ", then it was stopped early (above)" : " (above)");
+    // --slowest (own.h): the search comes between the designed tests and the random ones.
+    if (o.slowest && o.shard == 1 && !stopped) line += "; the search for its slowest input follows (--slowest " + tools::significant(*o.slowest) + " s)";
     if (stopped) line += "; no random tests follow for it";
     else if (!random_follow) line += "; no random tests follow: a failure ends the task's tests (--keep-going runs them)";
     else if (o.tests && *o.tests <= std::min(opening_count(task), scheduled_mutation_count(task)))

@@ -69,6 +69,13 @@ struct EarlyStop {
   long announced = -1;            // the count last printed after a phase's failures (-1: never)
 };
 
+// What the search for a person's program's slowest input found (--slowest; own.h), for the summary.
+struct SlowestFound {
+  Task task;
+  std::string name;  // the program
+  std::string line;  // "1.01 s of CPU, past its 1.00 s limit: TIMEOUT: FILE", as the summary gives it
+};
+
 struct Context {
   Options options;
   std::map<Task, std::vector<Entrant>> entrants;  // filled before the first run, then read only
@@ -84,6 +91,7 @@ struct Context {
   std::map<std::string, long> blamed;             // program -> failing tests
   std::vector<std::string> example_rows;          // the rows of failing examples, for the summary
   Results results;                                // every judged test and failure, for --results and --html
+  std::vector<SlowestFound> slowest;              // one per --program searched, in the order searched
   // Programs stopped early (EarlyStop), by task and program; guarded by `early_mutex` (taken alone,
   // never with `mutex`). Only a person's programs under new names get an entry.
   std::map<Task, std::map<std::string, EarlyStop>> early_stops;
@@ -140,6 +148,18 @@ void report_failure(Context& cx, Failure& failure, bool shrink);
 // 20 blocks; the rest are counted. `reported`: a failure of the same phase printed already (when
 // it was found): its block is not printed again, and the failures of its cause are counted under it.
 void report_failures(Context& cx, const std::vector<Failure*>& failures, bool shrink_first, const Failure* reported = nullptr);
+
+// The command that writes the input of generated `params` into `file`: the generator beside this
+// cross-checker (or on the PATH, where it was found there itself), from where the run began.
+std::string rebuild_command(const Context& cx, const TestParams& params, const std::string& file);
+
+// Why a hash-collision test (tips, shape hash-collide) ran out of time or memory, as one line of
+// its failure block: "  collisions in the hash set's buckets: " then how many sums it piles into
+// one bucket of how many buckets and which containers the probe of the judge's g++
+// (gen/hash_buckets.h) found with that count. Empty for any other test, and when no program failed
+// it with TIMEOUT or MEMORY (FLAKY of either included): a WRONG answer or a crash is not explained
+// by collisions. Cost: the probe's counts, kept by the process, and one plan of its targets.
+std::string collision_line(const Failure& f);
 
 // One table per task, the failing examples, and the last line: OK (how much was checked) or FAILED
 // (who is blamed). Returns the exit status.
