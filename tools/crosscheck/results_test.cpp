@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <set>
 #include <utility>
 #include <string>
@@ -94,6 +95,26 @@ TEST(CrosscheckMerge, JoinsTheShardsOfOneRunAndNamesWhatIsWrong) {
     std::string line;
     while (std::getline(in, line) && line != "end") out << line << "\n";
   }
+  // A shard whose first test record was edited to a negative test number (it picks a shape out of
+  // the stream's tables).
+  const std::string negative = (right.dir / "negative").string();
+  fs::create_directory(negative);
+  {
+    std::ifstream in(s4 + "/results.tsv");
+    std::ofstream out(negative + "/results.tsv");
+    bool edited = false;
+    for (std::string line; std::getline(in, line);) {
+      if (!edited && line.rfind("test\t", 0) == 0) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+        f[3] = "-3", edited = true, line = f[0];
+        for (std::size_t i = 1; i < f.size(); ++i) line += "\t" + f[i];
+      }
+      out << line << "\n";
+    }
+    ASSERT_TRUE(edited);
+  }
   const std::string ok_line = last_line_starting(single.output, "OK: ");
   ASSERT_FALSE(ok_line.empty()) << single.output;
 
@@ -111,6 +132,7 @@ TEST(CrosscheckMerge, JoinsTheShardsOfOneRunAndNamesWhatIsWrong) {
       {"the same shard from two runs", {s1, w1, s2, s3, s4}, 2, "crosscheck: shard 1/4 is given 2 times: " + s1 + ", " + w1},
       {"another seed", {s1, s2, s3, s4, seed7}, 2, "are shards of different runs (seed 20261217 and seed 7)"},
       {"a shard cut short", {s1, s2, s3, cut}, 2, "the file ends without its \"end\" line"},
+      {"a negative test number", {s1, s2, s3, negative}, 2, "test number -3 is negative"},
   };
   for (const auto& c : cases) {
     std::string flags;

@@ -107,6 +107,14 @@ long whole(const std::string& text) {
   return static_cast<long>(value);
 }
 
+// A test's number in its stream: it picks the test's shape out of the stream's tables, so a negative
+// one (a shard's file edited by hand) is refused rather than read before them.
+long index_of(const std::string& text) {
+  const long index = whole(text);
+  if (index < 0) throw BadFile{"test number " + text + " is negative"};
+  return index;
+}
+
 double real(const std::string& text) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
@@ -181,7 +189,7 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
       } else if (kind == "test") {
         need(5);
         TestRecord t;
-        t.task = task_of(f[1]), t.origin = origin_of(f[2]), t.index = whole(f[3]), t.what = f[4];
+        t.task = task_of(f[1]), t.origin = origin_of(f[2]), t.index = index_of(f[3]), t.what = f[4];
         const std::size_t runs = r.header.programs[t.task].size();
         if (f.size() != 5 + runs * kRunFields) throw BadFile{"a test of " + f[1] + " needs " + std::to_string(runs) + " runs"};
         for (std::size_t k = 0; k < runs; ++k) {
@@ -196,7 +204,7 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
       } else if (kind == "failure") {
         need(11);
         FailureRecord x;
-        x.task = task_of(f[1]), x.origin = origin_of(f[2]), x.index = whole(f[3]);
+        x.task = task_of(f[1]), x.origin = origin_of(f[2]), x.index = index_of(f[3]);
         x.header = f[4], x.blame = f[5], x.input = f[6], x.shrunk = f[7], x.outcomes = f[8], x.reproduce = f[9], x.keep = f[10];
         r.failures.push_back(std::move(x));
       } else if (kind == "counts") {
