@@ -516,7 +516,11 @@ int search_and_package(const Options& o) {
     row.command = xc::describe(r.slowest->params);
     // A run cut at the limit counts as the limit: it took the program there.
     row.cpu = r.slowest->past_limit ? std::max(r.slowest->cpu, so.cpu_limit) : r.slowest->cpu;
-    row.limit = so.cpu_limit, row.budget = o.search_seconds, row.date = today();
+    row.limit = so.cpu_limit, row.principal = r.principal_cpu, row.budget = o.search_seconds, row.date = today();
+    if (row.folder == "accepted" && !joins(row))
+      std::printf("package %s: %s's slowest input joins no package: the principal %s on it (the most a limit may be: %d s)\n", name.c_str(),
+                  program.c_str(), r.principal_cpu ? ("takes " + std::to_string(*r.principal_cpu).substr(0, 5) + " s").c_str() : ("does not answer, " + r.principal_ended).c_str(),
+                  kMostSeconds);
     std::printf("package %s: %s: slowest %.3f s of CPU%s under %g s (%ld candidates, %.0f s; %s %s): %s\n", name.c_str(), program.c_str(), row.cpu,
                 r.slowest->past_limit ? " (the limit reached)" : "", so.cpu_limit, r.candidates, r.seconds,
                 std::string(programs::principal_of(o.task).name).c_str(),

@@ -693,7 +693,8 @@ TEST(Placement, PlacesOnlyWhatHoldsAtEverySpeed) {
 // The table of slowest inputs as the packager reads it (package --tests-only --table FILE): a row
 // that is stale or malformed is refused before anything is built, with the file, the line and the
 // reason; the rows that join become secret tests, one test for rows of the same bytes naming each
-// program, and a time_limit_exceeded program's row is recorded only.
+// program; a time_limit_exceeded program's row, and a row the principal did not answer, are
+// recorded only.
 TEST(SlowestTable, RowsBecomeSecretTestsAndBadRowsAreRefused) {
   const fs::path scratch = fs::path(runner::scratch_root()) / ("slowest-table-" + std::to_string(::getpid()));
   fs::remove_all(scratch);
@@ -711,15 +712,15 @@ TEST(SlowestTable, RowsBecomeSecretTestsAndBadRowsAreRefused) {
     std::string row, says;
   };
   const Case refused[] = {
-      {"tips\ttips_nope\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\t2027-01-04\n", "slowest.tsv:3: unknown program \"tips_nope\" of tips"},
-      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3 --shape nosuch\t0.1\t1\t10\t2027-01-04\n", "slowest.tsv:3: gen_tips refuses the parameters of tips_set's row (status 2): gen_tips: "},
-      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 1000001\t0.1\t1\t10\t2027-01-04\n", "tips_set's input is not one of the package: "},
-      {"tips\ttips_set\taccepted\tgen_kettrix --seed 1 --positions 3\t0.1\t1\t10\t2027-01-04\n", "the command must start with gen_tips"},
-      {"tips\ttips_set\taccepted\t/bin/sh -c true\t0.1\t1\t10\t2027-01-04\n", "the command must start with gen_tips"},
-      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\n", "slowest.tsv:3: 7 fields, not 8"},
-      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\tfast\t1\t10\t2027-01-04\n", "cpu, limit and budget must be seconds"},
-      {"tips\ttips_set\twrong_answer\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\t2027-01-04\n", "neither accepted nor time_limit_exceeded"},
-      {"tipz\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\t2027-01-04\n", "unknown task \"tipz\""},
+      {"tips\ttips_nope\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "slowest.tsv:3: unknown program \"tips_nope\" of tips"},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3 --shape nosuch\t0.1\t1\t0.1\t10\t2027-01-04\n", "slowest.tsv:3: gen_tips refuses the parameters of tips_set's row (status 2): gen_tips: "},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 1000001\t0.1\t1\t0.1\t10\t2027-01-04\n", "tips_set's input is not one of the package: "},
+      {"tips\ttips_set\taccepted\tgen_kettrix --seed 1 --positions 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "the command must start with gen_tips"},
+      {"tips\ttips_set\taccepted\t/bin/sh -c true\t0.1\t1\t0.1\t10\t2027-01-04\n", "the command must start with gen_tips"},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\n", "slowest.tsv:3: 7 fields, not 9"},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\tfast\t1\t0.1\t10\t2027-01-04\n", "cpu, limit, principal and budget must be seconds"},
+      {"tips\ttips_set\twrong_answer\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "neither accepted nor time_limit_exceeded"},
+      {"tipz\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "unknown task \"tipz\""},
   };
   for (const Case& c : refused) {
     std::string errors;
@@ -728,7 +729,7 @@ TEST(SlowestTable, RowsBecomeSecretTestsAndBadRowsAreRefused) {
     EXPECT_FALSE(fs::exists(scratch / "tips")) << c.row;
   }
   {
-    std::ofstream(scratch / "slowest.tsv", std::ios::binary) << "tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\t2027-01-04\n";
+    std::ofstream(scratch / "slowest.tsv", std::ios::binary) << "tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n";
     EXPECT_EQ(shell(std::string(TOOL_DIR) + "/package --task tips --out " + quoted(scratch / "tips") + " --tests-only --table " +
                     quoted(scratch / "slowest.tsv") + " 2> " + quoted(scratch / "err")),
               1);
@@ -738,9 +739,10 @@ TEST(SlowestTable, RowsBecomeSecretTestsAndBadRowsAreRefused) {
   // Two accepted programs' rows of the same input, and a too-slow program's row.
   const std::string same = "gen_tips --seed 5 --pairs 3 --shape distinct", slow = "gen_tips --seed 6 --pairs 4";
   std::string errors;
-  ASSERT_EQ(package_with("tips\ttips_sorted\taccepted\t" + same + "\t0.001\t1\t10\t2027-01-04\n" + "tips\ttips_set\taccepted\t" + same +
-                             "\t0.002\t1\t10\t2027-01-04\n" + "tips\ttips_quadratic\ttime_limit_exceeded\t" + slow + "\t4\t4\t10\t2027-01-04\n" +
-                             "kettrix\tkettrix_ranges\taccepted\tgen_kettrix --seed 1 --positions 3\t0.1\t1\t10\t2027-01-04\n",
+  ASSERT_EQ(package_with("tips\ttips_sorted\taccepted\t" + same + "\t0.001\t1\t0.001\t10\t2027-01-04\n" + "tips\ttips_set\taccepted\t" + same +
+                             "\t0.002\t1\t0.001\t10\t2027-01-04\n" + "tips\ttips_quadratic\ttime_limit_exceeded\t" + slow + "\t4\t4\t0.001\t10\t2027-01-04\n" +
+                             "tips\ttips_lomuto\taccepted\t" + slow + "\t4\t4\t-\t10\t2027-01-04\n" +
+                             "kettrix\tkettrix_ranges\taccepted\tgen_kettrix --seed 1 --positions 3\t0.1\t1\t0.1\t10\t2027-01-04\n",
                          errors),
             0)
       << errors;
@@ -751,14 +753,14 @@ TEST(SlowestTable, RowsBecomeSecretTestsAndBadRowsAreRefused) {
   for (const auto& e : fs::directory_iterator(scratch / "tips" / "data" / "secret")) {
     if (e.path().extension() != ".in") continue;
     const std::string text = read_file(e.path());
-    EXPECT_NE(text, *contest::contest_form(Task::tips, read_file(scratch / "slow.in"))) << "a too-slow program's row joined: " << e.path();
+    EXPECT_NE(text, *contest::contest_form(Task::tips, read_file(scratch / "slow.in"))) << "a too-slow program's row, or one the principal does not answer, joined: " << e.path();
     fs::path desc = e.path();
     desc.replace_extension(".desc");
     if (read_file(desc).find("slowest input found for") == std::string::npos) continue;
     ++named;
     EXPECT_EQ(text, *contest::contest_form(Task::tips, read_file(scratch / "same.in")));
     EXPECT_NE(e.path().filename().string().find("-slowest-input-found-for-tips-sorted-tips-set.in"), std::string::npos) << e.path();
-    EXPECT_NE(read_file(desc).find("the search measured tips_sorted 0.001 s of CPU under a limit of 1 s (accepted, searched 10 s on 2027-01-04); "
+    EXPECT_NE(read_file(desc).find("the search measured tips_sorted 0.001 s of CPU under a limit of 1 s (the principal 0.001 s; accepted, searched 10 s on 2027-01-04); "
                                    "tips_set 0.002 s"),
               std::string::npos)
         << read_file(desc);

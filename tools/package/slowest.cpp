@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "contest.h"
+#include "measure.h"
 #include "reference.h"
 #include "select.h"
 
@@ -161,17 +162,18 @@ std::vector<SlowestRow> read_slowest(const std::string& path) {
       continue;
     }
     const std::vector<std::string> f = fields_of(line, '\t');
-    if (f.size() != 8) throw std::runtime_error(where + std::to_string(f.size()) + " fields, not 8 (" + kSlowestHeader + ", tab-separated)");
+    if (f.size() != 9) throw std::runtime_error(where + std::to_string(f.size()) + " fields, not 9 (" + kSlowestHeader + ", tab-separated)");
     SlowestRow r;
     r.line = number;
-    r.task = f[0], r.program = f[1], r.folder = f[2], r.command = f[3], r.date = f[7];
+    r.task = f[0], r.program = f[1], r.folder = f[2], r.command = f[3], r.date = f[8];
     if (!programs::task_named(r.task)) throw std::runtime_error(where + "unknown task \"" + r.task + "\"");
     if (r.folder != "accepted" && r.folder != "time_limit_exceeded")
       throw std::runtime_error(where + "folder \"" + r.folder + "\" is neither accepted nor time_limit_exceeded");
-    const std::optional<double> cpu = seconds_of(f[4]), limit = seconds_of(f[5]), budget = seconds_of(f[6]);
-    if (!cpu || !limit || !budget || *limit <= 0)
-      throw std::runtime_error(where + "cpu, limit and budget must be seconds (limit above 0), not \"" + f[4] + "\", \"" + f[5] + "\", \"" + f[6] + "\"");
-    r.cpu = *cpu, r.limit = *limit, r.budget = *budget;
+    const std::optional<double> cpu = seconds_of(f[4]), limit = seconds_of(f[5]), principal = seconds_of(f[6]), budget = seconds_of(f[7]);
+    if (!cpu || !limit || !budget || *limit <= 0 || (!principal && f[6] != "-"))
+      throw std::runtime_error(where + "cpu, limit, principal and budget must be seconds (limit above 0; principal - when it did not answer), not \"" +
+                               f[4] + "\", \"" + f[5] + "\", \"" + f[6] + "\", \"" + f[7] + "\"");
+    r.cpu = *cpu, r.limit = *limit, r.principal = principal, r.budget = *budget;
     if (r.command.empty()) throw std::runtime_error(where + "no generator command");
     rows.push_back(std::move(r));
   }
@@ -186,18 +188,20 @@ std::string slowest_text(const std::vector<SlowestRow>& rows) {
       << "# accepted program's row into a secret test by running its generator command (the time limit is measured on it); a\n"
       << "# time_limit_exceeded program's row is recorded only (the other tests make it fail). cpu: CPU seconds on it, the\n"
       << "# median of three runs (a run cut at the limit counts as the limit); limit: a run's CPU limit in the search (the\n"
-      << "# package's limit; for a too-slow program twice what it must pass); budget: the search's wall-clock seconds.\n"
+      << "# package's limit; for a too-slow program twice what it must pass); principal: the principal's CPU seconds on it\n"
+      << "# (- when it did not answer within its own limit: such a row joins no package); budget: the search's seconds.\n"
       << kSlowestHeader << "\n";
   for (const SlowestRow& r : rows)
     out << r.task << "\t" << r.program << "\t" << r.folder << "\t" << r.command << "\t" << number_text(r.cpu) << "\t" << number_text(r.limit)
-        << "\t" << number_text(r.budget) << "\t" << r.date << "\n";
+        << "\t" << (r.principal ? number_text(*r.principal) : "-") << "\t" << number_text(r.budget) << "\t" << r.date << "\n";
   return out.str();
 }
 
-bool joins(const SlowestRow& row) { return row.folder == "accepted"; }
+bool joins(const SlowestRow& row) { return row.folder == "accepted" && row.principal && *row.principal <= kMostSeconds; }
 
 std::string slowest_line(const SlowestRow& row) {
-  return row.program + " " + number_text(row.cpu) + " s of CPU under a limit of " + number_text(row.limit) + " s (" + row.folder + ", searched " +
+  return row.program + " " + number_text(row.cpu) + " s of CPU under a limit of " + number_text(row.limit) + " s (the principal " +
+         (row.principal ? number_text(*row.principal) + " s" : std::string("did not answer")) + "; " + row.folder + ", searched " +
          number_text(row.budget) + " s on " + row.date + ")";
 }
 

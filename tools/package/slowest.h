@@ -37,16 +37,19 @@ struct SlowestRow {
   std::string command;     // the generator command without its folder: "gen_tips --seed 7 --pairs 1000000 --shape equal"
   double cpu = 0;          // the CPU seconds measured on it (the median of three runs)
   double limit = 0;        // the CPU-time limit a run had in the search
+  // The principal's CPU seconds on it (under its own limit, programs.h); none when it did not answer
+  // within that limit.
+  std::optional<double> principal;
   double budget = 0;       // the search's wall-clock budget, seconds
   std::string date;        // "2027-01-04"
 };
 
 // The table's header line and its path in the tree.
-inline constexpr const char* kSlowestHeader = "task\tprogram\tfolder\tcommand\tcpu\tlimit\tbudget\tdate";
+inline constexpr const char* kSlowestHeader = "task\tprogram\tfolder\tcommand\tcpu\tlimit\tprincipal\tbudget\tdate";
 std::string default_slowest_table(const std::string& source_dir);  // SOURCE_DIR/tools/package/slowest.tsv
 
 // Reads the table (lines starting with '#' are comments). Throws std::runtime_error "PATH:LINE:
-// why" for a row that is malformed: a field count other than 8, a number that is not one, a
+// why" for a row that is malformed: a field count other than 9, a number that is not one, a
 // folder other than accepted and time_limit_exceeded, an unknown task, or the header missing; and
 // a file that cannot be read. An empty file is an empty table.
 std::vector<SlowestRow> read_slowest(const std::string& path);
@@ -55,7 +58,10 @@ std::string slowest_text(const std::vector<SlowestRow>& rows);
 
 // Whether a row's input joins the secret data: an accepted program's slowest does (the limit is
 // measured on it, and where it takes the program past the limit it is what makes the program
-// fail); a time_limit_exceeded program's does not, as the package's other tests made that program
+// fail), unless the principal itself takes more than the most a package's limit may be there, or
+// does not answer within its own limit: then the package's bounds admit an input its principal
+// cannot answer within a contest's limit, and no package could hold it (the row records it). A
+// time_limit_exceeded program's row does not join, as the package's other tests made that program
 // fail already when it was searched (the row records how slow the search made it, against a cap).
 // So a package holds one more input of up to 20 MB only where it changes what the package measures.
 bool joins(const SlowestRow& row);
@@ -74,7 +80,7 @@ std::vector<Test> slowest_tests(Task task, const std::vector<SlowestRow>& rows, 
 void add_slowest(std::vector<Test>& secret, std::vector<Test> slowest);
 
 // What the search measured, as a row's test says it: "tips_set 0.412 s of CPU under a limit of
-// 2 s (accepted, searched 60 s on 2027-01-04)".
+// 2 s (the principal 0.21 s; accepted, searched 60 s on 2027-01-04)".
 std::string slowest_line(const SlowestRow& row);
 
 }  // namespace package
