@@ -2,8 +2,6 @@
 #include "slowest.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +18,8 @@
 #include "contest.h"
 #include "measure.h"
 #include "reference.h"
+#include "run_command.h"
 #include "select.h"
-
-extern char** environ;
 
 namespace package {
 namespace {
@@ -82,38 +79,6 @@ std::string number_text(double x) {
     if (dot) break;
   }
   return s;
-}
-
-// Runs `args` (no shell) with standard output into `out_path` and standard error into `err_path`;
-// returns its exit status (128 + the signal), or -1 with `error` set when it did not start.
-int run_to_files(const std::vector<std::string>& args, const std::string& out_path, const std::string& err_path, int& error) {
-  const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0 || err < 0) {
-    error = errno;
-    if (out >= 0) ::close(out);
-    if (err >= 0) ::close(err);
-    return -1;
-  }
-  std::vector<std::string> words = args;
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
-  posix_spawn_file_actions_adddup2(&actions, err, 2);
-  pid_t pid = 0;
-  error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out);
-  ::close(err);
-  if (error != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -221,19 +186,21 @@ std::vector<Test> slowest_tests(Task task, const std::vector<SlowestRow>& rows, 
     if (args.empty() || args[0] != generator)
       throw std::runtime_error(where + "the command must start with " + generator + ", not \"" + r.command + "\"");
     args[0] = tool_dir + "/" + generator;
-    const std::string out = scratch + "/slowest-" + std::to_string(serial) + ".in", err = scratch + "/slowest-" + std::to_string(serial) + ".err";
-    ++serial;
-    int error = 0;
-    const int status = run_to_files(args, out, err, error);
-    if (status < 0) throw std::runtime_error(where + "cannot start " + args[0] + ": " + std::strerror(error));
-    if (status != 0) {
-      std::string message = read_all(err);
-      message = message.substr(0, message.find('\n'));
-      throw std::runtime_error(where + generator + " refuses the parameters of " + r.program + "'s row (status " + std::to_string(status) + "): " +
-                               message);
+    // The generator writes its input to standard output and nothing else on success; on a refusal
+    // one line on standard error, the same file's last line.
+    const std::string out = scratch + "/slowest-" + std::to_string(serial++) + ".in";
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error(out + ": cannot write: " + std::strerror(errno));
+    const tools::Spawned c = tools::run_command(args, fd);
+    ::close(fd);
+    if (!c.started) throw std::runtime_error(where + "cannot start " + args[0] + ": " + std::strerror(c.error));
+    std::string text = read_all(out);
+    fs::remove(out);
+    if (c.status != 0) {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      throw std::runtime_error(where + generator + " refuses the parameters of " + r.program + "'s row (status " + std::to_string(c.status) +
+                               "): " + text.substr(text.rfind('\n') + 1));
     }
-    const std::string text = read_all(out);
-    fs::remove(out), fs::remove(err);
     const std::optional<std::string> form = contest::contest_form(task, text);
     if (!form) {
       const std::optional<std::string> canonical = contest::canonical_text(task, text);
