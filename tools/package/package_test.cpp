@@ -716,6 +716,7 @@ TEST(SlowestTable, RowsBecomeSecretTestsAndBadRowsAreRefused) {
       {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3 --shape nosuch\t0.1\t1\t0.1\t10\t2027-01-04\n", "slowest.tsv:3: gen_tips refuses the parameters of tips_set's row (status 2): gen_tips: "},
       {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 1000001\t0.1\t1\t0.1\t10\t2027-01-04\n", "tips_set's input is not one of the package: "},
       {"tips\ttips_set\taccepted\tgen_kettrix --seed 1 --positions 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "the command must start with gen_tips"},
+      {"tips\ttips_hash\ttime_limit_exceeded\tgen_tips --seed 1 --pairs -1\t9\t9\t0.1\t10\t2027-01-04\n", "gen_tips refuses the parameters of tips_hash's row"},
       {"tips\ttips_set\taccepted\t/bin/sh -c true\t0.1\t1\t0.1\t10\t2027-01-04\n", "the command must start with gen_tips"},
       {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\n", "slowest.tsv:3: 7 fields, not 9"},
       {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\tfast\t1\t0.1\t10\t2027-01-04\n", "cpu, limit, principal and budget must be seconds"},

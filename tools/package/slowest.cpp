@@ -181,7 +181,6 @@ std::vector<Test> slowest_tests(Task task, const std::vector<SlowestRow>& rows, 
     if (r.task != name) continue;
     const std::string where = table_path + ":" + std::to_string(r.line) + ": ";
     if (!program_named(task, r.program)) throw std::runtime_error(where + "unknown program \"" + r.program + "\" of " + name);
-    if (!joins(r)) continue;
     std::vector<std::string> args = words_of(r.command);
     if (args.empty() || args[0] != generator)
       throw std::runtime_error(where + "the command must start with " + generator + ", not \"" + r.command + "\"");
@@ -207,6 +206,7 @@ std::vector<Test> slowest_tests(Task task, const std::vector<SlowestRow>& rows, 
       const std::optional<std::string> fault = canonical ? contest::contest_fault(task, *canonical) : std::optional<std::string>("no canonical form");
       throw std::runtime_error(where + r.program + "'s input is not one of the package: " + fault.value_or("outside the contest's bounds"));
     }
+    if (!joins(r)) continue;  // checked all the same: a row that joins no package is not left to go stale
     const auto same = std::find_if(tests.begin(), tests.end(), [&](const Test& t) { return t.text == *form; });
     if (same != tests.end()) {
       whose[static_cast<std::size_t>(same - tests.begin())].push_back(&r);

@@ -68,7 +68,8 @@ bool joins(const SlowestRow& row);
 
 // The secret tests of `task`'s rows that join: each command run as the generator of the task at
 // `tool_dir`/gen_TASK (no shell; the command's first word must be gen_TASK), its output in its
-// contest form; rows with the same bytes give one test whose line names every program. Throws
+// contest form; rows with the same bytes give one test whose line names every program. Every row
+// of the task is checked so, those that join no package too. Throws
 // std::runtime_error naming the file and line for an unknown program of the task, a generator that
 // refuses the parameters (its message), or an input outside the contest's bounds. `scratch`: a
 // folder for the generator's output.
