@@ -407,10 +407,12 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
   for (const auto& [folder, dir] : submissions) ++placed_count[dir.filename().string()];
   for (const programs::Program* program : programs::programs_of(task)) EXPECT_EQ(placed_count[std::string(program->name)], 1) << program->name;
   const std::string readme_text = read_file(root / "README.md");
+  std::size_t contestants_left_out = 0;
   for (const programs::Program* c : package::contestants_of(task)) {
     const std::string name_of(c->name);
     EXPECT_LE(placed_count[name_of], 1) << name_of;
     if (placed_count[name_of] == 0) {
+      ++contestants_left_out;
       EXPECT_NE(readme_text.find("| `" + name_of + "` | left out | "), std::string::npos) << name_of << ": neither a submission nor left out in README";
     } else {
       EXPECT_EQ(read_file(std::find_if(submissions.begin(), submissions.end(), [&](const auto& s) { return s.second.filename() == name_of; })->second /
@@ -419,8 +421,7 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
           << name_of << ": its file as written";
     }
   }
-  EXPECT_EQ(submissions.size(), programs::programs_of(task).size() + package::contestants_of(task).size() -
-                                    static_cast<std::size_t>(std::count_if(placed_count.begin(), placed_count.end(), [](const auto& e) { return e.second == 0; })))
+  EXPECT_EQ(submissions.size(), programs::programs_of(task).size() + package::contestants_of(task).size() - contestants_left_out)
       << "no submission but the task's programs and contestant solutions";
 
   // Each accepted program's slowest input of the table (slowest.tsv) is a secret test: the bytes its
