@@ -9,25 +9,35 @@
 // package was written, 1 when it cannot be (a program of the tree fails the principal's tests, a
 // bound of the package is passed, no test separates a slow method), 2 on bad usage. Cost: a second or two of compiling, then every program on every test once (the slow
 // ones stopped at a few seconds), in parallel; a minute or two a task.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "contest.h"
+#include "levels.h"
 #include "measure.h"
 #include "nearest.h"
 #include "reference.h"
 #include "runner.h"
+#include "search.h"
 #include "select.h"
+#include "slowest.h"
 #include "tasks.h"
 #include "write.h"
 
@@ -38,6 +48,7 @@ using namespace package;
 
 const char* const kUsage =
     "usage: package --task TASK --out DIR [--seed S] [--jobs J] [--programs DIR] [--statements DIR] [--tests-only]\n"
+    "               [--table FILE] [--search SECONDS]\n"
     "\n"
     "Writes TASK as a judge's package (legacy problem package format) into DIR: data/sample (the\n"
     "bundled examples), data/secret (the designed tests and the random tests that, with them, catch\n"
@@ -53,6 +64,11 @@ const char* const kUsage =
     "                     submissions built as a judge builds them (g++ -O2 -std=gnu++23 -static)\n"
     "  --statements DIR   the statements TASK.tex (default: tools/package/statement)\n"
     "  --tests-only       write data/ alone, measure nothing\n"
+    "  --table FILE       the programs' slowest inputs found by the search, each row a secret test\n"
+    "                     (default: tools/package/slowest.tsv of the tree)\n"
+    "  --search SECONDS   search afresh for each accepted and each too-slow program's slowest input,\n"
+    "                     SECONDS of wall clock each, rewrite the task's rows of the table with what\n"
+    "                     it finds (printed as it goes), then write the package with them\n"
     "  --help             print this text and exit\n"
     "\n"
     "Status 0: written; 1: the package cannot be made (the reason on standard error); 2: bad usage.\n";
@@ -70,6 +86,9 @@ struct Options {
   std::string programs_dir;  // empty: the judge's build
   std::string statements_dir = std::string(SOURCE_DIR) + "/tools/package/statement";
   bool tests_only = false;
+  std::string table = package::default_slowest_table(SOURCE_DIR);  // the slowest inputs found (slowest.tsv)
+  double search_seconds = 0;  // --search: each program's search budget; 0: the table as it is
+  bool without_task_rows = false;  // the table's rows of this task left out (the search's first package)
 };
 
 // Names the secret tests "NNN-slug" in order, so that a judge runs them in the package's order.
@@ -181,6 +200,9 @@ int make_package(const Options& o) {
     throw std::runtime_error(o.statements_dir + "/" + name + ".tex: no statement");
   runner::check_scratch();
   const Scratch scratch;
+  // The table first: a stale or malformed row is refused before anything is built or run.
+  const std::vector<SlowestRow> rows = o.without_task_rows ? std::vector<SlowestRow>{} : read_slowest(o.table);
+  std::vector<Test> found_slowest = slowest_tests(o.task, rows, o.table, TOOL_DIR, scratch.dir.string());
   std::string programs_dir = o.programs_dir;
   if (programs_dir.empty()) {
     programs_dir = build_as_judge(o.task, tree, scratch.dir.string(), o.jobs);
@@ -198,10 +220,12 @@ int make_package(const Options& o) {
   std::vector<std::string> uncaught;
   std::vector<Test> secret = cover(o.task, o.seed, designed, random, uncaught);
   for (Test& t : bound_tests(o.task, o.seed, secret)) secret.push_back(std::move(t));
+  const std::size_t slowest_count = found_slowest.size();
+  add_slowest(secret, std::move(found_slowest));
   drop_repeats(samples, secret);
   name_secret(secret);
-  std::printf("package %s: %zu samples, %zu secret tests (%zu designed); answering\n", name.c_str(), samples.size(), secret.size(),
-              designed.size());
+  std::printf("package %s: %zu samples, %zu secret tests (%zu designed, %zu the programs' slowest from %s); answering\n", name.c_str(),
+              samples.size(), secret.size(), designed.size(), slowest_count, fs::path(o.table).filename().c_str());
   std::fflush(stdout);
   answer(o.task, principal_path, samples);
   answer(o.task, principal_path, secret);
@@ -232,6 +256,10 @@ int make_package(const Options& o) {
   std::vector<const Program*> others;
   for (const Program* p : programs::programs_of(o.task))
     if (!p->principal) others.push_back(p);
+  // The contestant solutions of the task, where built (the judge's build; --programs DIR when it
+  // holds them): placed against the limit the tree's programs set, never raising it.
+  for (const Program* p : contestants_of(o.task))
+    if (fs::exists(programs_dir + "/" + std::string(p->name))) others.push_back(p);
   std::vector<Trial> trials(others.size());
   std::mutex print;
   in_parallel(others.size(), o.jobs, [&](std::size_t i) {
@@ -266,7 +294,7 @@ int make_package(const Options& o) {
   };
   std::set<std::size_t> accepted;
   for (std::size_t i : order) {
-    if (trials[i].failed >= 0 || must_be_too_slow(*others[i])) continue;
+    if (trials[i].failed >= 0 || must_be_too_slow(*others[i]) || is_contestant(*others[i])) continue;
     const Placed against_faster = place_one(i);
     if (against_faster.placement.verdict == Verdict::time_limit_exceeded && against_faster.refusal.empty()) break;
     accepted.insert(i);
@@ -314,7 +342,26 @@ int make_package(const Options& o) {
     placed[i] = place_one(i);
   });
   std::vector<const Program*> unseparated;
+  std::vector<LeftOut> contestants_out;  // a contestant solution no folder holds at every speed, and why
   for (std::size_t i = 0; i < others.size(); ++i) {
+    if (is_contestant(*others[i])) {
+      Placed& c = placed[i];
+      std::string why = c.refusal;
+      if (why.empty() && c.placement.verdict == Verdict::accepted) {
+        if (c.placement.slowest_seconds > base.seconds)
+          why = std::string(others[i]->name) + " answers every test, but takes " + std::to_string(c.placement.slowest_seconds).substr(0, 5) +
+                " s on " + c.placement.slowest_test + ", more than the slowest accepted program's " + std::to_string(base.seconds).substr(0, 5) +
+                " s: in accepted/ it would set the limit";
+        c.evidence = {c.placement.slowest_test, c.placement.slowest_seconds, c.placement.slowest_seconds / base.seconds, false};
+      }
+      if (!why.empty()) {
+        contestants_out.push_back({std::string(others[i]->name), why});
+        continue;
+      }
+      placements.push_back(c.placement);
+      evidence.push_back(c.evidence);
+      continue;
+    }
     if (!placed[i].refusal.empty()) throw std::runtime_error("cannot place " + placed[i].refusal);
     const Placement& p = placed[i].placement;
     if (p.verdict == Verdict::accepted && !accepted.count(i)) unseparated.push_back(others[i]);
@@ -330,12 +377,14 @@ int make_package(const Options& o) {
   write_validators(partial, o.task, tree);
   for (const Placement& p : placements) write_submission(partial, *p.program, p.verdict, tree);
   write_problem(partial, o.task, limit, tree);
-  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name, left_out);
+  write_readme(partial, o.task, o.seed, samples, secret, uncaught, placements, limit, seconds[slowest], secret[slowest].name, left_out,
+               contestants_out);
   write_measurements(partial, limit, base.seconds, base.program + " " + judged_tests[base.test].name, placements, evidence);
   finish_writing(partial, o.out);
   for (const Placement& p : placements)
     std::printf("  %-22s %-20s %s\n", std::string(p.program->name).c_str(), verdict_folder(p.verdict),
                 p.verdict == Verdict::accepted ? "" : (p.failed_test + ": " + p.detail).c_str());
+  for (const LeftOut& c : contestants_out) std::printf("  %-22s %-20s %s\n", c.label.c_str(), "left out", c.why.c_str());
   const std::string unreachable = uncaught.empty() ? ""
                                   : ", " + std::to_string(uncaught.size()) + (uncaught.size() == 1 ? " fault" : " faults") +
                                         " that no valid input of the package can show: see README.md";
@@ -344,13 +393,157 @@ int make_package(const Options& o) {
   return 0;
 }
 
+// The bounds a search keeps within: the package's (contest.h), which the search's own contest
+// bounds do not all state (buckets: 55 items, 200,000 operations).
+search::Bounds package_bounds(Task task) {
+  search::Bounds b = search::contest_bounds();
+  b.name = "the package's";
+  const auto bounds = contest::bounds_of(task);
+  switch (task) {
+    case Task::buckets: b.items = bounds[0].hi, b.ops = bounds[1].hi; break;
+    case Task::zentrofa: b.goal = bounds[0].hi; break;
+    case Task::tips: b.pairs = bounds[0].hi; break;
+    case Task::kettrix: b.n = bounds[0].hi, b.q = bounds[1].hi; break;
+  }
+  return b;
+}
+
+// The CPU limit a too-slow program is searched under: twice what it must pass (clear_of), so that
+// an input that takes it there is clear of the limit times the margin even at half the speed.
+double too_slow_cap(int limit_seconds) { return kSpread * clear_of(limit_seconds, TimeLimit{}); }
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
+
+// Replaces the rows of `task` in the table at `path` by `found`, the other tasks' rows kept, under
+// an exclusive lock on the file (the four tasks may be searched at once).
+void rewrite_rows(const std::string& path, Task task, const std::vector<SlowestRow>& found) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  while (::flock(fd, LOCK_EX) < 0)
+    if (errno != EINTR) throw std::runtime_error(path + ": cannot lock: " + std::strerror(errno));
+  const std::vector<SlowestRow> old = read_slowest(path);
+  std::vector<SlowestRow> rows;
+  for (Task t : programs::kTasks) {
+    if (t == task) {
+      rows.insert(rows.end(), found.begin(), found.end());
+      continue;
+    }
+    for (const SlowestRow& r : old)
+      if (r.task == programs::task_name(t)) rows.push_back(r);
+  }
+  const std::string text = slowest_text(rows);
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error(path + ": cannot write: " + std::strerror(errno));
+}
+
+// package --search SECONDS: the package without the task's rows first, which places the programs
+// and sets the limit; then the search for each accepted program (under that limit) and each
+// too-slow one (under too_slow_cap), the table's rows of the task rewritten with what it found;
+// then the package with them. Cost: two packages and, for each program searched, its budget and at
+// most seven runs more.
+int search_and_package(const Options& o) {
+  check_out(o.out);
+  const Tree tree{SOURCE_DIR, o.statements_dir, MANIFEST};
+  const std::string name(programs::task_name(o.task));
+  runner::check_scratch();
+  const Scratch scratch;
+  read_slowest(o.table);  // a malformed table is refused before the search, not after it
+  std::string programs_dir = o.programs_dir;
+  if (programs_dir.empty()) {
+    programs_dir = build_as_judge(o.task, tree, (scratch.dir / "build").string(), o.jobs);
+    std::printf("package %s: the programs built as a judge builds them\n", name.c_str());
+  }
+  Options first = o;
+  first.out = (scratch.dir / name).string();
+  first.search_seconds = 0;
+  first.without_task_rows = true;
+  first.programs_dir = programs_dir;
+  std::printf("package %s: first without the table's rows of %s, to place the programs and set the limit\n", name.c_str(), name.c_str());
+  std::fflush(stdout);
+  if (const int status = make_package(first); status != 0) return status;
+  const int limit = std::atoi(read_file(first.out + "/.timelimit").c_str());
+  std::vector<std::pair<std::string, std::string>> searched;  // program, folder
+  {
+    std::istringstream tsv(read_file(first.out + "/measurements.tsv"));
+    bool rows = false;
+    for (std::string line; std::getline(tsv, line);) {
+      if (line.rfind("program\t", 0) == 0) {
+        rows = true;
+        continue;
+      }
+      if (!rows || line.empty() || line[0] == '#') continue;
+      const std::string program = line.substr(0, line.find('\t')), rest = line.substr(line.find('\t') + 1);
+      const std::string folder = rest.substr(0, rest.find('\t'));
+      if (folder == "accepted" || folder == "time_limit_exceeded") searched.emplace_back(program, folder);
+    }
+  }
+  if (limit < 1 || searched.empty()) throw std::runtime_error(first.out + ": no limit or no program placed to search");
+  const std::string principal = std::string(PROGRAM_DIR) + "/" + std::string(programs::principal_of(o.task).name);
+  std::vector<SlowestRow> found;
+  for (const auto& [program, folder] : searched) {
+    search::Options so;
+    so.task = o.task;
+    so.program = programs_dir + "/" + program;
+    so.stdio = true;
+    so.budget_seconds = o.search_seconds;
+    so.cpu_limit = folder == "accepted" ? limit : too_slow_cap(limit);
+    so.memory_mib = kMemoryMib;
+    so.bounds = package_bounds(o.task);
+    if (fs::exists(principal)) so.principal = principal;
+    so.progress = [&, p = program](const std::string& line) {
+      std::printf("package %s: %s: %s\n", name.c_str(), p.c_str(), line.c_str());
+      std::fflush(stdout);
+    };
+    std::printf("package %s: searching %s (%s) for %g s under a CPU limit of %g s\n", name.c_str(), program.c_str(), folder.c_str(),
+                so.budget_seconds, so.cpu_limit);
+    std::fflush(stdout);
+    const search::Outcome r = search::find_slowest(so);
+    if (!r.slowest) throw std::runtime_error("the search ran no candidate for " + program + " (" + std::to_string(r.not_answered) + " runs not answered" +
+                                             (r.first_not_answered.empty() ? "" : ", the first: " + r.first_not_answered) + ")");
+    SlowestRow row;
+    row.task = name, row.program = program, row.folder = folder;
+    row.command = xc::describe(r.slowest->params);
+    // A run cut at the limit counts as the limit: it took the program there.
+    row.cpu = r.slowest->past_limit ? std::max(r.slowest->cpu, so.cpu_limit) : r.slowest->cpu;
+    row.limit = so.cpu_limit, row.principal = r.principal_cpu, row.budget = o.search_seconds, row.date = today();
+    if (row.folder == "accepted" && !joins(row))
+      std::printf("package %s: %s's slowest input joins no package: the principal %s on it (the most a limit may be: %d s)\n", name.c_str(),
+                  program.c_str(), r.principal_cpu ? ("takes " + std::to_string(*r.principal_cpu).substr(0, 5) + " s").c_str() : ("does not answer, " + r.principal_ended).c_str(),
+                  kMostSeconds);
+    std::printf("package %s: %s: slowest %.3f s of CPU%s under %g s (%ld candidates, %.0f s; %s %s): %s\n", name.c_str(), program.c_str(), row.cpu,
+                r.slowest->past_limit ? " (the limit reached)" : "", so.cpu_limit, r.candidates, r.seconds,
+                std::string(programs::principal_of(o.task).name).c_str(),
+                r.principal_cpu ? (std::to_string(*r.principal_cpu).substr(0, 5) + " s").c_str() : "not run", row.command.c_str());
+    std::fflush(stdout);
+    found.push_back(std::move(row));
+  }
+  rewrite_rows(o.table, o.task, found);
+  std::printf("package %s: %zu rows written to %s\n", name.c_str(), found.size(), o.table.c_str());
+  Options second = o;
+  second.search_seconds = 0;
+  second.programs_dir = programs_dir;
+  return make_package(second);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   bool have_task = false;
   o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const std::vector<std::string> flags = {"--task", "--out", "--seed", "--jobs", "--programs", "--statements", "--tests-only", "--help"};
+  const std::vector<std::string> flags = {"--task",       "--out",       "--seed",  "--jobs",   "--programs",
+                                         "--statements", "--tests-only", "--table", "--search", "--help"};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
@@ -384,6 +577,15 @@ int main(int argc, char** argv) {
         o.seed = number;
       else
         o.jobs = static_cast<int>(number);
+    } else if (arg == "--search") {
+      char* end = nullptr;
+      errno = 0;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || errno != 0 || !(seconds >= 1) || seconds > 3600)
+        return usage_error("--search \"" + value + "\" is not a number of seconds (1 .. 3600)");
+      o.search_seconds = seconds;
+    } else if (arg == "--table") {
+      o.table = fs::absolute(value).string();
     } else if (arg == "--programs") {
       o.programs_dir = fs::absolute(value).string();  // the runner starts a program by its absolute path
     } else {
@@ -391,8 +593,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!have_task || o.out.empty()) return usage_error("--task and --out are needed");
+  if (o.search_seconds > 0 && o.tests_only) return usage_error("--search measures the programs; --tests-only measures nothing");
   try {
-    return make_package(o);
+    return o.search_seconds > 0 ? search_and_package(o) : make_package(o);
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "package: %s\n", e.what());
     return 2;

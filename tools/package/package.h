@@ -15,7 +15,8 @@ using programs::Program;
 using programs::Task;
 
 // Where a test comes from; its folder is data/sample for the examples, data/secret for the rest.
-enum class Origin { sample, designed, separating, random };
+// slowest: a program's slowest input found by the search (slowest.h).
+enum class Origin { sample, designed, separating, random, slowest };
 
 struct Test {
   Origin origin = Origin::designed;

@@ -38,6 +38,7 @@
 #include "random.h"
 #include "runner.h"
 #include "select.h"
+#include "slowest.h"
 #include "validate.h"
 
 namespace {
@@ -400,7 +401,46 @@ TEST_P(Judged, AsAJudgeJudgesIt) {
         submissions.push_back({folder, e.path()});
         folders.push_back({e.path(), scratch / "bin" / e.path().filename()});
       }
-  EXPECT_EQ(submissions.size(), programs::programs_of(task).size()) << "every program of the task, once";
+  // Every program of the task once, and each contestant solution of the task at most once (one no
+  // folder holds at every speed is left out, and README says why).
+  std::map<std::string, int> placed_count;
+  for (const auto& [folder, dir] : submissions) ++placed_count[dir.filename().string()];
+  for (const programs::Program* program : programs::programs_of(task)) EXPECT_EQ(placed_count[std::string(program->name)], 1) << program->name;
+  const std::string readme_text = read_file(root / "README.md");
+  std::size_t contestants_left_out = 0;
+  for (const programs::Program* c : package::contestants_of(task)) {
+    const std::string name_of(c->name);
+    EXPECT_LE(placed_count[name_of], 1) << name_of;
+    if (placed_count[name_of] == 0) {
+      ++contestants_left_out;
+      EXPECT_NE(readme_text.find("| `" + name_of + "` | left out | "), std::string::npos) << name_of << ": neither a submission nor left out in README";
+    } else {
+      EXPECT_EQ(read_file(std::find_if(submissions.begin(), submissions.end(), [&](const auto& s) { return s.second.filename() == name_of; })->second /
+                          (name_of + ".cpp")),
+                read_file(package::contestant_source(SOURCE_DIR, *c)))
+          << name_of << ": its file as written";
+    }
+  }
+  EXPECT_EQ(submissions.size(), programs::programs_of(task).size() + package::contestants_of(task).size() - contestants_left_out)
+      << "no submission but the task's programs and contestant solutions";
+
+  // Each accepted program's slowest input of the table (slowest.tsv) is a secret test: the bytes its
+  // generator command writes, in the contest's layout, with a line that names the program.
+  const std::string table = package::default_slowest_table(SOURCE_DIR);
+  for (const package::SlowestRow& row : package::read_slowest(table)) {
+    if (row.task != name || !package::joins(row)) continue;
+    const fs::path generated = scratch / ("slowest-" + row.program + ".in");
+    ASSERT_EQ(shell(std::string(TOOL_DIR) + "/" + row.command + " > " + quoted(generated)), 0) << table << ":" << row.line << ": " << row.command;
+    const auto form = contest::contest_form(task, read_file(generated));
+    ASSERT_TRUE(form) << row.command << ": no contest form";
+    const auto at = std::find_if(p.secret.begin(), p.secret.end(), [&](const fs::path& t) { return read_file(t) == *form; });
+    ASSERT_NE(at, p.secret.end()) << row.program << "'s slowest input (" << row.command << ") is no secret test";
+    fs::path desc = *at;
+    desc.replace_extension(".desc");
+    const std::string line = read_file(desc);
+    EXPECT_NE(line.find("slowest input found for "), std::string::npos) << desc << ": " << line;
+    EXPECT_NE(line.find(row.program + " "), std::string::npos) << desc << " does not name " << row.program << ": " << line;
+  }
   package::in_parallel(folders.size(), 4, [&](std::size_t i) {
     const fs::path log = folders[i].second.string() + ".log";
     EXPECT_EQ(compile(folders[i].first, folders[i].second, log), 0) << folders[i].first << ":\n" << read_file(log);
@@ -649,6 +689,86 @@ TEST(Placement, PlacesOnlyWhatHoldsAtEverySpeed) {
     EXPECT_EQ(placed.placement.failed_test, c.failed) << which;
     EXPECT_EQ(placed.placement.shown_by, c.shown) << which;
   }
+}
+
+// The table of slowest inputs as the packager reads it (package --tests-only --table FILE): a row
+// that is stale or malformed is refused before anything is built, with the file, the line and the
+// reason; the rows that join become secret tests, one test for rows of the same bytes naming each
+// program; a time_limit_exceeded program's row, and a row the principal did not answer, are
+// recorded only.
+TEST(SlowestTable, RowsBecomeSecretTestsAndBadRowsAreRefused) {
+  const fs::path scratch = fs::path(runner::scratch_root()) / ("slowest-table-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  const std::string header = std::string(package::kSlowestHeader) + "\n";
+  const auto package_with = [&](const std::string& rows, std::string& errors) {
+    std::ofstream(scratch / "slowest.tsv", std::ios::binary) << "# a fixture\n" << header << rows;
+    const int status = shell(std::string(TOOL_DIR) + "/package --task tips --out " + quoted(scratch / "tips") + " --tests-only --programs " +
+                             quoted(STDIO_PROGRAM_DIR) + " --table " + quoted(scratch / "slowest.tsv") + " > " + quoted(scratch / "out") + " 2> " +
+                             quoted(scratch / "err"));
+    errors = read_file(scratch / "err");
+    return status;
+  };
+  struct Case {
+    std::string row, says;
+  };
+  const Case refused[] = {
+      {"tips\ttips_nope\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "slowest.tsv:3: unknown program \"tips_nope\" of tips"},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3 --shape nosuch\t0.1\t1\t0.1\t10\t2027-01-04\n", "slowest.tsv:3: gen_tips refuses the parameters of tips_set's row (status 2): gen_tips: "},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 1000001\t0.1\t1\t0.1\t10\t2027-01-04\n", "tips_set's input is not one of the package: "},
+      {"tips\ttips_set\taccepted\tgen_kettrix --seed 1 --positions 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "the command must start with gen_tips"},
+      {"tips\ttips_hash\ttime_limit_exceeded\tgen_tips --seed 1 --pairs -1\t9\t9\t0.1\t10\t2027-01-04\n", "gen_tips refuses the parameters of tips_hash's row"},
+      {"tips\ttips_set\taccepted\t/bin/sh -c true\t0.1\t1\t0.1\t10\t2027-01-04\n", "the command must start with gen_tips"},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t10\n", "slowest.tsv:3: 7 fields, not 9"},
+      {"tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\tfast\t1\t0.1\t10\t2027-01-04\n", "cpu, limit, principal and budget must be seconds"},
+      {"tips\ttips_set\twrong_answer\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "neither accepted nor time_limit_exceeded"},
+      {"tipz\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n", "unknown task \"tipz\""},
+  };
+  for (const Case& c : refused) {
+    std::string errors;
+    EXPECT_EQ(package_with(c.row, errors), 1) << c.row;
+    EXPECT_NE(errors.find(c.says), std::string::npos) << c.row << "said: " << errors;
+    EXPECT_FALSE(fs::exists(scratch / "tips")) << c.row;
+  }
+  {
+    std::ofstream(scratch / "slowest.tsv", std::ios::binary) << "tips\ttips_set\taccepted\tgen_tips --seed 1 --pairs 3\t0.1\t1\t0.1\t10\t2027-01-04\n";
+    EXPECT_EQ(shell(std::string(TOOL_DIR) + "/package --task tips --out " + quoted(scratch / "tips") + " --tests-only --table " +
+                    quoted(scratch / "slowest.tsv") + " 2> " + quoted(scratch / "err")),
+              1);
+    EXPECT_NE(read_file(scratch / "err").find("slowest.tsv:1: the header"), std::string::npos) << read_file(scratch / "err");
+  }
+
+  // Two accepted programs' rows of the same input, and a too-slow program's row.
+  const std::string same = "gen_tips --seed 5 --pairs 3 --shape distinct", slow = "gen_tips --seed 6 --pairs 4";
+  std::string errors;
+  ASSERT_EQ(package_with("tips\ttips_sorted\taccepted\t" + same + "\t0.001\t1\t0.001\t10\t2027-01-04\n" + "tips\ttips_set\taccepted\t" + same +
+                             "\t0.002\t1\t0.001\t10\t2027-01-04\n" + "tips\ttips_quadratic\ttime_limit_exceeded\t" + slow + "\t4\t4\t0.001\t10\t2027-01-04\n" +
+                             "tips\ttips_lomuto\taccepted\t" + slow + "\t4\t4\t-\t10\t2027-01-04\n" +
+                             "kettrix\tkettrix_ranges\taccepted\tgen_kettrix --seed 1 --positions 3\t0.1\t1\t0.1\t10\t2027-01-04\n",
+                         errors),
+            0)
+      << errors;
+  ASSERT_EQ(shell(std::string(TOOL_DIR) + "/" + same + " > " + quoted(scratch / "same.in") + " && " + std::string(TOOL_DIR) + "/" + slow + " > " +
+                  quoted(scratch / "slow.in")),
+            0);
+  int named = 0;
+  for (const auto& e : fs::directory_iterator(scratch / "tips" / "data" / "secret")) {
+    if (e.path().extension() != ".in") continue;
+    const std::string text = read_file(e.path());
+    EXPECT_NE(text, *contest::contest_form(Task::tips, read_file(scratch / "slow.in"))) << "a too-slow program's row, or one the principal does not answer, joined: " << e.path();
+    fs::path desc = e.path();
+    desc.replace_extension(".desc");
+    if (read_file(desc).find("slowest input found for") == std::string::npos) continue;
+    ++named;
+    EXPECT_EQ(text, *contest::contest_form(Task::tips, read_file(scratch / "same.in")));
+    EXPECT_NE(e.path().filename().string().find("-slowest-input-found-for-tips-sorted-tips-set.in"), std::string::npos) << e.path();
+    EXPECT_NE(read_file(desc).find("the search measured tips_sorted 0.001 s of CPU under a limit of 1 s (the principal 0.001 s; accepted, searched 10 s on 2027-01-04); "
+                                   "tips_set 0.002 s"),
+              std::string::npos)
+        << read_file(desc);
+  }
+  EXPECT_EQ(named, 1);
+  if (!::testing::Test::HasFailure()) fs::remove_all(scratch);
 }
 
 std::string task_of(const ::testing::TestParamInfo<Task>& param) { return std::string(programs::task_name(param.param)); }

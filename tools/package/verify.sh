@@ -2,8 +2,9 @@
 # verify.sh [DIR [TASK...]]: the format's own verifier on the four packages in DIR (default
 # build/package, where make package writes them; TASK... picks some of them), every part of each (config, statement, validators, data,
 # submissions: every submission compiled and judged under the package's time limit). Each package
-# must end with "TASK tested: 0 errors, 0 warnings"; for one that does not, the verifier's whole
-# report is printed. Status 0 when all four are silent, 1 otherwise.
+# must end with "TASK tested: 0 errors, 0 warnings"; for one that does, its verdict line for each
+# submission and the limit it set are printed; for one that does not, the verifier's whole report.
+# Status 0 when all four are silent, 1 otherwise.
 #
 # The verifier is the pinned copy ../shared/problemtools beside the project's root, only read: it
 # is copied to a scratch folder and its helpers are built there (make, a C++ compiler). It needs
@@ -66,6 +67,8 @@ for i in "${!tasks[@]}"; do
   summary=$(grep -E "^$task tested: [0-9]+ errors?, [0-9]+ warnings?" "$scratch/$task.log" | tail -n 1 || true)
   if [[ $status -eq 0 && $summary == "$task tested: 0 errors, 0 warnings" ]]; then
     echo "verify: $summary"
+    # Its verdict on each submission (contestant solutions included), and the limit it set.
+    grep -E "^ +(AC|PAC|WA|TLE|RTE) submission .* OK|^ +Slowest AC runtime" "$scratch/$task.log" | sed "s/^ */verify: $task: /" || true
   else
     echo "verify: $task: ${summary:-no summary line} (the verifier's status $status); its report:" >&2
     sed 's/^/  /' "$scratch/$task.log" >&2

@@ -20,6 +20,7 @@
 #include "measure.h"
 #include "run_command.h"
 #include "select.h"
+#include "slowest.h"
 
 namespace package {
 namespace {
@@ -80,6 +81,7 @@ const char* origin_text(Origin origin) {
     case Origin::designed: return "designed";
     case Origin::separating: return "package's own";
     case Origin::random: return "random, chosen by the cover";
+    case Origin::slowest: return "a program's slowest, found by the search";
   }
   return "";
 }
@@ -167,6 +169,10 @@ void write_validators(const std::string& out, Task task, const Tree& tree) {
 
 void write_submission(const std::string& out, const Program& program, Verdict verdict, const Tree& tree) {
   const fs::path folder = fs::path(out) / "submissions" / verdict_folder(verdict) / std::string(program.name);
+  if (is_contestant(program)) {  // one file, standard input to standard output, as its author wrote it
+    write_file(folder / (std::string(program.name) + ".cpp"), read_file(contestant_source(tree.source_dir, program)));
+    return;
+  }
   std::ifstream manifest(tree.manifest);
   if (!manifest) throw std::runtime_error(tree.manifest + ": cannot read (configure the build again)");
   // The sources in the manifest's order, and the program's definitions: a judge compiles the
@@ -198,7 +204,8 @@ void write_submission(const std::string& out, const Program& program, Verdict ve
 }
 
 std::string build_as_judge(Task task, const Tree& tree, const std::string& scratch, int jobs) {
-  const std::vector<const Program*> all = programs::programs_of(task);
+  std::vector<const Program*> all = programs::programs_of(task);
+  for (const Program* p : contestants_of(task)) all.push_back(p);
   const fs::path sources = fs::path(scratch) / "sources", binaries = fs::path(scratch) / "bin";
   fs::create_directories(sources / "submissions" / verdict_folder(Verdict::accepted));
   fs::create_directories(binaries);
@@ -253,7 +260,8 @@ void write_problem(const std::string& out, Task task, const TimeLimit& limit, co
 
 void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
                   const std::vector<std::string>& uncaught, const std::vector<Placement>& placements, const TimeLimit& limit,
-                  double principal_seconds, const std::string& principal_test, const std::vector<LeftOut>& left_out) {
+                  double principal_seconds, const std::string& principal_test, const std::vector<LeftOut>& left_out,
+                  const std::vector<LeftOut>& contestants_out) {
   const std::string name(programs::task_name(task));
   const Program& principal = programs::principal_of(task);
   const std::string tree_prefix = std::string(SOURCE_DIR) + "/";
@@ -287,9 +295,13 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
     for (std::size_t at; (at = why.find(tree_prefix)) != std::string::npos;) why.erase(at, tree_prefix.size());
     if (p.verdict == Verdict::run_time_error && p.program->capacity < programs::principal_of(task).capacity)
       why += " (its own bound, " + std::to_string(p.program->capacity) + ", is narrower than the task's)";
+    if (is_contestant(*p.program)) why = "contestant solution (`tests/contestant/" + std::string(p.program->name) + ".cpp`): " + why;
     md << "| `" << p.program->name << "` | `submissions/" << verdict_folder(p.verdict) << "/" << p.program->name << "/` | " << cell(why)
        << " |\n";
   }
+  for (const LeftOut& c : contestants_out)
+    md << "| `" << c.label << "` | left out | contestant solution (`tests/contestant/" << c.label << ".cpp`) that no folder holds at every "
+       << "speed of the machine: " << cell(c.why) << " |\n";
   md << "\n## The faults the secret tests catch\n\n"
      << "The project's planted faults of a program answering valid input, judged as a judge sees a run (the answer's tokens, the "
      << "exit status, the time and the memory):\n\n| fault | fails when |\n|---|---|\n";

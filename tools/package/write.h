@@ -37,13 +37,14 @@ void write_tests(const std::string& out, const std::vector<Test>& samples, const
 void write_validators(const std::string& out, Task task, const Tree& tree);
 
 // submissions/FOLDER/NAME/: the program's sources as the build compiles them, each .cpp opened by
-// the build's definitions for it and the choice of standard input and output (TASK_STDIO).
+// the build's definitions for it and the choice of standard input and output (TASK_STDIO); for a
+// contestant solution (slowest.h) its one file as it is, NAME.cpp.
 void write_submission(const std::string& out, const Program& program, Verdict verdict, const Tree& tree);
 
 // The command a judge compiles a submission folder with: every .cpp of it, together.
 inline const std::vector<std::string> kJudgeCompile = {"g++", "-O2", "-std=gnu++23", "-static"};
 
-// Builds every program of `task` as a judge does: its submission folder written under
+// Builds every program of `task`, and its contestant solutions, as a judge does: its submission folder written under
 // `scratch`/sources, compiled there with kJudgeCompile into `scratch`/bin/NAME, `jobs` at once;
 // returns that bin folder. So the package's limit and placements are measured on the binaries a
 // judge runs, whichever compiler built the tree. Throws std::runtime_error naming the program and
@@ -53,10 +54,12 @@ std::string build_as_judge(Task task, const Tree& tree, const std::string& scrat
 // problem.yaml, .timelimit and problem_statement/problem.en.tex.
 void write_problem(const std::string& out, Task task, const TimeLimit& limit, const Tree& tree);
 
-// README.md: the cover table, the faults, each program and why it stands in its folder, and the
-// designed tests left out of the package.
+// README.md: the cover table, the faults, each program and why it stands in its folder (the
+// contestant solutions among them, and those left out with why), and the designed tests left out of
+// the package.
 void write_readme(const std::string& out, Task task, std::uint64_t seed, const std::vector<Test>& samples, const std::vector<Test>& secret,
                   const std::vector<std::string>& uncaught, const std::vector<Placement>& placements, const TimeLimit& limit,
-                  double principal_seconds, const std::string& principal_test, const std::vector<LeftOut>& left_out = {});
+                  double principal_seconds, const std::string& principal_test, const std::vector<LeftOut>& left_out = {},
+                  const std::vector<LeftOut>& contestants_out = {});
 
 }  // namespace package
