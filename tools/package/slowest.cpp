@@ -27,13 +27,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // The contestant solutions as programs: the principal's capacity and memory (they are solutions of
-// the same statement), no assertions, nothing read past the task's own fields.
+// the same statement), no assertions, nothing read past the task's own fields. Not tips_hash_map:
+// its 5-6 s on its collision test are 2.4 to 4.7 times tips_set's 1.2-2.1 s on tips_set's own
+// slowest input (the measure moves with the load), the band where the format's verifier finds it
+// TLE at the limit and AC at the limit times the margin and warns: no folder holds it.
 constexpr Program contestant(std::string_view name, Task task) {
   return {name, task, false, programs::Cost::fast, 10, task == Task::tips ? 1073741823 : 100498, false, 0, true, {}, 256, 0};
 }
 constexpr Program kContestants[] = {
-    contestant("tips_hash", Task::tips),      contestant("tips_hash_map", Task::tips),   contestant("tips_quicksort", Task::tips),
-    contestant("tips_lomuto", Task::tips),    contestant("kettrix_ranges", Task::kettrix),
+    contestant("tips_hash", Task::tips),
+    contestant("tips_quicksort", Task::tips),
+    contestant("tips_lomuto", Task::tips),
+    contestant("kettrix_ranges", Task::kettrix),
 };
 
 std::string read_all(const std::string& path) {
