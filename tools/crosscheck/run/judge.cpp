@@ -254,8 +254,8 @@ double modelled_seconds(Task task, Cost cost, const Measures& m) {
     case Cost::greedy_100:
     case Cost::greedy_100k:
     case Cost::greedy_cubic: return start + 6.6e-9 * letters * letters;  // zentrofa_greedy: 2.17 s at G = 10^12
-    case Cost::blocks: return start + 0.009 + 1.3e-8 * letters;         // tables, then 59 ms at G = 2^63 - 1
-    case Cost::bisect: return start + 3.3e-8 * letters;                 // 126 ms at G = 2^63 - 1
+    case Cost::blocks: return start + 0.0045 + 1.4e-8 * letters;        // tables (5.9 ms at 8,192 letters), 59 ms at G = 2^63 - 1
+    case Cost::bisect: return start + 3.5e-8 * letters;                 // 126 ms at G = 2^63 - 1
     case Cost::sampler: return start + 1e-8 * std::min(letters, 100009.0);  // N <= 100,009 letters at most
   }
   return start;
