@@ -94,16 +94,16 @@ TEST(Results, MergesACountsRecordWithoutALaterVerdict) {
   fs::remove_all(dir);
 }
 
-// The planted slow-down (fault_standin.cpp, slow_at_the_tables_end) as zentrofa_bisect on the goal
-// at the tables' end: SLOW, with its reason, in both of its runs (--repeat 2); the run fails.
+// The planted slow-down (fault_standin.cpp, slow_down) as zentrofa_bisect on the goal 100,000: SLOW,
+// with its reason, in both of its runs (--repeat 2); the run fails.
 TEST(PlantedSlowDown, IsSlowWithItsReasonInAReplay) {
   char pattern[] = "/tmp/slowdown-test-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   fs::create_directory(dir / "bin");
   for (const std::string& name : programs::names_of(programs::Task::zentrofa))
-    fs::create_symlink(name == "zentrofa_bisect" ? std::string(STANDIN_DIR) + "/fault_slow_at_the_tables_end" : std::string(PROGRAM_DIR) + "/" + name,
+    fs::create_symlink(name == "zentrofa_bisect" ? std::string(STANDIN_DIR) + "/fault_slow_down" : std::string(PROGRAM_DIR) + "/" + name,
                        dir / "bin" / name);
-  std::ofstream(dir / "goal.in") << "20834208345500055\n";
+  std::ofstream(dir / "goal.in") << "100000\n";
   const Command run = shell(std::string(TOOL_DIR) + "/crosscheck --programs " + (dir / "bin").string() + " --task zentrofa --repeat 2 --replay " +
                             (dir / "goal.in").string());
   EXPECT_EQ(run.status, 1) << run.output;
@@ -112,6 +112,27 @@ TEST(PlantedSlowDown, IsSlowWithItsReasonInAReplay) {
   EXPECT_NE(run.output.find("x what its method costs here: "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(" s (zentrofa_blocks took "), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("FLAKY"), std::string::npos) << run.output;
+  fs::remove_all(dir);
+}
+
+// A person's program is never SLOW, but its summary says where it took past the factor times the
+// principal's time: the planted slow-down as one's own zentrofa program, right and within its
+// own limit of 20 s.
+TEST(PlantedSlowDown, IsToldToAPersonsProgramAgainstThePrincipal) {
+  char pattern[] = "/tmp/slowdown-test-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  // The stand-in plays the program it is named after.
+  fs::create_symlink(std::string(STANDIN_DIR) + "/fault_slow_down", dir / "zentrofa_bisect");
+  const Command run = shell(std::string(TOOL_DIR) + "/crosscheck --programs " + PROGRAM_DIR + " --task zentrofa --program zentrofa_mine=" +
+                            (dir / "zentrofa_bisect").string() + " --cpu-limit 20 --only zentrofa_blocks,zentrofa_mine --tests 60 --failures " +
+                            (dir / "failures").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(" SLOW: "), std::string::npos) << run.output;
+  const std::size_t line = run.output.find("  zentrofa_mine: worst ");
+  ASSERT_NE(line, std::string::npos) << run.output;
+  const std::string text = run.output.substr(line, run.output.find('\n', line) - line);
+  EXPECT_NE(text.find("x zentrofa_blocks's "), std::string::npos) << text;
+  EXPECT_NE(text.find(", past the 20.0x that fails a program of the table as SLOW; under a 1 s limit: TIMEOUT on 2 tests"), std::string::npos) << text;
   fs::remove_all(dir);
 }
 

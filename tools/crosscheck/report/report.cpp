@@ -473,9 +473,9 @@ std::string worst_line(Context& cx, Task task, std::size_t k, const Entrant& e) 
       if (!entrants[p]->own && entrants[p]->name == principal && t.runs[p].ran && t.runs[k].cpu / std::max(t.runs[p].cpu, kStartSeconds) > most)
         most = t.runs[k].cpu / std::max(t.runs[p].cpu, kStartSeconds), slowest = &t;
   }
-  if (slowest)
-    line += "; " + tools::significant(most) + "x " + principal + "'s time on " + named_test(*slowest) + ", past the " + tools::significant(kSlowFactor) +
-            "x that fails a program of the table as SLOW";
+  const std::string past = "past the " + tools::significant(kSlowFactor) + "x that fails a program of the table as SLOW";
+  if (slowest == worst && slowest) line += ", " + past;
+  else if (slowest) line += "; " + tools::significant(most) + "x " + principal + "'s time on " + named_test(*slowest) + ", " + past;
   if (cpu <= 1) return line;
   // A contest limit at or under the run's own is known from the runs; past it, only if no run was
   // stopped at the run's limit.

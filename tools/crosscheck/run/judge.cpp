@@ -297,7 +297,11 @@ double method_ratio(const Program& program, const Measures& m) {
   const Program& principal = programs::principal_of(program.task);
   if (program.name == principal.name) return 1;
   if (program.cost == principal.cost || (principal_order(program.cost) && principal_order(principal.cost))) return program.pace;
-  return program.pace * modelled_seconds(program.task, program.cost, m) / modelled_seconds(principal.task, principal.cost, m);
+  // Never below 1: a process's start and the reading of the input, which every program pays alike,
+  // are most of what a small input costs, and a loaded or sanitized machine inflates them far past
+  // the models' constants (a start of 1.5 ms reads 0.2-0.6 s at load 100): a method cheaper than
+  // the principal's on paper is held to the principal's time.
+  return std::max(1.0, program.pace * modelled_seconds(program.task, program.cost, m) / modelled_seconds(principal.task, principal.cost, m));
 }
 
 double Pace::expected() const { return std::max(principal_cpu, kStartSeconds) * ratio; }

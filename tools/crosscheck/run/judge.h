@@ -88,8 +88,8 @@ inline constexpr double kStartSeconds = 0.002;
 
 // How many times the principal's CPU time on an input of measures `m` the method of `program` takes
 // there at most: its row's pace times the ratio of the cost classes' models (the benchmarks'
-// fitted constants, bench/RESULTS.md); the pace alone for a class of the principal's order. Cost: a
-// few floating-point operations.
+// fitted constants, bench/RESULTS.md), at least 1; the pace alone for a class of the principal's
+// order. Cost: a few floating-point operations.
 double method_ratio(const Program& program, const Measures& m);
 
 // The principal's time on a test and what it makes of a program's there.
