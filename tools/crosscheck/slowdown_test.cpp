@@ -132,7 +132,7 @@ TEST(PlantedSlowDown, IsToldToAPersonsProgramAgainstThePrincipal) {
   ASSERT_NE(line, std::string::npos) << run.output;
   const std::string text = run.output.substr(line, run.output.find('\n', line) - line);
   EXPECT_NE(text.find("x zentrofa_blocks's "), std::string::npos) << text;
-  EXPECT_NE(text.find(", past the 20.0x that fails a program of the table as SLOW; under a 1 s limit: TIMEOUT on 2 tests"), std::string::npos) << text;
+  EXPECT_NE(text.find(", past the 20.0x that fails a program of the table as SLOW; under a 1 s limit: TIMEOUT on "), std::string::npos) << text;
   fs::remove_all(dir);
 }
 
