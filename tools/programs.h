@@ -96,6 +96,10 @@ struct Program {
   // (3-4 MiB) with room to spare. See memory_limit_bytes below.
   std::int64_t memory_mib;
   std::int64_t bytes_per_item;
+  // How many times the principal's CPU time on the same input its method takes at most, beyond what
+  // its cost class's model of the input's sizes adds (a slow-down past that is a fault: judge.h,
+  // kSlowFactor): the largest ratio over the benchmarks' workloads (bench/RESULTS.md), rounded up.
+  double pace;
 
   std::span<const std::string_view> assertion_list() const {
     std::size_t count = 0;
@@ -114,25 +118,25 @@ inline constexpr std::string_view kSamplerFreopenOut = "freopen(\"zentrofa.out\"
 // Every program, the principal one first within its task. Memory: the method's own model (tools/bench
 // catalogue) doubled, plus 48-64 MiB for the runtime; buckets_packed keeps 16 MB of key buffers,
 // zentrofa_blocks 8 MB of tables and up to 42 MB for an answer of 3.8 M letters.
-//   name                    task           principal cost                 cpu s  capacity                N?     letters  line end  assertions                                 MiB  B/item
+//   name                    task           principal cost                 cpu s  capacity                N?     letters  line end  assertions                                 MiB  B/item  pace
 inline constexpr Program kPrograms[] = {
-    {"buckets_packed",       Task::buckets,  true,  Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut},                  96,  0},
-    {"buckets_nested",       Task::buckets,  false, Cost::slow_constant, 20, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut},                  96,  0},
-    {"buckets_keyset",       Task::buckets,  false, Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {},                                         64,  0},
-    {"buckets_gridset",      Task::buckets,  false, Cost::slow_constant, 20, 57,                 false, 0,      true,  {},                                         64,  0},
-    {"zentrofa_blocks",      Task::zentrofa, true,  Cost::blocks,        10, kInt64Max,          false, 0,      true,  {"S == goal"},                              160, 0},
-    {"zentrofa_bisect",      Task::zentrofa, false, Cost::bisect,        20, kInt64Max,          false, 0,      true,  {},                                         48,  0},
-    {"zentrofa_greedy_100",  Task::zentrofa, false, Cost::greedy_100,    10, 100,                false, 0,      true,  {"S == goal", "goal <= 100"},               48,  0},
-    {"zentrofa_greedy_100k", Task::zentrofa, false, Cost::greedy_100k,   10, 100000,             false, 0,      true,  {"S == goal", "goal <= 100000"},            48,  0},
-    {"zentrofa_greedy",      Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"},                              48,  0},
-    {"zentrofa_greedy_twin", Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"},                              48,  0},
-    {"zentrofa_sampler",     Task::zentrofa, false, Cost::sampler,       30, kInt64Max,          true,  100009, true,  {kSamplerFreopenIn, kSamplerFreopenOut},    48,  0},
-    {"tips_sorted",          Task::tips,     true,  Cost::fast,          10, 1073741823,         false, 0,      false, {},                                         48,  8},
-    {"tips_set",             Task::tips,     false, Cost::fast,          20, kInt32Max,          false, 0,      true,  {},                                         48,  96},
-    {"tips_quadratic",       Task::tips,     false, Cost::quadratic,     20, 1073741823,         false, 0,      false, {},                                         48,  8},
-    {"kettrix_diff",         Task::kettrix,  true,  Cost::fast,          10, 100498,             false, 0,      true,  {},                                         48,  0},
-    {"kettrix_segtree",      Task::kettrix,  false, Cost::fast,          10, 131075,             false, 0,      false, {},                                         48,  16},
-    {"kettrix_naive",        Task::kettrix,  false, Cost::range_length,  20, 100499,             false, 0,      true,  {},                                         48,  0},
+    {"buckets_packed",       Task::buckets,  true,  Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut},                  96,  0, 1},
+    {"buckets_nested",       Task::buckets,  false, Cost::slow_constant, 20, kBucketsLimit,      false, 0,      true,  {kFreopenIn, kFreopenOut},                  96,  0, 20},
+    {"buckets_keyset",       Task::buckets,  false, Cost::fast,          10, kBucketsLimit,      false, 0,      true,  {},                                         64,  0, 3},
+    {"buckets_gridset",      Task::buckets,  false, Cost::slow_constant, 20, 57,                 false, 0,      true,  {},                                         64,  0, 12},
+    {"zentrofa_blocks",      Task::zentrofa, true,  Cost::blocks,        10, kInt64Max,          false, 0,      true,  {"S == goal"},                              160, 0, 1},
+    {"zentrofa_bisect",      Task::zentrofa, false, Cost::bisect,        20, kInt64Max,          false, 0,      true,  {},                                         48,  0, 1},
+    {"zentrofa_greedy_100",  Task::zentrofa, false, Cost::greedy_100,    10, 100,                false, 0,      true,  {"S == goal", "goal <= 100"},               48,  0, 1},
+    {"zentrofa_greedy_100k", Task::zentrofa, false, Cost::greedy_100k,   10, 100000,             false, 0,      true,  {"S == goal", "goal <= 100000"},            48,  0, 1},
+    {"zentrofa_greedy",      Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"},                              48,  0, 1},
+    {"zentrofa_greedy_twin", Task::zentrofa, false, Cost::greedy_cubic,  20, kInt64Max,          false, 0,      true,  {"S == goal"},                              48,  0, 1},
+    {"zentrofa_sampler",     Task::zentrofa, false, Cost::sampler,       30, kInt64Max,          true,  100009, true,  {kSamplerFreopenIn, kSamplerFreopenOut},    48,  0, 1},
+    {"tips_sorted",          Task::tips,     true,  Cost::fast,          10, 1073741823,         false, 0,      false, {},                                         48,  8, 1},
+    {"tips_set",             Task::tips,     false, Cost::fast,          20, kInt32Max,          false, 0,      true,  {},                                         48,  96, 12},
+    {"tips_quadratic",       Task::tips,     false, Cost::quadratic,     20, 1073741823,         false, 0,      false, {},                                         48,  8, 1},
+    {"kettrix_diff",         Task::kettrix,  true,  Cost::fast,          10, 100498,             false, 0,      true,  {},                                         48,  0, 1},
+    {"kettrix_segtree",      Task::kettrix,  false, Cost::fast,          10, 131075,             false, 0,      false, {},                                         48,  16, 3},
+    {"kettrix_naive",        Task::kettrix,  false, Cost::range_length,  20, 100499,             false, 0,      true,  {},                                         48,  0, 1},
 };
 
 constexpr const Program* find_program(std::string_view name) {

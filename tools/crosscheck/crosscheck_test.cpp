@@ -269,6 +269,7 @@ const Planted kPlanted[] = {
     {"out_of_cpu_on_ascending_input", programs::Task::tips, "fault_ascending", {"tips_sorted"}},
     {"wrong_only_at_a_power_of_two", programs::Task::kettrix, "fault_power_of_two", {"kettrix_segtree"}},
     {"an_unwritable_output_reported_as_success", programs::Task::zentrofa, "fault_unchecked_write", {"zentrofa_bisect"}},
+    {"tens_of_times_slower_than_its_method", programs::Task::zentrofa, "fault_slow_down", {"zentrofa_bisect"}},
 };
 
 void PrintTo(const Planted& p, std::ostream* out) { *out << p.kind; }

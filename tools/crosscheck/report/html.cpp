@@ -90,7 +90,7 @@ std::string failure_id(Task task, int origin, long index) {
 }
 
 // One colour per verdict, by index (kVerdictNames may grow: later verdicts take the later colours).
-const char* const kColours[] = {"#cfeccf", "#f4a4a4", "#f7c68a", "#d3a6f0", "#f0e08a", "#a6c8f0", "#f0a6d8", "#c8c8a6"};
+const char* const kColours[] = {"#cfeccf", "#f4a4a4", "#f7c68a", "#d3a6f0", "#f0e08a", "#a6c8f0", "#f0a6d8", "#c8c8a6", "#9fd8d0"};
 
 // The page fits a window 1280 px wide: wide texts wrap or scroll inside their own box (pre), the
 // matrix's columns have fixed widths and its "what" column cuts its text.

@@ -497,6 +497,19 @@ std::string worst_line(Context& cx, Task task, std::size_t k, const Entrant& e) 
   if (!theirs) line += " (no " + principal + " to compare with)";
   else if (*theirs <= 0) line += ", where " + principal + " took 0 s";
   else line += ", " + tools::significant(cpu / *theirs) + "x " + principal + "'s " + tools::significant(*theirs) + " s there";
+  // The test where it was slowest against the principal run beside it, when past the factor that
+  // makes a program of the table SLOW (judge.h): a judge accepts it, but its method is slow there.
+  const TestRecord* slowest = nullptr;
+  double most = kSlowFactor;
+  for (const TestRecord& t : cx.results.tests) {
+    if (t.task != task || k >= t.runs.size() || !t.runs[k].ran || t.runs[k].cpu < kSlowFloorSeconds) continue;
+    for (std::size_t p = 0; p < entrants.size() && p < t.runs.size(); ++p)
+      if (!entrants[p]->own && entrants[p]->name == principal && t.runs[p].ran && t.runs[k].cpu / std::max(t.runs[p].cpu, kStartSeconds) > most)
+        most = t.runs[k].cpu / std::max(t.runs[p].cpu, kStartSeconds), slowest = &t;
+  }
+  const std::string past = "past the " + tools::significant(kSlowFactor) + "x that fails a program of the table as SLOW";
+  if (slowest == worst && slowest) line += ", " + past;
+  else if (slowest) line += "; " + tools::significant(most) + "x " + principal + "'s time on " + named_test(*slowest) + ", " + past;
   if (cpu <= 1) return line;
   // A contest limit at or under the run's own is known from the runs; past it, only if no run was
   // stopped at the run's limit.

@@ -45,10 +45,27 @@ std::vector<std::pair<std::string, long>> count_fields(const Counts& c) {
   return out;
 }
 
-std::string count_text(const Counts& c) {
+std::string fields_text(const std::vector<std::pair<std::string, long>>& fields) {
   std::string out;
-  for (const auto& [name, value] : count_fields(c)) out += (out.empty() ? "" : " ") + name + " " + std::to_string(value);
+  for (const auto& [name, value] : fields) out += (out.empty() ? "" : " ") + name + " " + std::to_string(value);
   return out;
+}
+
+std::string count_text(const Counts& c) { return fields_text(count_fields(c)); }
+
+// Whether a "counts" record as read holds the counts of the records: the same figure under each
+// name it gives, in the same order, and 0 for each count it does not name (a verdict added since the
+// file was written: none of its runs has it).
+bool same_counts(const std::vector<std::pair<std::string, long>>& read, const std::vector<std::pair<std::string, long>>& own) {
+  std::size_t at = 0;
+  for (const auto& [name, value] : own) {
+    if (at < read.size() && read[at].first == name) {
+      if (read[at++].second != value) return false;
+    } else if (value != 0) {
+      return false;
+    }
+  }
+  return at == read.size();
 }
 
 std::string escaped(const std::string& field) {
@@ -147,7 +164,7 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
   std::string line;
   long number_of_line = 0;
   bool ended = false;
-  std::map<Task, std::string> counted;  // each task's "counts" record, as count_text() gives it
+  std::map<Task, std::vector<std::pair<std::string, long>>> counted;  // each task's "counts" record
   try {
     if (!std::getline(in, line) || (line != kFormat && line != kFormatWithoutCounts))
       throw BadFile{"not a results file (its first line is not \"" + std::string(kFormat) + "\")"};
@@ -210,9 +227,9 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
       } else if (kind == "counts") {
         need(2);
         if (f.size() % 2 != 0) throw BadFile{"a counts record needs a value after each name"};
-        std::string text;
-        for (std::size_t k = 2; k < f.size(); k += 2) text += (k > 2 ? " " : "") + f[k] + " " + std::to_string(whole(f[k + 1]));
-        counted[task_of(f[1])] = text;
+        std::vector<std::pair<std::string, long>> fields;
+        for (std::size_t k = 2; k < f.size(); k += 2) fields.emplace_back(f[k], whole(f[k + 1]));
+        counted[task_of(f[1])] = fields;
       } else if (kind == "blamed") {
         need(3);
         r.blamed[f[1]] += whole(f[2]);
@@ -223,9 +240,10 @@ std::optional<Results> read_results(const std::string& dir, std::string& error) 
     if (!ended) throw BadFile{"the file ends without its \"end\" line: the shard did not finish"};
     // The counts the run printed must be those of the records it kept: a file edited or joined by
     // hand that disagrees with itself is refused rather than merged into wrong totals.
-    for (const auto& [task, text] : counted)
-      if (const std::string own = count_text(task_counts(r, task)); own != text)
-        throw BadFile{"the counts of " + std::string(programs::task_name(task)) + " (" + text + ") are not those of its test records (" + own + ")"};
+    for (const auto& [task, fields] : counted)
+      if (!same_counts(fields, count_fields(task_counts(r, task))))
+        throw BadFile{"the counts of " + std::string(programs::task_name(task)) + " (" + fields_text(fields) + ") are not those of its test records (" +
+                      count_text(task_counts(r, task)) + ")"};
   } catch (const BadFile& bad) {
     error = file.string() + ": line " + std::to_string(number_of_line) + ": " + bad.what;
     return std::nullopt;

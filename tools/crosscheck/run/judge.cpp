@@ -19,6 +19,7 @@
 
 #include "answer_check.h"
 #include "contest.h"
+#include "figures.h"
 #include "options.h"
 #include "own.h"
 #include "reference.h"
@@ -228,7 +229,92 @@ void hold_to(const Test& t, const Entrant& e, Outcome& o) {
   }
 }
 
+using programs::Cost;
+
+// Modelled seconds of a cost class on an input of measures `m`: a process's start plus the method's
+// work times its constant fitted by the benchmarks (bench/RESULTS.md, on its machine). Only the
+// ratio of two classes' models is used, so the machine they were fitted on does not matter; where
+// a model cannot see a size (the distinct sums of tips, the ranges of kettrix) it takes the
+// method's worst case, so that the ratio errs on the generous side. Cost: O(1).
+double modelled_seconds(Task task, Cost cost, const Measures& m) {
+  constexpr double start = 0.0015;  // an idle program's CPU time
+  const double n = static_cast<double>(std::max<std::int64_t>(0, m.size.value_or(0)));
+  const double work = static_cast<double>(std::max<std::int64_t>(0, m.work.value_or(0)));
+  // zentrofa: an answer's length L is about the cube root of 6G (its first run of letters holds
+  // nearly all of the goal).
+  const double letters = std::cbrt(6 * static_cast<double>(std::max<std::int64_t>(0, m.goal.value_or(0))));
+  switch (cost) {
+    case Cost::fast:
+    case Cost::slow_constant:
+      if (task == Task::tips) return start + 8.1e-9 * n * std::log2(n + 2);  // tips_sorted: 339 ms on 2,000,000 pairs
+      if (task == Task::kettrix) return start + 1.1e-7 * n;                   // kettrix_diff, its ranges unseen: reading n values
+      return start;  // buckets: every program has the principal's order (its pace says the rest)
+    case Cost::quadratic: return start + 2.9e-10 * n * n / 2;  // tips_quadratic: 233 ms on 40,000 distinct sums
+    case Cost::range_length: return start + 1.1e-7 * n + 2.4e-10 * work;  // kettrix_naive: 1.2 s at n + length = 5e9
+    case Cost::greedy_100:
+    case Cost::greedy_100k:
+    case Cost::greedy_cubic: return start + 6.6e-9 * letters * letters;  // zentrofa_greedy: 2.17 s at G = 10^12
+    case Cost::blocks: return start + 0.0045 + 1.4e-8 * letters;        // tables (5.9 ms at 8,192 letters), 59 ms at G = 2^63 - 1
+    case Cost::bisect: return start + 3.5e-8 * letters;                 // 126 ms at G = 2^63 - 1
+    case Cost::sampler: return start + 1e-8 * std::min(letters, 100009.0);  // N <= 100,009 letters at most
+  }
+  return start;
+}
+
+bool principal_order(Cost cost) { return cost == Cost::fast || cost == Cost::slow_constant; }
+
+// A SLOW run is run once more (repeat_failures): the faster of the two decides. Returns the
+// outcomes it decided.
+std::vector<std::size_t> confirm_slow(Test& t, int jobs, double scale) {
+  std::vector<std::size_t> slow;
+  for (std::size_t i = 0; i < t.outcomes.size(); ++i)
+    if (t.outcomes[i].verdict == Verdict::slow) slow.push_back(i);
+  if (slow.empty()) return slow;
+  Test again{t.task, t.input, t.answer, {}, t.files, t.measures};
+  for (std::size_t i : slow) {
+    Outcome o;
+    o.entrant = t.outcomes[i].entrant, o.expected = t.outcomes[i].expected, o.pace = t.outcomes[i].pace;
+    again.outcomes.push_back(std::move(o));
+  }
+  parallel_for(again.outcomes.size(), jobs, [&](std::size_t k) { run(again, again.outcomes[k], scale); });
+  if (stopping()) return slow;
+  judge(again);
+  for (std::size_t k = 0; k < slow.size(); ++k) {
+    Outcome& first = t.outcomes[slow[k]];
+    const Outcome& second = again.outcomes[k];
+    if (!second.ran) continue;
+    // The second run passed (OK), failed another way (that failure is shown), or was slow again:
+    // the faster of the two slow runs is shown.
+    if (second.verdict != Verdict::slow || second.cpu < first.cpu) first = second;
+    if (first.verdict != Verdict::ok) first.runs = 2, first.failed_runs = 2;
+  }
+  return slow;
+}
+
 }  // namespace
+
+double method_ratio(const Program& program, const Measures& m) {
+  const Program& principal = programs::principal_of(program.task);
+  if (program.name == principal.name) return 1;
+  if (program.cost == principal.cost || (principal_order(program.cost) && principal_order(principal.cost))) return program.pace;
+  // Never below 1: a process's start and the reading of the input, which every program pays alike,
+  // are most of what a small input costs, and a loaded or sanitized machine inflates them far past
+  // the models' constants (a start of 1.5 ms reads 0.2-0.6 s at load 100): a method cheaper than
+  // the principal's on paper is held to the principal's time.
+  return std::max(1.0, program.pace * modelled_seconds(program.task, program.cost, m) / modelled_seconds(principal.task, principal.cost, m));
+}
+
+double Pace::expected() const { return std::max(principal_cpu, kStartSeconds) * ratio; }
+
+std::optional<std::string> slow_reason(double cpu, const Pace& pace) {
+  const double expected = pace.expected();
+  if (cpu < kSlowFloorSeconds || cpu <= kSlowFactor * expected) return std::nullopt;
+  using tools::significant;
+  return significant(cpu / expected) + "x what its method costs here: " + significant(cpu) + " s of CPU against an expected " +
+         significant(expected) + " s (" + pace.principal + " took " + significant(pace.principal_cpu) + " s" +
+         (pace.ratio == 1 ? std::string() : ", times " + significant(pace.ratio) + " for the method") + "; past " +
+         significant(kSlowFactor) + "x is SLOW)";
+}
 
 std::string ended(const runner::Result& r) { return r.out_of_memory ? memory_ended_text(r) : r.how_it_ended(); }
 
@@ -354,13 +440,26 @@ void judge(Test& t) {
         o->verdict = Verdict::wrong, o->kind = "twins differ", o->why = first.entrant->name + " and " + name + " differ: \"" + first.shown + "\" and \"" + twin.shown + "\"";
     }
   }
+  // A slow-down: each program of the table that answered right, against the principal's time on
+  // the same test when it answered right too (or the one kept from the test a run repeats).
+  const Outcome* principal = nullptr;
+  for (const Outcome& o : t.outcomes)
+    if (!o.entrant->own && o.entrant->row->principal && o.ran && o.answered && o.verdict == Verdict::ok && !o.expected.fault) principal = &o;
+  for (Outcome& o : t.outcomes) {
+    if (o.entrant->own || &o == principal || !o.ran || !o.answered || o.verdict != Verdict::ok || o.expected.fault) continue;
+    if (!o.pace && principal) o.pace = Pace{principal->entrant->name, principal->cpu, method_ratio(*o.entrant->row, t.measures)};
+    if (!o.pace) continue;
+    if (auto why = slow_reason(o.cpu, *o.pace)) o.verdict = Verdict::slow, o.kind = "slower than its method", o.why = std::move(*why);
+  }
   for (Outcome& o : t.outcomes) o.output.clear(), o.output.shrink_to_fit();
 }
 
 void repeat_failures(Test& t, int repeats, int jobs, double scale, bool every) {
+  const std::vector<std::size_t> decided = confirm_slow(t, jobs, scale);  // by its two runs
   std::vector<std::size_t> chosen;
   for (std::size_t i = 0; i < t.outcomes.size(); ++i) {
     const Outcome& o = t.outcomes[i];
+    if (std::find(decided.begin(), decided.end(), i) != decided.end()) continue;
     // A person's program over its memory limit is not repeated either: each repeat fills the
     // whole limit again (seconds of CPU at 1024 MiB), and it is stopped early on such runs anyway.
     const bool costly = o.verdict == Verdict::timeout || o.verdict == Verdict::idle || (o.entrant->own && o.verdict == Verdict::memory);
@@ -373,7 +472,7 @@ void repeat_failures(Test& t, int repeats, int jobs, double scale, bool every) {
   for (Test& copy : again)
     for (std::size_t i : chosen) {
       Outcome o;
-      o.entrant = t.outcomes[i].entrant, o.expected = t.outcomes[i].expected;
+      o.entrant = t.outcomes[i].entrant, o.expected = t.outcomes[i].expected, o.pace = t.outcomes[i].pace;
       copy.outcomes.push_back(std::move(o));
     }
   parallel_for(again.size() * chosen.size(), jobs, [&](std::size_t w) {

@@ -67,9 +67,42 @@ Expectation expectation(Task task, const std::string& input, const Measures& m, 
 // MEMORY: over its memory limit (stopped at it, or its peak above it), whatever it answered.
 // IDLE: its CPU time stopped advancing while it had not ended (a blocked read, a sleep).
 // FLAKY: the same input failed in some of its repeated runs and passed in others.
-enum class Verdict { ok, wrong, error, crash, timeout, memory, idle, flaky };
-inline constexpr const char* kVerdictNames[] = {"OK", "WRONG", "ERROR", "CRASH", "TIMEOUT", "MEMORY", "IDLE", "FLAKY"};
-inline constexpr int kVerdictCount = 8;
+// SLOW: a program of the table answered right within its CPU-time limit, but in its least time over
+// two runs past kSlowFactor times what its method costs on the input (Pace below).
+enum class Verdict { ok, wrong, error, crash, timeout, memory, idle, flaky, slow };
+inline constexpr const char* kVerdictNames[] = {"OK", "WRONG", "ERROR", "CRASH", "TIMEOUT", "MEMORY", "IDLE", "FLAKY", "SLOW"};
+inline constexpr int kVerdictCount = 9;
+
+// A slow-down is a fault. What a program's method costs on an input is the principal's CPU time on
+// the same input times the ratio of the two methods' modelled costs there (method_ratio): measured
+// beside it, on the same machine at the same load and in the same build, and not from a constant
+// fitted on another machine. A program of the table that answers an input right takes at most
+// kSlowFactor times that, or it is SLOW; runs under kSlowFloorSeconds of CPU are not judged (a
+// process's start and a tiny input's reading are noise on a busy machine), nor inputs to refuse, nor
+// a test where the principal did not answer right. The principal's time counts as kStartSeconds at
+// least (a process's start). The factor stands well above the worst ratio the seventeen reach over
+// `make` and the suite, loaded and sanitized (docs/crosscheck.md gives the figures).
+inline constexpr double kSlowFactor = 20;
+inline constexpr double kSlowFloorSeconds = 0.5;
+inline constexpr double kStartSeconds = 0.002;
+
+// How many times the principal's CPU time on an input of measures `m` the method of `program` takes
+// there at most: its row's pace times the ratio of the cost classes' models (the benchmarks'
+// fitted constants, bench/RESULTS.md), at least 1; the pace alone for a class of the principal's
+// order. Cost: a few floating-point operations.
+double method_ratio(const Program& program, const Measures& m);
+
+// The principal's time on a test and what it makes of a program's there.
+struct Pace {
+  std::string principal;  // its name
+  double principal_cpu = 0;
+  double ratio = 1;       // method_ratio of the program judged
+  double expected() const;  // max(principal_cpu, kStartSeconds) * ratio
+};
+// The reason of a SLOW verdict for a run of `cpu` seconds against `pace`; nothing when the run is
+// under the floor or within the factor. "52.0x what its method costs here: 9.20 s of CPU against an
+// expected 0.177 s (tips_sorted took 0.118 s, times 1.50 for the method; past 20x is SLOW)".
+std::optional<std::string> slow_reason(double cpu, const Pace& pace);
 
 // A failing program is run this many times in all on the input it failed, to tell a steady
 // failure from one that comes and goes.
@@ -91,6 +124,9 @@ struct Outcome {
   double cpu = 0;
   long rss = 0;
   std::int64_t memory_limit = 0;  // bytes: the limit this run was held to
+  // A program of the table on an input it answered right: the principal's time there and the
+  // method's ratio to it (kept for its runs repeated without the principal).
+  std::optional<Pace> pace;
   Verdict verdict = Verdict::ok;
   std::string why;             // for a verdict other than OK
   // For a verdict other than OK: the kind of failure in fixed words, free of the test's figures
@@ -130,7 +166,9 @@ void judge(Test& test);
 // Runs every failing program of a judged test again (`every`: every program that ran), until each
 // has run `repeats` times in all; one that fails in some runs and passes in others becomes FLAKY
 // ("k of N runs failed"), shown with a failing run. Time-outs and idle runs, and a person's program's
-// runs over its memory limit, are not repeated: each repeat would cost the whole limit.
+// runs over its memory limit, are not repeated: each repeat would cost the whole limit. A SLOW run
+// is run once more, whatever `repeats`, and judged by the faster of the two (on a busy machine a
+// run only ever takes longer): SLOW when both are, else the faster run's outcome, OK.
 // Thread-safe for distinct tests.
 void repeat_failures(Test& test, int repeats, int jobs, double scale, bool every = false);
 

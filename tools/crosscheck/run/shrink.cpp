@@ -262,6 +262,9 @@ ShrinkResult shrink(const Context& cx, const Failure& f, const Outcome& key) {
              flaky ? kRepeats : 1};
   ShrinkResult result;
   result.text = f.test.input;
+  // A slow-down is judged against the principal's time on the same input, which the shrinker does
+  // not run, and shows only above a floor of CPU time that a smaller input falls under: not shrunk.
+  if (verdict == Verdict::slow) return result;
   result.sizes_only = verdict == Verdict::timeout || verdict == Verdict::memory;
   if (f.params) {
     result.generated = shrink_generated(
@@ -297,6 +300,9 @@ std::string not_shrunk_line(const ShrinkResult& r, const Failure& f, Verdict ver
   const std::string name = verdict == Verdict::timeout ? "time-out" : "memory failure";
   if (verdict == Verdict::idle)
     return "  not shrunk: an idle run costs " + tools::significant(kIdleSeconds) + " s an attempt, whatever the input\n";
+  if (verdict == Verdict::slow)
+    return "  not shrunk: a slow-down is judged against " + std::string(programs::principal_of(f.test.task).name) +
+           "'s time on the same input, and shows only on inputs that take " + tools::significant(kSlowFloorSeconds) + " s of CPU or more\n";
   std::string why;
   if (r.sizes_only && !r.generated)
     why = "a " + name + " is shrunk only through a generator's sizes (each attempt that fails costs the whole limit), and this input was not generated";

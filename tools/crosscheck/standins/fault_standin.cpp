@@ -32,6 +32,12 @@
 //                file-size limit of zero), it ends with status 0 and an empty output file
 //  24 float_total the total kept as a double and printed as a stream prints one (six significant
 //                digits): a total of 10^6 or more, or -10^6 or less, comes out as "1e+06"
+//  25 slow_down  right, but tens of times slower than its method on the zentrofa goals 100,000 and
+//                100,001 (an answer of 84 letters): it spends 16 s of its own CPU time there (40 s in
+//                a sanitized build, whose limits are five times longer) before it runs the real
+//                program, as a check left in that tries every answer would; within its limit of
+//                20 s. It measures its own CPU time, as the limit counts it, so the slow-down is the
+//                same whatever the machine's load.
 // Built only for the tests; never a deliverable. Cost: the real program's, plus one read of the input.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +227,13 @@ bool ascending_sums(const std::vector<std::string>& t) {
   return true;
 }
 
+// The CPU time this process has used, user and system.
+double own_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 bool power_of_two_from_1024(long double v) {
   if (v < 1024 || v > 4e18L) return false;
   const auto n = static_cast<unsigned long long>(v);
@@ -319,6 +332,17 @@ int main(int, char** argv) {
       end_as(status);
     }
     case 24: change_answer(as_double);
+    case 25:
+      if (!t.empty() && (t[0] == "100000" || t[0] == "100001")) {
+#if defined(__SANITIZE_ADDRESS__)
+        const double seconds = 40;
+#else
+        const double seconds = 16;
+#endif
+        for (volatile unsigned long spins = 0; own_cpu_seconds() < seconds;)
+          for (int k = 0; k < 1000000; ++k) spins = spins + 1;
+      }
+      break;
     case 21: {
       struct stat info {};
       if (stat((task + ".in").c_str(), &info) != 0) {
