@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 // slowest input (the measure moves with the load), the band where the format's verifier finds it
 // TLE at the limit and AC at the limit times the margin and warns: no folder holds it.
 constexpr Program contestant(std::string_view name, Task task) {
-  return {name, task, false, programs::Cost::fast, 10, task == Task::tips ? 1073741823 : 100498, false, 0, true, {}, 256, 0};
+  return {name, task, false, programs::Cost::fast, 10, task == Task::tips ? 1073741823 : 100498, false, 0, true, {}, 256, 0, 1};
 }
 constexpr Program kContestants[] = {
     contestant("tips_hash", Task::tips),
