@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // The contestant solutions as programs: the principal's capacity and memory (they are solutions of
 // the same statement), no assertions, nothing read past the task's own fields. Not tips_hash_map:
-// its 5-6 s on its collision test are 2.4 to 4.7 times tips_set's 1.2-2.1 s on tips_set's own
+// its 5-6 s on its collision test are 2.4 to 4.7 times tips_set's 1-2 s on tips_set's own
 // slowest input (the measure moves with the load), the band where the format's verifier finds it
 // TLE at the limit and AC at the limit times the margin and warns: no folder holds it.
 constexpr Program contestant(std::string_view name, Task task) {
