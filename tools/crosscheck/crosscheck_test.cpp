@@ -1412,7 +1412,13 @@ TEST(Shrinking, ATimeOutGoesThroughTheGeneratorsSizesOnly) {
 #endif
   const Command run = programs.crosscheck("--task kettrix --tests 40 --time-scale " + std::string(scale) + " --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
-  const std::string block = block_of(run.output, "kettrix generated test");
+  // The block of a test kettrix_diff must answer: the limit shape n = 100,499, past its capacity,
+  // times out too (it must refuse it), and its shrink cannot go under the capacity; which of the
+  // two blocks comes first depends on which run ended first.
+  std::string block;
+  for (std::size_t at = 0; block.empty() && (at = run.output.find("FAILURE kettrix generated test", at)) != std::string::npos; ++at)
+    if (const std::string one = block_of(run.output.substr(at), "kettrix generated test"); one.substr(0, one.find('\n')).find(", must answer") != std::string::npos)
+      block = one;
   ASSERT_NE(block.find("kettrix_diff TIMEOUT"), std::string::npos) << run.output;
   const std::string rebuild = rebuild_command(block);
   EXPECT_LT(flag_value(rebuild, "n"), flag_value(block.substr(0, block.find('\n')), "n")) << block;
