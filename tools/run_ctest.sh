@@ -13,15 +13,19 @@ log="$build/Testing/Temporary/LastTest.log"
 skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$out")
 if [ -n "$skipped" ] && [ -f "$log" ]; then
   echo "Why they were skipped:"
-  for name in $skipped; do
-    # The test's output: the lines between "Output:" and "<end of output>" of its block in the log.
+  # One name a line: a parameterized test's name holds blanks ("NAME  # GetParam() = 3").
+  printf '%s\n' "$skipped" | while IFS= read -r name; do
+    # The test's block in the log starts at "K/N Testing: NAME" (compared as text, not as a
+    # pattern). Its reason: the line after GoogleTest's "FILE:LINE: Skipped", else the last line
+    # it wrote before "<end of output>".
     why=$(awk -v name="$name" '
-      $0 ~ "^[0-9]+/[0-9]+ Testing: " name "$" { mine = 1; next }
-      mine && /^[0-9]+\/[0-9]+ Testing: / { mine = 0 }
+      /^[0-9]+\/[0-9]+ Testing: / { rest = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", rest); mine = rest == name; next }
+      mine && told && NF { print; exit }
+      mine && /: Skipped$/ { told = 1; next }
       mine && /^<end of output>/ { print last; exit }
       mine && NF { last = $0 }' "$log")
     case "$why" in ----------*|"") why="(it wrote nothing)" ;; esac
-    echo "  $name: $why"
+    echo "  ${name%%  # GetParam*}: $why"
   done
 fi
 exit "$status"

@@ -1336,6 +1336,12 @@ TEST(Shrinking, ALargeInputGoesDownThroughTheGeneratorsSizesToAFewLines) {
 // what is checked does not. The shrink's limit only bounds a stalled machine: at 30 s it met its
 // limit after 4 attempts in a suite at a load of 50, and the block rightly said so.
 TEST(Shrinking, AnInputThatMustStayLargeIsSaidToBeSoAndWhy) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Every attempt past the lowest sizes is an input of about 100,000 values and 40,000 ranges:
+  // sanitized, it took 25 minutes in a suite at a load of 100-170, and was the sanitized suite's
+  // last test to end in CI (about 4 minutes in the plain build).
+  GTEST_SKIP() << "judged in the plain build; sanitized, its large attempts take tens of minutes";
+#endif
   const Programs programs({{"kettrix_diff", "fault_past63"}}, programs::Task::kettrix);
   const Command run = kettrix_fails_through(programs, "kettrix_diff", "total past 2^63", 1200);
   EXPECT_EQ(run.output.find("\n  shrunk in "), std::string::npos) << run.output;
