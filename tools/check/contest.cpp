@@ -166,22 +166,28 @@ Fault buckets_fault(std::string_view text, Record record) {
   if (Fault f = in.blank([] { return text_of("n"); })) return f;
   if (Fault f = in.number([] { return text_of("m"); }, row(t, 1).lo, row(t, 1).hi, m)) return f;
   record(1, m);
+  // n <= 55 and m <= 200,000: the product stays below 2^36.
+  const Bound& work = row(t, 2);
+  if (const std::int64_t product = n * n * n * m; product > work.hi)
+    return in.here() + "n^3 * m = " + std::to_string(n) + "^3 * " + std::to_string(m) + " = " + std::to_string(product) + " is outside " +
+           std::to_string(work.lo) + ".." + std::to_string(work.hi);
+  else record(2, product);
   if (Fault f = in.line_end([] { return text_of("m"); })) return f;
   const char* const lists[] = {"bucket", "colour"};
   for (std::size_t k = 0; k < 2; ++k) {
-    const Bound& b = row(t, 2 + k);
+    const Bound& b = row(t, 3 + k);
     auto name = [&](std::int64_t i) { return "item " + std::to_string(i + 1) + ": " + lists[k]; };
-    if (Fault f = list_line(in, n, name, b.lo, b.hi, [&](std::int64_t x) { record(2 + k, x); })) return f;
+    if (Fault f = list_line(in, n, name, b.lo, b.hi, [&](std::int64_t x) { record(3 + k, x); })) return f;
   }
-  const Bound& op = row(t, 4);
+  const Bound& op = row(t, 5);
   for (std::int64_t j = 0; j < m; ++j) {
     auto x = [&] { return "operation " + std::to_string(j + 1) + ": x"; };
     auto y = [&] { return "operation " + std::to_string(j + 1) + ": y"; };
     if (Fault f = in.number(x, op.lo, op.hi, v)) return f;
-    record(4, v);
+    record(5, v);
     if (Fault f = in.blank(x)) return f;
     if (Fault f = in.number(y, op.lo, op.hi, v)) return f;
-    record(4, v);
+    record(5, v);
     if (Fault f = in.line_end(y)) return f;
   }
   return in.end();

@@ -51,12 +51,20 @@ inline constexpr std::int64_t kZentrofaMostBound = 10000000;
 // The bounds, row by row as each statement's table lists them. Counts: tips n <= 10^6 (the
 // principal sorts 10^6 sums in a few hundredths of a second, and the quadratic method needs about
 // 100 times its limit there); kettrix n <= 10^5 positions and q <= 10^6 ranges (the per-position
-// method covers 10^11 positions there); buckets n <= 55 items (what every program holds) and
-// m <= 200,000 operations (past 131,072, the designed tests' largest, where a 16- or 17-bit count
-// wraps).
+// method covers 10^11 positions there); buckets n <= 55 items (what every program holds), m <=
+// 200,000 operations (past 131,072, the designed tests' largest, where a 16- or 17-bit count
+// wraps) and, jointly, n^3 m <= 15,000,000. An operation costs every method time linear in the
+// reachable set, which grows with the fourth power of n (19,285 members at 55 items, 120 at 12):
+// 55 items and 200,000 operations take the principal minutes. The joint bound keeps the
+// bundled largest set (55 items, 90 operations: 14,973,750) and the 131,073-operation walks of
+// 3 and 4 items, and holds the slowest method, buckets_nested, near a second on its worst
+// input (about 50 items on the largest cycle, 120 operations).
+inline constexpr std::int64_t kBucketsWork = 15000000;
+
 inline constexpr Bound kBounds[] = {
     {Task::buckets, "number of items", "n", 0, 55},
     {Task::buckets, "number of operations", "m", 0, 200000},
+    {Task::buckets, "items cubed times operations", "n^3 \\cdot m", 0, kBucketsWork},
     {Task::buckets, "buckets of the items", "b_i", 1, 3},
     {Task::buckets, "colours of the items", "c_i", 1, 3},
     {Task::buckets, "buckets of an operation", "x_j, y_j", 1, 3},
@@ -93,8 +101,8 @@ std::int64_t block_answer_length(std::int64_t goal);
 std::optional<std::string> contest_form(Task task, std::string_view text);
 
 // The first thing wrong with `text` as a contest's input: anything but the canonical layout, a
-// value outside kBounds, a tips sum outside 32 bits, kettrix ranges when n = 0, a zentrofa N below
-// block_answer_length(G). Worded as
+// value outside kBounds, a tips sum outside 32 bits, buckets n^3 m past its bound, kettrix ranges
+// when n = 0, a zentrofa N below block_answer_length(G). Worded as
 // "line 2: pair 1: a \"+5\" has a '+' sign"; nothing when the text is a valid contest input.
 // Cost: one pass, no allocation on the valid path.
 std::optional<std::string> contest_fault(Task task, std::string_view text);

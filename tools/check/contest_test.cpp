@@ -3,6 +3,7 @@
 // block_answer_length against the block construction's answers as the scores of its blocks add up.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "contest.h"
@@ -59,6 +60,8 @@ TEST(Contest, AcceptsOnlyTheCanonicalLayoutWithinTheBounds) {
       {Task::kettrix, "2 1\n1 1\n1 3\n", "line 3: range 1: r 3 is outside 1..2"},
       {Task::buckets, "56 0\n", "line 1: n 56 is outside 0..55"},
       {Task::buckets, "0 200001\n", "line 1: m 200001 is outside 0..200000"},
+      {Task::buckets, "55 91\n", "line 1: n^3 * m = 55^3 * 91 = 15140125 is outside 0..15000000"},
+      {Task::buckets, "5 120001\n", "line 1: n^3 * m = 5^3 * 120001 = 15000125 is outside 0..15000000"},
       {Task::buckets, "2 0\n1 2\n3 4\n", "line 3: item 2: colour 4 is outside 1..3"},
       {Task::buckets, "1 1\n1\n1\n0 1\n", "line 4: operation 1: x 0 is outside 1..3"},
       {Task::zentrofa, "-1 5\n", "line 1: the goal G -1 is outside 0..9223372036854775807"},
@@ -125,6 +128,18 @@ TEST(Contest, ExtremesFollowEachBoundedField) {
     EXPECT_EQ((*e)[f].least, expected[f][0]) << f;
     EXPECT_EQ((*e)[f].most, expected[f][1]) << f;
   }
+  // buckets' joint bound is a field of its own: n^3 m, once a test.
+  const auto b = contest::field_extremes(Task::buckets, "2 3\n1 2\n2 1\n1 2\n2 1\n3 3\n");
+  ASSERT_TRUE(b);
+  const std::int64_t expected_buckets[][2] = {{2, 2}, {3, 3}, {24, 24}, {1, 2}, {1, 2}, {1, 3}};
+  ASSERT_EQ(b->size(), std::size(expected_buckets));
+  for (std::size_t f = 0; f < b->size(); ++f) {
+    EXPECT_EQ((*b)[f].least, expected_buckets[f][0]) << f;
+    EXPECT_EQ((*b)[f].most, expected_buckets[f][1]) << f;
+  }
+  std::string at_bound = "5 120000\n1 1 1 1 1\n1 1 1 1 1\n";  // 5^3 * 120,000 = 15,000,000
+  for (int j = 0; j < 120000; ++j) at_bound += "1 1\n";
+  EXPECT_EQ(contest::contest_fault(Task::buckets, at_bound).value_or(""), "");
   const auto none = contest::field_extremes(Task::tips, "0\n");
   ASSERT_TRUE(none);
   EXPECT_FALSE((*none)[1].seen);

@@ -146,7 +146,8 @@ TEST(Generators, ShapesHoldWhatTheyPromise) {
     while (n-- > 0 && in >> a >> b) EXPECT_GE(std::llabs(a + b), 2147483632LL) << a << " " << b;
   }
 
-  EXPECT_EQ(gen::buckets({1, 0, 90, "largest", 32, std::nullopt}).substr(0, 6), "55 90\n");
+  EXPECT_EQ(gen::buckets({1, 55, 90, "largest", 32, std::nullopt}).substr(0, 6), "55 90\n");
+  EXPECT_EQ(gen::buckets({1, 5, 1, "largest", 32, std::nullopt}), "5 1\n1 2 2 3 3\n1 2 2 3 3\n1 2\n");  // the larger counts last
   for (int level = 0; level < xc::kLevels; ++level)
     for (Task task : programs::kTasks)
       for (std::uint64_t seed = 1; seed <= (level < 3 ? 20u : 3u); ++seed)

@@ -86,11 +86,14 @@ Operations walk(Random& random, std::vector<int> at, const std::vector<int>& col
   return ops;
 }
 
-// 18, 18, 19 items at home and the six moves between buckets in turn.
+// The items at home, spread over the three colours as evenly as they go, the larger counts last
+// (55: 18, 18, 19), and the six moves between buckets in turn: with 55 items the largest reachable
+// set, 19,285 members after 90 operations.
 std::string largest(const BucketsParams& p) {
+  need(p.items >= 0 && p.items <= 1000, "--items must be within 0..1000");
   std::vector<int> bucket, colour;
   for (int c = 1; c <= 3; ++c)
-    for (int i = 0; i < (c == 3 ? 19 : 18); ++i) bucket.push_back(c), colour.push_back(c);
+    for (int i = 0; i < p.items / 3 + (p.items % 3 > 3 - c ? 1 : 0); ++i) bucket.push_back(c), colour.push_back(c);
   const std::pair<int, int> cycle[6] = {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {1, 3}, {3, 1}};
   Operations ops;
   ops.reserve(static_cast<std::size_t>(p.ops));

@@ -393,18 +393,11 @@ int make_package(const Options& o) {
   return 0;
 }
 
-// The bounds a search keeps within: the package's (contest.h), which the search's own contest
-// bounds do not all state (buckets: 55 items, 200,000 operations).
-search::Bounds package_bounds(Task task) {
+// The bounds a search keeps within: the package's (contest.h, as the search's contest bounds read
+// them).
+search::Bounds package_bounds() {
   search::Bounds b = search::contest_bounds();
   b.name = "the package's";
-  const auto bounds = contest::bounds_of(task);
-  switch (task) {
-    case Task::buckets: b.items = bounds[0].hi, b.ops = bounds[1].hi; break;
-    case Task::zentrofa: b.goal = bounds[0].hi; break;
-    case Task::tips: b.pairs = bounds[0].hi; break;
-    case Task::kettrix: b.n = bounds[0].hi, b.q = bounds[1].hi; break;
-  }
   return b;
 }
 
@@ -499,7 +492,7 @@ int search_and_package(const Options& o) {
     so.budget_seconds = o.search_seconds;
     so.cpu_limit = folder == "accepted" ? limit : too_slow_cap(limit);
     so.memory_mib = kMemoryMib;
-    so.bounds = package_bounds(o.task);
+    so.bounds = package_bounds();
     if (fs::exists(principal)) so.principal = principal;
     so.progress = [&, p = program](const std::string& line) {
       std::printf("package %s: %s: %s\n", name.c_str(), p.c_str(), line.c_str());

@@ -256,8 +256,12 @@ std::string edge_text(Task task, std::size_t field, __int128 value, bool past_n 
       switch (field) {
         case 0: return v + " 1\n" + (value > 0 ? repeat("1 ", value - 1) + "1\n" + repeat("1 ", value - 1) + "1\n" : "\n\n") + "1 1\n";
         case 1: return "1 " + v + "\n1\n1\n" + repeat("1 1\n", value);
-        case 2: return "1 1\n" + v + "\n1\n1 1\n";
-        case 3: return "1 1\n1\n" + v + "\n1 1\n";
+        case 2: {  // n^3 m: 5 items and the fewest operations that reach `value` (-1 below 0)
+          const __int128 ops = value < 0 ? -1 : (value + 124) / 125;
+          return "5 " + number(ops) + "\n1 1 1 1 1\n1 1 1 1 1\n" + repeat("1 1\n", ops);
+        }
+        case 3: return "1 1\n" + v + "\n1\n1 1\n";
+        case 4: return "1 1\n1\n" + v + "\n1 1\n";
         default: return "1 1\n1\n1\n" + v + " " + v + "\n";
       }
     case Task::zentrofa: return field == 0 ? v + " 10000000\n" : "0 " + v + "\n";

@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "contest.h"
 #include "figures.h"
 #include "random.h"
 #include "runner.h"
@@ -250,6 +251,15 @@ std::vector<std::pair<std::string, TestParams>> largest_starts(Task task, const 
   return out;
 }
 
+// A buckets candidate past the joint bound n^3 m keeps its items and as many operations as the
+// bound leaves them: a climb that raises the items then trades operations for them, where it would
+// otherwise lose every candidate with many of both.
+TestParams within_work(TestParams t, const Bounds& b) {
+  if (auto* p = std::get_if<gen::BucketsParams>(&t); p != nullptr && p->items > 0)
+    p->ops = std::min(p->ops, b.work / (std::int64_t{p->items} * p->items * p->items));
+  return t;
+}
+
 // The first `count` integers of `text` (fewer when it holds fewer).
 std::vector<long long> leading_numbers(const std::string& text, std::size_t count) {
   std::vector<long long> out;
@@ -305,7 +315,14 @@ Bounds task_bounds() {
 Bounds contest_bounds() {
   Bounds b;
   b.name = "the contest's";
-  b.pairs = 1000000, b.n = 100000, b.q = 1000000;
+  const auto hi = [](Task task, std::string_view symbol) {
+    for (const contest::Bound& bound : contest::bounds_of(task))
+      if (bound.symbol == symbol) return bound.hi;
+    throw std::logic_error("contest.h states no bound " + std::string(symbol));
+  };
+  b.items = hi(Task::buckets, "n"), b.ops = hi(Task::buckets, "m"), b.work = contest::kBucketsWork;
+  b.pairs = hi(Task::tips, "n");
+  b.n = hi(Task::kettrix, "n"), b.q = hi(Task::kettrix, "q");
   return b;
 }
 
@@ -321,7 +338,9 @@ std::string bounds_text(Task task, const Bounds& b) {
     case Task::tips: return "n <= " + with_commas(b.pairs) + " pairs, " + bytes;
     case Task::kettrix: return "n <= " + with_commas(b.n) + " positions, q <= " + with_commas(b.q) + " ranges, " + bytes;
     case Task::zentrofa: return "goal <= " + with_commas(b.goal);
-    case Task::buckets: return "n <= " + with_commas(b.items) + " items, m <= " + with_commas(b.ops) + " operations, " + bytes;
+    case Task::buckets:
+      return "n <= " + with_commas(b.items) + " items, m <= " + with_commas(b.ops) + " operations, " +
+             (b.work < programs::kInt64Max ? "n^3 m <= " + with_commas(b.work) + ", " : "") + bytes;
   }
   return bytes;
 }
@@ -343,7 +362,10 @@ std::optional<std::string> past_bounds(Task task, const std::string& text, const
       return v.size() > 1 ? over("q", v[1], b.q) : std::nullopt;
     case Task::buckets:
       if (auto past = over("n", v[0], b.items)) return past;
-      return v.size() > 1 ? over("m", v[1], b.ops) : std::nullopt;
+      if (v.size() < 2) return std::nullopt;
+      if (auto past = over("m", v[1], b.ops)) return past;
+      if (v[0] >= 0 && v[1] >= 0) return over("n^3 m", v[0] * v[0] * v[0] * v[1], b.work);  // n <= 55 (checked above)
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -406,8 +428,9 @@ Outcome find_slowest(const Options& given) {
                  ": " + xc::describe(c.params));
   };
   // Runs one candidate once; nothing when it is not one (repeated, refused, invalid, past the bounds).
-  auto attempt = [&](const TestParams& params, const std::string& origin) -> std::optional<Candidate> {
+  auto attempt = [&](const TestParams& asked, const std::string& origin) -> std::optional<Candidate> {
     if (out_of_time()) return std::nullopt;
+    const TestParams params = within_work(asked, o.bounds);
     if (!seen.insert(xc::describe(params)).second) {
       ++out.repeated;
       return std::nullopt;

@@ -16,7 +16,7 @@
 // Every candidate is an input the validator accepts for the task's principal program (or for the
 // table's program given as Options::contract) and that lies
 // within the bounds (its counts read back from the text itself); the others are counted and never
-// run. Generated text is capped at Bounds::input_bytes, so that the task's own bounds (2^30 - 1
+// run. A buckets candidate past the joint bound n^3 m is first given the operations it leaves. Generated text is capped at Bounds::input_bytes, so that the task's own bounds (2^30 - 1
 // pairs) never ask for a file of gigabytes.
 //
 // Cost: one generation, one validation and one run per candidate (the run under the CPU-time
@@ -44,6 +44,7 @@ struct Bounds {
   std::string name;                           // "the task's", "the contest's": for reports
   std::int64_t items = programs::kBucketsLimit;
   std::int64_t ops = 100000000;               // what gen_buckets writes at most
+  std::int64_t work = programs::kInt64Max;    // buckets n^3 m: a candidate past it keeps its items, fewer operations
   std::int64_t goal = programs::kInt64Max;
   std::int64_t pairs = 1073741823;            // tips_sorted's capacity, 2^30 - 1
   std::int64_t n = 100498;                    // kettrix_diff's capacity
@@ -53,8 +54,8 @@ struct Bounds {
 
 // The task's bounds: what the principal program holds (every count above at its default).
 Bounds task_bounds();
-// The bounds the judge's packages state: tips n <= 10^6, kettrix n <= 10^5 and q <= 10^6; the
-// task's for buckets and zentrofa.
+// The bounds the judge's packages state (contest.h): tips n <= 10^6, kettrix n <= 10^5 and q <=
+// 10^6, buckets n <= 55, m <= 200,000 and n^3 m <= 15,000,000; the task's for the zentrofa goal.
 Bounds contest_bounds();
 // The bounds named "task" or "contest"; nothing for another name.
 std::optional<Bounds> bounds_named(const std::string& name);

@@ -246,9 +246,8 @@ TEST(Search, SlowestInputIsValidWithinTheBoundsAndRebuiltByItsCommand) {
     SCOPED_TRACE(std::string(programs::task_name(task)));
     search::Options o;
     o.task = task, o.program = program_path(std::string(programs::principal_of(task).name)), o.principal = o.program;
-    // A short budget: at most 2,000 operations (buckets_packed holds the largest reachable set for
-    // about 0.9 ms an operation), inputs of 4 MiB.
-    o.bounds = search::contest_bounds(), o.bounds.input_bytes = 4 << 20, o.bounds.ops = 2000;
+    // A short budget, inputs of 4 MiB (buckets' joint bound keeps its runs near a tenth of a second).
+    o.bounds = search::contest_bounds(), o.bounds.input_bytes = 4 << 20;
     o.budget_seconds = 2, o.cpu_limit = 20, o.seed = 3;
     const search::Outcome r = search::find_slowest(o);
     ASSERT_TRUE(r.slowest);
@@ -277,7 +276,10 @@ TEST(Search, BoundsAreReadFromTheInputItself) {
       {Task::kettrix, "100000 1000000\n", false},
       {Task::kettrix, "100001 1\n", true},
       {Task::kettrix, "5 1000001\n", true},
-      {Task::buckets, "55 100000000\n", false},
+      {Task::buckets, "55 90\n", false},
+      {Task::buckets, "55 91\n", true},  // n^3 m = 15,140,125
+      {Task::buckets, "4 200000\n", false},
+      {Task::buckets, "0 200001\n", true},
       {Task::buckets, "56 0\n", true},
       {Task::zentrofa, "9223372036854775807 5\n", false},
   };

@@ -414,15 +414,9 @@ namespace {
 
 // The bounds a --program is searched within: those of the inputs the check gives it. A program
 // judged as a contest judges gets the contest's (contest.h), any other the task's, a table
-// program's capacity on top (search::Options::contract). search::contest_bounds() leaves buckets'
-// operations at the task's 10^8; the contest's m bound is set here, as judge.cpp gives no input
-// past it.
+// program's capacity on top (search::Options::contract).
 search::Bounds bounds_of(const Entrant& e) {
-  if (!e.own || !e.valid_only) return search::task_bounds();
-  search::Bounds b = search::contest_bounds();
-  for (const contest::Bound& bound : contest::bounds_of(Task::buckets))
-    if (bound.symbol == "m") b.ops = std::min(b.ops, bound.hi);
-  return b;
+  return e.own && e.valid_only ? search::contest_bounds() : search::task_bounds();
 }
 
 // How the search's figure reads: "1.01 s of CPU (the median of three runs: 1.00, 1.01, 1.03)".

@@ -19,7 +19,7 @@ std::vector<Size> sizes_of(const TestParams& params) {
   if (const auto* b = std::get_if<gen::BucketsParams>(&params)) {
     add("ops", b->ops, 0);
     if (b->count) add("count", *b->count, b->ops);
-    if (b->shape != "largest") add("items", b->items, b->shape == "crowded" ? b->crowd : 0);  // largest ignores --items
+    add("items", b->items, b->shape == "crowded" ? b->crowd : 0);
     if (b->shape == "crowded") add("crowd", b->crowd, 1);
   } else if (const auto* z = std::get_if<gen::ZentrofaParams>(&params)) {
     // A highest-score window keeps N = 2 (score 1) inside, so that it never runs empty; with a
