@@ -1407,9 +1407,12 @@ TEST(Shrinking, ALargeTotalKeepsItsValuesWhileRecordsGo) {
 // A time-out goes through the generator's sizes alone (every attempt that still fails costs the
 // whole limit): an endless loop past n = 32,767 goes down to n = 32,768 (on a quiet machine; a run
 // slowed past its limit by a load of 100 is a time-out too), every attempt one of the generator's,
-// and its bytes are not tried. A tenth of the limits (1 s) keeps each failing attempt short; a
-// tenth of the sanitized build's own limits there (x5: a tenth of the plain ones stopped a sanitized
-// kettrix_diff on a random n = 21,100 at a load of 60, and the shrink ended there).
+// and its bytes are not tried. A tenth of the limits (1 s) keeps each failing attempt short; half
+// of them under the sanitizers (x5 there: a tenth of the plain ones stopped a sanitized
+// kettrix_diff on a random n = 21,100 at a load of 60, and the shrink ended there). One job, so
+// that the block shown is that of the first test in order that fails (the designed q = 0 at n =
+// 45,012, which kettrix_diff must answer): with 15 jobs the first run to end heads the block of
+// all nine time-outs, and that was once a limit shape past the capacity, which it must refuse.
 TEST(Shrinking, ATimeOutGoesThroughTheGeneratorsSizesOnly) {
   const Programs programs(std::map<std::string, std::string>{{"kettrix_diff", "fault_endless"}});
 #if defined(__SANITIZE_ADDRESS__)
@@ -1417,11 +1420,10 @@ TEST(Shrinking, ATimeOutGoesThroughTheGeneratorsSizesOnly) {
 #else
   const char* scale = "0.1";
 #endif
-  const Command run = programs.crosscheck("--task kettrix --tests 40 --time-scale " + std::string(scale) + " --shrink-seconds 1200");
+  const Command run = programs.crosscheck("--task kettrix --tests 40 --jobs 1 --time-scale " + std::string(scale) + " --shrink-seconds 1200");
   EXPECT_EQ(run.status, 1) << run.output;
-  // The block of a test kettrix_diff must answer: the limit shape n = 100,499, past its capacity,
-  // times out too (it must refuse it), and its shrink cannot go under the capacity; which of the
-  // two blocks comes first depends on which run ended first.
+  // The block of a test kettrix_diff must answer (a limit shape past its capacity, which it must
+  // refuse, cannot shrink under the capacity).
   std::string block;
   for (std::size_t at = 0; block.empty() && (at = run.output.find("FAILURE kettrix generated test", at)) != std::string::npos; ++at)
     if (const std::string one = block_of(run.output.substr(at), "kettrix generated test"); one.substr(0, one.find('\n')).find(", must answer") != std::string::npos)
