@@ -57,8 +57,9 @@ inline constexpr std::int64_t kZentrofaMostBound = 10000000;
 // reachable set, which grows with the fourth power of n (19,285 members at 55 items, 120 at 12):
 // 55 items and 200,000 operations take the principal minutes. The joint bound keeps the
 // bundled largest set (55 items, 90 operations: 14,973,750) and the 131,073-operation walks of
-// 3 and 4 items, and holds the slowest method, buckets_nested, near a second on its worst
-// input (about 50 items on the largest cycle, 120 operations).
+// 3 and 4 items, and holds the slowest method, buckets_nested, near a second: 1.1 s on the
+// largest cycle at 50 items (120 operations), 1.25 s on its slowest input the search found (55
+// random items, 90 operations of a walk).
 inline constexpr std::int64_t kBucketsWork = 15000000;
 
 inline constexpr Bound kBounds[] = {
