@@ -95,7 +95,8 @@ TEST(Results, MergesACountsRecordWithoutALaterVerdict) {
 }
 
 // The planted slow-down (fault_standin.cpp, slow_down) as zentrofa_bisect on the goal 100,000: SLOW,
-// with its reason, in both of its runs (--repeat 2); the run fails.
+// with its reason, in both of its runs (a replay runs a SLOW program again, as a check does, with
+// no --repeat); the run fails.
 TEST(PlantedSlowDown, IsSlowWithItsReasonInAReplay) {
   char pattern[] = "/tmp/slowdown-test-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
@@ -104,7 +105,7 @@ TEST(PlantedSlowDown, IsSlowWithItsReasonInAReplay) {
     fs::create_symlink(name == "zentrofa_bisect" ? std::string(STANDIN_DIR) + "/fault_slow_down" : std::string(PROGRAM_DIR) + "/" + name,
                        dir / "bin" / name);
   std::ofstream(dir / "goal.in") << "100000\n";
-  const Command run = shell(std::string(TOOL_DIR) + "/crosscheck --programs " + (dir / "bin").string() + " --task zentrofa --repeat 2 --replay " +
+  const Command run = shell(std::string(TOOL_DIR) + "/crosscheck --programs " + (dir / "bin").string() + " --task zentrofa --replay " +
                             (dir / "goal.in").string());
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("zentrofa_bisect        exit 0"), std::string::npos) << run.output;

@@ -667,7 +667,8 @@ int replay(Context& cx) {
   std::printf("replay %s (%s), judged against %s\n", file.c_str(), std::string(programs::task_name(task)).c_str(),
               answer ? "the .ans beside it" : task == Task::zentrofa ? "the checker" : "the reference");
   run_test(t, cx.options.jobs, cx.options.time_scale);
-  if (cx.options.repeat > 1) repeat_failures(t, cx.options.repeat, cx.options.jobs, cx.options.time_scale, true);
+  // Always: a SLOW run is judged by its second run too, as in a check (without --repeat, only that).
+  repeat_failures(t, cx.options.repeat, cx.options.jobs, cx.options.time_scale, true);
   if (stopping()) return 2;
   std::printf("%s", outcome_table(t).c_str());
   const long ran = std::count_if(t.outcomes.begin(), t.outcomes.end(), [](const Outcome& o) { return o.ran; });
