@@ -53,14 +53,15 @@ inline constexpr std::int64_t kZentrofaMostBound = 10000000;
 // 100 times its limit there); kettrix n <= 10^5 positions and q <= 10^6 ranges (the per-position
 // method covers 10^11 positions there); buckets n <= 55 items (what every program holds), m <=
 // 200,000 operations (past 131,072, the designed tests' largest, where a 16- or 17-bit count
-// wraps) and, jointly, n^3 m <= 15,000,000. An operation costs every method time linear in the
+// wraps) and, jointly, n^3 m <= 10^7. An operation costs every method time linear in the
 // reachable set, which grows with the fourth power of n (19,285 members at 55 items, 120 at 12):
 // 55 items and 200,000 operations take the principal minutes. The joint bound keeps the
-// bundled largest set (55 items, 90 operations: 14,973,750) and the 131,073-operation walks of
-// 3 and 4 items, and holds the slowest method, buckets_nested, near a second: 1.1 s on the
-// largest cycle at 50 items (120 operations), 1.25 s on its slowest input the search found (55
-// random items, 90 operations of a walk).
-inline constexpr std::int64_t kBucketsWork = 15000000;
+// 131,073-operation walks of 3 and 4 items and m = 200,000 itself (3 items), and holds the slowest
+// method, buckets_nested, where the bundled largest set had it (0.9 s): 0.66 s on the largest
+// cycle at 44 items (117 operations), 0.55 s on 55 random items (60 operations). The largest set
+// itself (55 items, 90 operations: 1.5 * 10^7) is past it: at 1.5 * 10^7 buckets_nested took 1.3
+// s, and under a loaded suite 3.7 s, past what a limit of 6 s holds at a multiplier of 2.
+inline constexpr std::int64_t kBucketsWork = 10000000;
 
 inline constexpr Bound kBounds[] = {
     {Task::buckets, "number of items", "n", 0, 55},

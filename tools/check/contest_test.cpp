@@ -60,8 +60,8 @@ TEST(Contest, AcceptsOnlyTheCanonicalLayoutWithinTheBounds) {
       {Task::kettrix, "2 1\n1 1\n1 3\n", "line 3: range 1: r 3 is outside 1..2"},
       {Task::buckets, "56 0\n", "line 1: n 56 is outside 0..55"},
       {Task::buckets, "0 200001\n", "line 1: m 200001 is outside 0..200000"},
-      {Task::buckets, "55 91\n", "line 1: n^3 * m = 55^3 * 91 = 15140125 is outside 0..15000000"},
-      {Task::buckets, "5 120001\n", "line 1: n^3 * m = 5^3 * 120001 = 15000125 is outside 0..15000000"},
+      {Task::buckets, "55 61\n", "line 1: n^3 * m = 55^3 * 61 = 10148875 is outside 0..10000000"},
+      {Task::buckets, "5 80001\n", "line 1: n^3 * m = 5^3 * 80001 = 10000125 is outside 0..10000000"},
       {Task::buckets, "2 0\n1 2\n3 4\n", "line 3: item 2: colour 4 is outside 1..3"},
       {Task::buckets, "1 1\n1\n1\n0 1\n", "line 4: operation 1: x 0 is outside 1..3"},
       {Task::zentrofa, "-1 5\n", "line 1: the goal G -1 is outside 0..9223372036854775807"},
@@ -137,8 +137,8 @@ TEST(Contest, ExtremesFollowEachBoundedField) {
     EXPECT_EQ((*b)[f].least, expected_buckets[f][0]) << f;
     EXPECT_EQ((*b)[f].most, expected_buckets[f][1]) << f;
   }
-  std::string at_bound = "5 120000\n1 1 1 1 1\n1 1 1 1 1\n";  // 5^3 * 120,000 = 15,000,000
-  for (int j = 0; j < 120000; ++j) at_bound += "1 1\n";
+  std::string at_bound = "5 80000\n1 1 1 1 1\n1 1 1 1 1\n";  // 5^3 * 80,000 = 10^7
+  for (int j = 0; j < 80000; ++j) at_bound += "1 1\n";
   EXPECT_EQ(contest::contest_fault(Task::buckets, at_bound).value_or(""), "");
   const auto none = contest::field_extremes(Task::tips, "0\n");
   ASSERT_TRUE(none);

@@ -456,9 +456,9 @@ std::vector<Test> bound_candidates(Task task, std::uint64_t s) {
       return {hand_test("bounds: n = 0, m = 0", "0 0\n\n\n"),
               hand_test("bounds: every bucket and colour from 1 to 3", "3 3\n1 2 3\n3 2 1\n1 3\n3 1\n2 2\n"),
               test_of(task, Origin::separating, "bounds: n = 55", xc::TestParams{xc::buckets_of(s, 55, 40, "walk")}),
-              test_of(task, Origin::separating, "bounds: m = 200,000", xc::TestParams{xc::buckets_of(s, 4, 200000, "walk")}),
-              test_of(task, Origin::separating, "bounds: n^3 m = 15,000,000, 50 items on the largest cycle",
-                      xc::TestParams{xc::buckets_of(s, 50, 120, "largest")})};
+              test_of(task, Origin::separating, "bounds: m = 200,000", xc::TestParams{xc::buckets_of(s, 3, 200000, "walk")}),
+              test_of(task, Origin::separating, "bounds: n^3 m = 10^7, 50 items on the largest cycle",
+                      xc::TestParams{xc::buckets_of(s, 50, 80, "largest")})};
     case Task::zentrofa:
       return {hand_test("bounds: G = 0, N = 0", "0 0\n"),
               hand_test("bounds: G = 2^63 - 1, N = 10^7", "9223372036854775807 10000000\n")};

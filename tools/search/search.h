@@ -55,7 +55,7 @@ struct Bounds {
 // The task's bounds: what the principal program holds (every count above at its default).
 Bounds task_bounds();
 // The bounds the judge's packages state (contest.h): tips n <= 10^6, kettrix n <= 10^5 and q <=
-// 10^6, buckets n <= 55, m <= 200,000 and n^3 m <= 15,000,000; the task's for the zentrofa goal.
+// 10^6, buckets n <= 55, m <= 200,000 and n^3 m <= 10^7; the task's for the zentrofa goal.
 Bounds contest_bounds();
 // The bounds named "task" or "contest"; nothing for another name.
 std::optional<Bounds> bounds_named(const std::string& name);

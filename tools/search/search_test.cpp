@@ -276,9 +276,9 @@ TEST(Search, BoundsAreReadFromTheInputItself) {
       {Task::kettrix, "100000 1000000\n", false},
       {Task::kettrix, "100001 1\n", true},
       {Task::kettrix, "5 1000001\n", true},
-      {Task::buckets, "55 90\n", false},
-      {Task::buckets, "55 91\n", true},  // n^3 m = 15,140,125
-      {Task::buckets, "4 200000\n", false},
+      {Task::buckets, "55 60\n", false},
+      {Task::buckets, "55 61\n", true},  // n^3 m = 10,148,875
+      {Task::buckets, "3 200000\n", false},
       {Task::buckets, "0 200001\n", true},
       {Task::buckets, "56 0\n", true},
       {Task::zentrofa, "9223372036854775807 5\n", false},
