@@ -212,8 +212,8 @@ int make_package(const Options& o) {
   const std::string principal_path = programs_dir + "/" + std::string(principal.name);
   if (!fs::exists(principal_path)) throw std::runtime_error(principal_path + ": no such program (build the programs that read standard input)");
 
-  std::vector<Test> samples = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples");
   std::vector<LeftOut> left_out;
+  std::vector<Test> samples = sample_tests(o.task, std::string(SOURCE_DIR) + "/tests/examples", &left_out);
   std::vector<Test> designed = designed_tests(o.task, o.seed, &left_out);
   add_separating_tests(o.task, o.seed, designed);
   const std::vector<Test> random = random_tests(o.task, o.seed, 200);

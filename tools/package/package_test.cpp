@@ -290,6 +290,17 @@ std::string edge_text(Task task, std::size_t field, __int128 value, bool past_n 
 void expect_contest_files(Task task, const fs::path& root, const std::vector<fs::path>& tests, const std::vector<fs::path>& secret,
                           const fs::path& validator, const Package& p) {
   const auto bounds = contest::bounds_of(task);
+  // A bundled example that the programs answer but that lies past the bounds is no sample, and
+  // README's first line names it (buckets' largest set).
+  const std::string readme = read_file(root / "README.md");
+  for (const auto& e : fs::directory_iterator(fs::path(SOURCE_DIR) / "tests" / "examples" / std::string(programs::task_name(task)))) {
+    if (e.path().extension() != ".in") continue;
+    const std::string text = read_file(e.path()), name = e.path().stem().string();
+    if (check::validate(task, text).fault || contest::contest_form(task, text)) continue;
+    EXPECT_FALSE(fs::exists(root / "data" / "sample" / (name + ".in"))) << name;
+    EXPECT_NE(readme.substr(0, readme.find('\n', readme.find("Written by"))).find("`" + name + "` ("), std::string::npos)
+        << name << ": past the bounds, and not named as left out in README's first lines";
+  }
   const std::string tex = read_file(root / "problem_statement" / "problem.en.tex");
   const std::string table = tex.substr(tex.find("\\section*{Bounds}"), tex.find("\\end{tabular}", tex.find("\\section*{Bounds}")) - tex.find("\\section*{Bounds}"));
   const std::regex row("\\n(.+?) & \\$(.+?) \\\\le (.+?) \\\\le (.+?)\\$ \\\\\\\\");

@@ -239,7 +239,7 @@ std::vector<int> faults_caught(Task task, const std::string& text, const std::st
   return out;
 }
 
-std::vector<Test> sample_tests(Task task, const std::string& examples_dir) {
+std::vector<Test> sample_tests(Task task, const std::string& examples_dir, std::vector<LeftOut>* left_out) {
   const fs::path dir = fs::path(examples_dir) / std::string(programs::task_name(task));
   std::vector<fs::path> inputs;
   for (const auto& entry : fs::directory_iterator(dir))
@@ -252,7 +252,11 @@ std::vector<Test> sample_tests(Task task, const std::string& examples_dir) {
     test.name = input.stem().string();
     test.why = "bundled example " + test.name;
     test.text = read_file(input);
-    if (!valid(task, test.text) || !to_contest(task, test)) continue;
+    if (!valid(task, test.text)) continue;
+    if (!to_contest(task, test)) {
+      if (left_out != nullptr) left_out->push_back({"bundled example " + test.name, why_left_out(task, test.name, test.text)});
+      continue;
+    }
     fs::path answer = input;
     answer.replace_extension(".ans");
     if (task != Task::zentrofa) test.answer = fs::exists(answer) ? read_file(answer) : check::reference_answer(task, test.text) + "\n";

@@ -38,9 +38,11 @@ struct LeftOut {
   std::string why;
 };
 
-// The bundled examples of `task` in their contest form (an example outside the contest's bounds is
-// left out), in name order, with their answers from NAME.ans (zentrofa: none, filled in later).
-std::vector<Test> sample_tests(Task task, const std::string& examples_dir);
+// The bundled examples of `task` in their contest form, in name order, with their answers from
+// NAME.ans (zentrofa: none, filled in later). An example outside the contest's bounds is left out,
+// and named in `left_out` ("bundled example NAME", why) when given; one the programs must refuse
+// is no contest input, and left out unnamed.
+std::vector<Test> sample_tests(Task task, const std::string& examples_dir, std::vector<LeftOut>* left_out = nullptr);
 
 // Every named shape of the task's opening in its contest form (contest_form), in stream order. A
 // shape every program refuses stays out silently (the validator's own tests hold it); a lenient

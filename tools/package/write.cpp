@@ -268,10 +268,18 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
   std::int64_t bytes = 0;
   for (const auto* tests : {&samples, &secret})
     for (const Test& t : *tests) bytes += static_cast<std::int64_t>(t.text.size() + t.answer.size());
+  // The bundled examples past the bounds, named apart from the designed tests left out.
+  std::string examples_out;
+  std::vector<LeftOut> designed_out;
+  for (const LeftOut& l : left_out) {
+    if (l.label.rfind("bundled example ", 0) != 0) designed_out.push_back(l);
+    else examples_out += (examples_out.empty() ? "" : ", ") + ("`" + l.label.substr(16) + "` (" + l.why + ")");
+  }
   std::ostringstream md;
   md << "# " << name << ": a problem package for Kattis and DOMjudge\n\n"
      << "Written by `build/tools/package --task " << name << " --seed " << seed << "`. " << samples.size()
-     << " sample tests (the bundled examples), " << secret.size() << " secret tests, " << bytes
+     << " sample tests (the bundled examples" << (examples_out.empty() ? "" : "; past the bounds and left out: " + examples_out)
+     << "), " << secret.size() << " secret tests, " << bytes
      << " bytes of tests and answers. Licence: CC0 1.0 (`license: cc0`; LICENSE of the tree it comes from).\n\n";
   write_import_part(md, task, limit);
   md << "## Time limit\n\n"
@@ -324,13 +332,13 @@ void write_readme(const std::string& out, Task task, std::uint64_t seed, const s
      << "zeros, nothing after the last number) and within the statement's bounds, which the input validator enforces and the "
      << "secret tests reach at both ends; no two test files are the same.";
   std::vector<std::string> forms, past;
-  for (const LeftOut& l : left_out) {
+  for (const LeftOut& l : designed_out) {
     if (l.why == "a lenient input form")
       forms.push_back(l.label.substr(std::min(l.label.size(), l.label.find_first_not_of(": ", l.label.find("form") + 4))));
     else
       past.push_back(l.label + " (" + l.why + ")");
   }
-  if (!left_out.empty()) {
+  if (!designed_out.empty()) {
     md << " Left out of the package, since a contest's files hold only that layout within those bounds, are the designed tests";
     const auto list = [&md](const std::vector<std::string>& labels, const char* between) {
       for (std::size_t i = 0; i < labels.size(); ++i) md << (i == 0 ? " " : between) << labels[i];
