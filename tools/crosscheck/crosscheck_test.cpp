@@ -292,28 +292,37 @@ TEST_P(PlantedFault, IsCaughtAndBlamedOnTheFaultyProgramsAlone) {
   EXPECT_EQ(blamed(run.output), p.faulty) << run.output;
 }
 
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFault, testing::ValuesIn(kPlanted), [](const testing::TestParamInfo<Planted>& row) { return std::string(row.param.kind); });
+
 // The verdict each new kind of fault must be reported under, beside its blame (a refusal in other
-// words shows both lines).
-TEST(PlantedFault, ReportsMemoryFlakyAndIdleUnderTheirOwnVerdicts) {
-  const struct {
-    programs::Task task;
-    const char *standin, *program, *says;
-  } rows[] = {
-      {programs::Task::kettrix, "fault_hog", "kettrix_segtree", "kettrix_segtree MEMORY: memory limit"},
-      {programs::Task::tips, "fault_flaky", "tips_set", " runs failed; failing: WRONG"},
-      {programs::Task::zentrofa, "fault_sleeper", "zentrofa_greedy_100k", "zentrofa_greedy_100k IDLE: idle"},
-      {programs::Task::tips, "fault_words", "tips_quadratic", " is out of range -2147483648..2147483647\", expected \"tips_quadratic: tips.in: "},
-      {programs::Task::zentrofa, "fault_unchecked_write", "zentrofa_bisect", "zentrofa_bisect ERROR: answered \"\" where it must refuse: cannot write the answer: File too large"},
-  };
-  for (const auto& row : rows) {
-    const Programs folder({{row.program, row.standin}}, row.task);
-    const Command run = folder.crosscheck("--task " + std::string(programs::task_name(row.task)) + " --tests 40 --shrink-seconds 0");
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(row.says), std::string::npos) << run.output;
-  }
+// words shows both lines). One test a row, so that they run at once: each runs its task's whole
+// opening on every program, minutes under the sanitizers.
+struct OwnVerdict {
+  const char* kind;
+  programs::Task task;
+  const char *standin, *program, *says;
+};
+const OwnVerdict kOwnVerdicts[] = {
+    {"memory", programs::Task::kettrix, "fault_hog", "kettrix_segtree", "kettrix_segtree MEMORY: memory limit"},
+    {"flaky", programs::Task::tips, "fault_flaky", "tips_set", " runs failed; failing: WRONG"},
+    {"idle", programs::Task::zentrofa, "fault_sleeper", "zentrofa_greedy_100k", "zentrofa_greedy_100k IDLE: idle"},
+    {"other_words", programs::Task::tips, "fault_words", "tips_quadratic", " is out of range -2147483648..2147483647\", expected \"tips_quadratic: tips.in: "},
+    {"unchecked_write", programs::Task::zentrofa, "fault_unchecked_write", "zentrofa_bisect",
+     "zentrofa_bisect ERROR: answered \"\" where it must refuse: cannot write the answer: File too large"},
+};
+void PrintTo(const OwnVerdict& row, std::ostream* out) { *out << row.kind; }
+class PlantedVerdict : public testing::TestWithParam<OwnVerdict> {};
+
+TEST_P(PlantedVerdict, IsReportedUnderItsOwnName) {
+  const OwnVerdict& row = GetParam();
+  const Programs folder({{row.program, row.standin}}, row.task);
+  const Command run = folder.crosscheck("--task " + std::string(programs::task_name(row.task)) + " --tests 40 --shrink-seconds 0");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find(row.says), std::string::npos) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFault, testing::ValuesIn(kPlanted), [](const testing::TestParamInfo<Planted>& row) { return std::string(row.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedVerdict, testing::ValuesIn(kOwnVerdicts),
+                         [](const testing::TestParamInfo<OwnVerdict>& row) { return std::string(row.param.kind); });
 
 TEST(Crosscheck, CatchesSavesShrinksAndReplaysAWrongProgram) {
   const Programs programs({{"tips_sorted", "tips_wrong"}, {"tips_set", "tips_right"}});
